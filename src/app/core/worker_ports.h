@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+
+namespace tarvix {
+
+// How the main controller sees its workers. Each port is one worker kind: at
+// most one worker of a kind runs; `requestStop` reaches the worker it was
+// meant for; `active` is "the handle field is not empty"; `waitFinished`
+// joins with a bounded wait (shutdown and hand-overs never hang on a stalled
+// camera). Real implementations wrap the worker classes; tests use fakes.
+
+class RecorderPort {
+public:
+    virtual ~RecorderPort() = default;
+    // Starts a recording of `id`; the worker builds its own path.
+    virtual void start(int id) = 0;
+    virtual void requestStop() = 0;
+    virtual bool active() const = 0;
+    virtual bool waitFinished(int timeoutMs) = 0;
+    // Path of the current or last recording ("" before the first).
+    virtual std::string recordingPath() const = 0;
+    virtual int elapsedMs() const = 0;
+    // Frames written to the current or last file.
+    virtual long framesWritten() const = 0;
+};
+
+class PreviewPort {
+public:
+    virtual ~PreviewPort() = default;
+    virtual void start() = 0;
+    virtual void requestStop() = 0;
+    virtual bool active() const = 0;
+    virtual bool waitFinished(int timeoutMs) = 0;
+};
+
+class PlaybackPort {
+public:
+    virtual ~PlaybackPort() = default;
+    virtual void start(const std::string& path) = 0;
+    virtual void requestStop() = 0;
+    virtual bool active() const = 0;
+    virtual bool waitFinished(int timeoutMs) = 0;
+};
+
+// The serial sensor worker (started briefly on many occasions, stopped when
+// the video workers end).
+class SensorPort {
+public:
+    virtual ~SensorPort() = default;
+    virtual void startSerial() = 0;
+    virtual void stopSerial() = 0;
+};
+
+}  // namespace tarvix

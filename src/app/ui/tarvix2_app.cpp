@@ -1,0 +1,67 @@
+#include "app/ui/tarvix2_app.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <csignal>
+
+#include "app/core/app_texts.h"
+#include "app/ui/tarvix2_dlg.h"
+#include "platform/linux/instance_lock.h"
+
+namespace tarvix {
+namespace {
+
+// Self-pipe: the signal handler may only write a byte; the event loop reads it
+// and closes the window on the UI thread.
+int signalPipe[2] = {-1, -1};
+
+void handleSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+CTarvix2App::CTarvix2App() = default;
+CTarvix2App::~CTarvix2App() = default;
+
+int CTarvix2App::run() {
+    InstanceLock lock(kWindowTitle);
+    if (!lock.acquire()) {
+        QMessageBox box(QMessageBox::NoIcon, kWindowTitle, kNowRunningText, QMessageBox::Ok);
+        box.exec();
+        return 0;
+    }
+    CTarvix2Dlg dialog;
+    if (!dialog.onCreate()) return 0;  // damaged settings: message shown, nothing saved
+    dialog_ = &dialog;
+    installSignalHandlers();
+    dialog.onInitDialog();
+    dialog.exec();
+    dialog.onDestroy();
+    dialog_ = nullptr;
+    return 0;
+}
+
+void CTarvix2App::installSignalHandlers() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, &CTarvix2App::onSignal);
+    struct sigaction action = {};
+    action.sa_handler = handleSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void CTarvix2App::onSignal() {
+    char byte;
+    [[maybe_unused]] auto n = ::read(signalPipe[0], &byte, 1);
+    if (dialog_) dialog_->closeLikeCloseBox();
+}
+
+}  // namespace tarvix

@@ -1,0 +1,109 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace tarvix {
+
+inline constexpr int kConfigKeyCount = 18;
+inline constexpr std::size_t kConfigValueMaxBytes = 199;
+inline constexpr const char* kConfigFileName = "Tarvix2config.ini";
+
+// Key numbers, named where the code refers to them.
+enum ConfigKey : int {
+    kKeyInterlace = 0,
+    kKeyCaptureSize = 1,
+    kKeyFps = 2,
+    kKeyDialogOffset = 3,
+    kKeyComPort = 4,
+    kKeySensorMode = 5,
+    kKeyDirection = 6,
+    kKeyCamera = 7,
+    kKeyPosture = 8,
+    kKeyWriteId = 9,
+    kKeyWriteDate = 10,
+    kKeyIdHistory = 11,
+    kKeyFont = 12,
+    kKeyColumns = 13,
+    kKeyAntialias = 14,
+    kKeyBackupFolder = 15,
+    kKeySaveFolder = 16,
+    kKeyIpCamera = 17,
+};
+
+std::string_view configKeyText(int key);
+std::string_view configDefault(int key);
+
+enum class ConfigLoadResult {
+    Loaded,    // the file was read
+    Created,   // no readable file: defaults written to a new file
+    Damaged,   // key 6 is not one character long: the program must stop
+};
+
+// The eighteen settings of the program.
+//
+// Values are written on the UI thread and read by worker threads. Every access
+// takes a short lock and readers get a copy, so a reader never sees a value
+// half rewritten. The lock is held for a string copy only; workers that test
+// a key once per frame pay well under a microsecond.
+class ConfigStore {
+public:
+    ConfigStore();
+
+    // Reads `fileName` in the current directory (or creates it with the
+    // defaults). With `Damaged` nothing is written and the caller ends the run.
+    ConfigLoadResult load(const std::string& fileName = kConfigFileName);
+
+    // Writes all eighteen lines (CR LF) atomically. Returns false when the
+    // file could not be written; the old file is then left as it was.
+    bool save(const std::string& fileName = kConfigFileName) const;
+
+    // Key 6 must be exactly one character long.
+    bool keySixValid() const;
+
+    std::string text(int key) const;
+    void setText(int key, std::string_view value);  // cut to 199 bytes
+    bool textContains(int key, std::string_view needle) const;
+
+    // Integer accessors. A text that does not start with a number gives -1:
+    // key 2 is a divisor and keys 4, 5, 7 are port, mode and camera numbers;
+    // -1 is refused as a port, opens no camera and every divisor user treats
+    // values <= 0 as "not usable", so no caller can divide by zero with it.
+    int intValue(int key) const;
+    int secondValue(int key) const;
+
+    int captureWidth() const { return captureWidth_.load(); }
+    int captureHeight() const { return captureHeight_.load(); }
+
+    // The text the file would get, exactly (used by save and by tests).
+    std::string fileText() const;
+
+private:
+    void resetToDefaults();
+    void computeCaptureSize();
+
+    mutable std::mutex mutex_;
+    std::array<std::string, kConfigKeyCount> values_;
+    std::atomic<int> captureWidth_{-1};
+    std::atomic<int> captureHeight_{-1};
+};
+
+// Parsing rules of the integer accessors, exposed for tests.
+int parseConfigInt(std::string_view text);
+int parseConfigSecond(std::string_view text);
+
+// The process-wide store the program runs on.
+ConfigStore& config();
+
+// Short forms used all over the program.
+inline std::string configText(int key) { return config().text(key); }
+inline int configInt(int key) { return config().intValue(key); }
+inline int configSecond(int key) { return config().secondValue(key); }
+
+// Message texts of the two integrity checks, with the file name filled in.
+std::string configLoadDamagedMessage();
+std::string configSaveDamagedMessage();
+
+}  // namespace tarvix
