@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <csignal>
 
@@ -61,7 +63,25 @@ void CTarvix2App::installSignalHandlers() {
 void CTarvix2App::onSignal() {
     char byte;
     [[maybe_unused]] auto n = ::read(signalPipe[0], &byte, 1);
-    if (dialog_) dialog_->closeLikeCloseBox();
+    closeWindows();
+}
+
+void CTarvix2App::closeWindows() {
+    if (!dialog_) return;
+    // A modal dialog (the ID keypad, a message box) runs its own event loop on
+    // top of the main window; it has to end before the main window can. Close
+    // the top one as Escape would, and come back once its loop has returned.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != dialog_) {
+        if (auto* box = qobject_cast<QDialog*>(modal)) {
+            box->reject();
+        } else {
+            modal->close();
+        }
+        QTimer::singleShot(20, this, &CTarvix2App::closeWindows);
+        return;
+    }
+    dialog_->closeLikeCloseBox();
 }
 
 }  // namespace tarvix

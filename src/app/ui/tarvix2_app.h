@@ -21,6 +21,7 @@ public:
 private:
     void installSignalHandlers();
     void onSignal();
+    void closeWindows();
 
     CTarvix2Dlg* dialog_ = nullptr;
     QSocketNotifier* signalNotifier_ = nullptr;
