@@ -1,0 +1,165 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <opencv2/videoio.hpp>
+#include <spawn.h>
+
+#include "config/config_store.h"
+#include "democam_process.h"
+#include "video/frame_code.h"
+
+using namespace tarvix;
+using tarvix::testing::DemoCamera;
+
+namespace {
+
+cv::VideoCapture openStream(const std::string& url) {
+    cv::VideoCapture capture;
+    capture.open(url, cv::CAP_ANY,
+                 {cv::CAP_PROP_OPEN_TIMEOUT_MSEC, 5000, cv::CAP_PROP_READ_TIMEOUT_MSEC, 5000});
+    return capture;
+}
+
+// Reads `count` frames and returns their frame codes (-1 for an unreadable one).
+std::vector<long> readCodes(cv::VideoCapture& capture, int count, cv::Size* size = nullptr) {
+    std::vector<long> codes;
+    cv::Mat frame;
+    for (int i = 0; i < count && capture.read(frame); ++i) {
+        if (size) *size = frame.size();
+        const auto code = readFrameCode(frame);
+        codes.push_back(code ? long(*code) : -1);
+    }
+    return codes;
+}
+
+void expectConsecutive(const std::vector<long>& codes, std::size_t expected) {
+    ASSERT_EQ(codes.size(), expected);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        ASSERT_GE(codes[i], 0) << "frame " << i << " has no code";
+        if (i > 0) {
+            ASSERT_EQ(codes[i], codes[i - 1] + 1) << "frame " << i;
+        }
+    }
+}
+
+// A viewer that sends its request and then never reads a byte.
+int connectStalledViewer(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int small = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+    const char request[] = "GET /?action=stream HTTP/1.1\r\nHost: x\r\n\r\n";
+    ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+    return fd;
+}
+
+}  // namespace
+
+TEST(DemoCamera, TwoViewersAtOnceEachGetEveryFrameInOrder) {
+    DemoCamera camera({"--size", "320x240"});
+    ASSERT_GT(camera.port(), 0);
+    cv::VideoCapture first = openStream(camera.url());
+    cv::VideoCapture second = openStream("http://127.0.0.1:" + std::to_string(camera.port()) +
+                                         "/any/path/at/all");
+    ASSERT_TRUE(first.isOpened());
+    ASSERT_TRUE(second.isOpened());
+    std::vector<long> a, b;
+    cv::Size size;
+    std::thread other([&] { b = readCodes(second, 45); });
+    a = readCodes(first, 45, &size);
+    other.join();
+    EXPECT_EQ(size, cv::Size(320, 240));
+    expectConsecutive(a, 45);
+    expectConsecutive(b, 45);
+}
+
+TEST(DemoCamera, AViewerThatStallsHoldsUpNobodyAndReconnectingWorks) {
+    DemoCamera camera({"--size", "640x480", "--fps", "30"});
+    const int stalled = connectStalledViewer(camera.port());
+    ASSERT_GE(stalled, 0);
+    {
+        cv::VideoCapture viewer = openStream(camera.url());
+        ASSERT_TRUE(viewer.isOpened());
+        // Four seconds: longer than the stalled viewer's socket buffers and
+        // its queue can hold, so the server must be dropping its pictures.
+        expectConsecutive(readCodes(viewer, 120), 120);
+    }
+    cv::VideoCapture again = openStream(camera.url());
+    ASSERT_TRUE(again.isOpened());
+    expectConsecutive(readCodes(again, 10), 10);
+    ::close(stalled);
+    EXPECT_EQ(camera.stop(), 0);
+}
+
+TEST(DemoCamera, EndsCleanlyOnSigtermWithViewersConnected) {
+    DemoCamera camera;
+    cv::VideoCapture viewer = openStream(camera.url());
+    ASSERT_TRUE(viewer.isOpened());
+    const int stalled = connectStalledViewer(camera.port());
+    cv::Mat frame;
+    ASSERT_TRUE(viewer.read(frame));
+    EXPECT_EQ(camera.stop(std::chrono::seconds(5)), 0);
+    ::close(stalled);
+}
+
+TEST(DemoCamera, PacesAtTheChosenRateAndSize) {
+    DemoCamera camera({"--size", "352x288", "--fps", "10"});
+    cv::VideoCapture viewer = openStream(camera.url());
+    ASSERT_TRUE(viewer.isOpened());
+    cv::Size size;
+    const auto start = std::chrono::steady_clock::now();
+    const auto codes = readCodes(viewer, 21, &size);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(size, cv::Size(352, 288));
+    expectConsecutive(codes, 21);
+    // 20 frame periods at 10 fps take 2 s; unpaced or at the default 30 fps
+    // they would come in well under 1.5 s. (Only the lower bound: a loaded
+    // machine may make the reader slower, never the camera faster.)
+    EXPECT_GT(seconds, 1.5);
+}
+
+TEST(DemoCamera, WriteConfigPointsTheIpCameraAtTheUrlAndKeepsOtherKeys) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("democam_cfg_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / kConfigFileName).string();
+    auto run = [&](const std::string& url) {
+        pid_t pid = 0;
+        std::string bin = tarvix::testing::democamBinary();
+        std::vector<std::string> args{bin, "--write-config", file, "--url", url};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(run("http://127.0.0.1:8080/?action=stream"), 0);  // creates the file
+    ConfigStore store;
+    ASSERT_EQ(store.load(file), ConfigLoadResult::Loaded);
+    EXPECT_EQ(store.text(kKeyCamera), "9");
+    EXPECT_EQ(store.text(kKeyIpCamera), "http://127.0.0.1:8080/?action=stream");
+    store.setText(kKeyPosture, "2");
+    store.setText(kKeyIdHistory, "00000042");
+    ASSERT_TRUE(store.save(file));
+
+    ASSERT_EQ(run("http://127.0.0.1:9000/?action=stream"), 0);  // updates it
+    ConfigStore again;
+    ASSERT_EQ(again.load(file), ConfigLoadResult::Loaded);
+    EXPECT_EQ(again.text(kKeyIpCamera), "http://127.0.0.1:9000/?action=stream");
+    EXPECT_EQ(again.text(kKeyPosture), "2");
+    EXPECT_EQ(again.text(kKeyIdHistory), "00000042");
+    EXPECT_EQ(again.text(kKeyCamera), "9");
+    fs::remove_all(dir);
+}

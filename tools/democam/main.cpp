@@ -1,0 +1,147 @@
+// The demo camera: serves a synthetic infrared eye as an MJPEG stream over
+// HTTP on 127.0.0.1, so the program can be tried and tested without a camera.
+//
+//   democam [--port N] [--fps F] [--size WxH]
+//   democam --write-config FILE --url URL
+#include <csignal>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <thread>
+
+#include "config/config_store.h"
+#include "mjpeg_server.h"
+#include "synthetic_eye.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void onStopSignal(int) { stopRequested = true; }
+
+struct Options {
+    int port = 8080;
+    double fps = 30;
+    cv::Size size{640, 480};
+    std::string configFile;
+    std::string url;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: democam [--port N] [--fps F] [--size WxH]\n"
+                 "       democam --write-config FILE --url URL\n");
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        if (arg == "--port") {
+            options.port = std::atoi(value);
+            if (options.port < 0 || options.port > 65535) return false;
+        } else if (arg == "--fps") {
+            options.fps = std::atof(value);
+            if (!(options.fps > 0 && options.fps <= 1000)) return false;
+        } else if (arg == "--size") {
+            int w = 0;
+            int h = 0;
+            if (std::sscanf(value, "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 7680 ||
+                h > 4320) {
+                return false;
+            }
+            options.size = {w, h};
+        } else if (arg == "--write-config") {
+            options.configFile = value;
+        } else if (arg == "--url") {
+            options.url = value;
+        } else {
+            return false;
+        }
+    }
+    return options.configFile.empty() == options.url.empty();
+}
+
+// Points a settings file at the demo camera: camera number 9 selects the IP
+// camera and key 17 is its address. Every other key keeps its value; a
+// missing file is created with the defaults.
+int writeConfig(const Options& options) {
+    tarvix::ConfigStore store;
+    if (store.load(options.configFile) == tarvix::ConfigLoadResult::Damaged) {
+        std::fprintf(stderr, "democam: %s is damaged; not changed\n", options.configFile.c_str());
+        return 2;
+    }
+    store.setText(tarvix::kKeyCamera, "9");
+    store.setText(tarvix::kKeyIpCamera, options.url);
+    if (!store.save(options.configFile)) {
+        std::fprintf(stderr, "democam: cannot write %s\n", options.configFile.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Renders and publishes the pictures at the chosen rate. Deadlines are
+// absolute, so the rate holds on average; after a long stall (a suspended
+// process) the clock starts afresh instead of bursting to catch up.
+void produce(democam::MjpegServer& server, const Options& options) {
+    const democam::SyntheticEye eye(options.size, options.fps);
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / options.fps));
+    auto base = std::chrono::steady_clock::now();
+    std::uint64_t sinceBase = 0;
+    const std::vector<int> jpegParams{cv::IMWRITE_JPEG_QUALITY, 90};
+    for (std::uint64_t number = 0; !stopRequested; ++number) {
+        auto jpeg = std::make_shared<std::vector<unsigned char>>();
+        cv::imencode(".jpg", eye.render(number), *jpeg, jpegParams);
+        server.publish(jpeg);
+        ++sinceBase;
+        const auto deadline = base + period * static_cast<long>(sinceBase);
+        const auto now = std::chrono::steady_clock::now();
+        if (now > deadline + std::chrono::seconds(1)) {
+            base = now;
+            sinceBase = 0;
+        } else {
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    if (!options.configFile.empty()) return writeConfig(options);
+
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    democam::MjpegServer server;
+    if (!server.listen(options.port)) {
+        std::fprintf(stderr, "democam: cannot listen on 127.0.0.1:%d: %s\n", options.port,
+                     std::strerror(errno));
+        return 1;
+    }
+    // The first line tells scripts and tests the port (useful with --port 0).
+    std::printf("democam listening on port %d\n", server.port());
+    std::fflush(stdout);
+    std::fprintf(stderr, "democam: http://127.0.0.1:%d/?action=stream, %dx%d at %g fps\n",
+                 server.port(), options.size.width, options.size.height, options.fps);
+
+    std::thread producer([&] { produce(server, options); });
+    server.serve(stopRequested);
+    producer.join();
+    return 0;
+}
