@@ -20,19 +20,44 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "X server $DISPLAY: $(xdpyinfo >/dev/null 2>&1 && echo answers || echo silent)" >&2
+    cat "$work/xvfb.log" >&2 2>/dev/null || true
+  fi
+  exit 1
+}
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts a private Xvfb and exports DISPLAY. Xvfb's own display choice
+# (-displayfd) can race when tests start servers at the same moment, so the
+# display is only taken once its lock file names our own server. -noreset:
+# otherwise the server resets when the probing client leaves and refuses
+# the program that connects in that moment.
 start_x() {
-  local size="${1:-1920x1080x24}"
-  Xvfb -displayfd 5 -screen 0 "$size" -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
+  local size="${1:-1920x1080x24}" n xpid
+  for attempt in $(seq 20); do
+    n=$(( (RANDOM % 400) + 100 ))
+    [ -e "/tmp/.X${n}-lock" ] && continue
+    Xvfb ":$n" -screen 0 "$size" -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    xpid=$!
+    for _ in $(seq 100); do
+      kill -0 "$xpid" 2>/dev/null || break
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        if [ "$(tr -d ' ' < "/tmp/.X${n}-lock" 2>/dev/null)" = "$xpid" ]; then
+          pids+=("$xpid")
+          export DISPLAY=":$n"
+          return 0
+        fi
+        break
+      fi
+      sleep 0.1
+    done
+    kill "$xpid" 2>/dev/null || true
+    wait "$xpid" 2>/dev/null || true
   done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  cat "$work/xvfb.log" >&2
+  fail "could not start a private X server"
 }
 
 # Waits until a window whose name matches the regular expression exists;

@@ -18,7 +18,11 @@ for _ in $(seq 200); do
   [ -n "$box" ] && break
   sleep 0.1
 done
-[ -n "$box" ] || fail "no message box"
+if [ -z "$box" ]; then
+  kill -0 "$app" 2>/dev/null && echo "program still running" >&2
+  xdotool search --pid "$app" >&2 || true
+  fail "no message box"
+fi
 # The box must not be the main window.
 name=$(xdotool getwindowname "$box")
 [ "$name" != "Tarvix2(IPcamera) Version4.6 - 2020/12/05" ] || fail "the main window opened"
