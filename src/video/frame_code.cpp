@@ -36,7 +36,9 @@ cv::Rect cellRect(const cv::Mat& frame, int bit) {
 
 }  // namespace
 
-double frameCodeCellSize(int frameWidth) { return std::max(4.0, frameWidth / 40.0); }
+double frameCodeCellSize(int frameWidth) {
+    return std::max(4.0, frameWidth / 40.0);
+}
 
 void drawFrameCode(cv::Mat& frame, std::uint32_t number) {
     if (frame.empty() || frame.type() != CV_8UC3) return;

@@ -16,10 +16,12 @@
 
 namespace tarvix::testing {
 
-inline std::string democamBinary() { return std::string(TARVIX_BUILD_DIR) + "/tools/democam/democam"; }
+inline std::string democamBinary() {
+    return std::string(TARVIX_BUILD_DIR) + "/tools/democam/democam";
+}
 
 class DemoCamera {
-public:
+  public:
     // Extra arguments such as {"--size", "320x240"}; the port is always free.
     explicit DemoCamera(std::vector<std::string> args = {}) {
         args.insert(args.begin(), {democamBinary(), "--port", "0"});
@@ -49,6 +51,7 @@ public:
     DemoCamera& operator=(const DemoCamera&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     std::string url() const {
         return "http://127.0.0.1:" + std::to_string(port_) + "/?action=stream";
     }
@@ -73,7 +76,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };

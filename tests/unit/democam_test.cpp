@@ -4,10 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <spawn.h>
 #include <filesystem>
 #include <fstream>
 #include <opencv2/videoio.hpp>
-#include <spawn.h>
 
 #include "config/config_store.h"
 #include "democam_process.h"
@@ -68,8 +68,8 @@ TEST(DemoCamera, TwoViewersAtOnceEachGetEveryFrameInOrder) {
     DemoCamera camera({"--size", "320x240"});
     ASSERT_GT(camera.port(), 0);
     cv::VideoCapture first = openStream(camera.url());
-    cv::VideoCapture second = openStream("http://127.0.0.1:" + std::to_string(camera.port()) +
-                                         "/any/path/at/all");
+    cv::VideoCapture second =
+        openStream("http://127.0.0.1:" + std::to_string(camera.port()) + "/any/path/at/all");
     ASSERT_TRUE(first.isOpened());
     ASSERT_TRUE(second.isOpened());
     std::vector<long> a, b;

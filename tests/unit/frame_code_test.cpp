@@ -9,7 +9,9 @@ using namespace tarvix;
 
 namespace {
 
-cv::Mat greyFrame(int w, int h) { return cv::Mat(h, w, CV_8UC3, cv::Scalar(110, 110, 110)); }
+cv::Mat greyFrame(int w, int h) {
+    return cv::Mat(h, w, CV_8UC3, cv::Scalar(110, 110, 110));
+}
 
 cv::Mat throughJpeg(const cv::Mat& frame, int quality) {
     std::vector<unsigned char> bytes;

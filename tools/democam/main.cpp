@@ -3,8 +3,8 @@
 //
 //   democam [--port N] [--fps F] [--size WxH]
 //   democam --write-config FILE --url URL
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +21,9 @@ namespace {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void onStopSignal(int) { stopRequested = true; }
+void onStopSignal(int) {
+    stopRequested = true;
+}
 
 struct Options {
     int port = 8080;

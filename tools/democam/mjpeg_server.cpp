@@ -97,8 +97,8 @@ void ClientStream::run() {
             const std::string part = std::string("--") + kBoundary +
                                      "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
                                      std::to_string(picture->size()) + "\r\n\r\n";
-            if (!sendAll(part.data(), part.size()) ||
-                !sendAll(picture->data(), picture->size()) || !sendAll("\r\n", 2)) {
+            if (!sendAll(part.data(), part.size()) || !sendAll(picture->data(), picture->size()) ||
+                !sendAll("\r\n", 2)) {
                 break;
             }
         }

@@ -1,0 +1,94 @@
+#include "video/camera_source.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "util/text.h"
+
+namespace tarvix {
+namespace {
+
+std::atomic<int> probedCameraCount{0};
+
+constexpr std::size_t kUsableAddressLength = 20;
+
+}  // namespace
+
+bool isIpCameraChoice(std::string_view cameraText) {
+    return contains(cameraText, "9");
+}
+
+void openCameraSource(cv::VideoCapture& capture, std::string_view cameraText,
+                      std::string_view ipAddress) {
+    if (isIpCameraChoice(cameraText)) {
+        capture.open(std::string(ipAddress), cv::CAP_ANY,
+                     {cv::CAP_PROP_OPEN_TIMEOUT_MSEC, kStreamOpenTimeoutMs,
+                      cv::CAP_PROP_READ_TIMEOUT_MSEC, kStreamReadTimeoutMs});
+    } else if (const int index = parseConfigInt(cameraText); index >= 0) {
+        capture.open(index, cv::CAP_ANY);
+    }
+    // A choice that is no number reads as -1, which OpenCV would take as
+    // "any camera": it opens nothing instead, like any absent device.
+}
+
+void openCameraSource(cv::VideoCapture& capture, const ConfigStore& store) {
+    openCameraSource(capture, store.text(kKeyCamera), store.text(kKeyIpCamera));
+}
+
+int countConsecutiveCameras(const std::function<bool(int)>& opens) {
+    for (int index = 0; index < kMaxProbedCameras; ++index) {
+        if (!opens(index)) return index;
+    }
+    return kMaxProbedCameras;
+}
+
+int probeCameras() {
+    const int count = countConsecutiveCameras([](int index) {
+        cv::VideoCapture capture(index, cv::CAP_ANY);
+        const bool opened = capture.isOpened();
+        capture.release();
+        if (opened) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return opened;
+    });
+    probedCameraCount = count;
+    return count;
+}
+
+int cameraCount() {
+    return probedCameraCount;
+}
+
+std::vector<CameraMenuEntry> cameraSubmenu(int count, std::string_view ipAddress) {
+    // Entries are removed by position from the end down to `count`; with a
+    // usable address the removal starts below "IP_Camera", which stays.
+    const bool addressUsable =
+        ipAddress.size() > kUsableAddressLength && contains(ipAddress, "http");
+    const int lastRemoved = addressUsable ? 4 : 5;
+    std::vector<CameraMenuEntry> kept;
+    for (int position = 0; position < int(kCameraMenuEntries.size()); ++position) {
+        const bool removed = position >= count && position <= lastRemoved;
+        if (!removed) kept.push_back(kCameraMenuEntries[position]);
+    }
+    return kept;
+}
+
+std::optional<int> checkedCameraCommand(int cameraValue) {
+    for (const auto& entry : kCameraMenuEntries) {
+        if (entry.value == cameraValue) return entry.commandId;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> chooseCamera(ConfigStore& store, int commandId, bool inReview) {
+    for (const auto& entry : kCameraMenuEntries) {
+        if (entry.commandId == commandId) {
+            store.setText(kKeyCamera, std::to_string(entry.value));
+            return !inReview;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tarvix
