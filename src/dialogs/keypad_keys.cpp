@@ -1,0 +1,36 @@
+#include "dialogs/keypad_keys.h"
+
+namespace tarvix {
+
+KeypadCommand keypadCommandOf(const QKeyEvent& event, bool newIdKeypad) {
+    const int key = event.key();
+    switch (key) {
+        case Qt::Key_Backspace:
+            return keypadCommandFor(PadKey::Backspace, 0, newIdKeypad);
+        case Qt::Key_Clear:
+            return keypadCommandFor(PadKey::Clear, 0, newIdKeypad);
+        case Qt::Key_Delete:
+            return keypadCommandFor(PadKey::Delete, 0, newIdKeypad);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return keypadCommandFor(PadKey::Enter, 0, newIdKeypad);
+        case Qt::Key_Left:
+            return keypadCommandFor(PadKey::Left, 0, newIdKeypad);
+        case Qt::Key_Right:
+            return keypadCommandFor(PadKey::Right, 0, newIdKeypad);
+        case Qt::Key_Up:
+            return keypadCommandFor(PadKey::Up, 0, newIdKeypad);
+        case Qt::Key_Down:
+            return keypadCommandFor(PadKey::Down, 0, newIdKeypad);
+        default:
+            break;
+    }
+    // Qt names digit and letter keys by their ASCII code, the number pad's
+    // digits included (they only carry the keypad modifier).
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+        return keypadCommandFor(PadKey::Character, static_cast<char>(key), newIdKeypad);
+    }
+    return {};
+}
+
+}  // namespace tarvix
