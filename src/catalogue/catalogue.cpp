@@ -1,0 +1,115 @@
+#include "catalogue/catalogue.h"
+
+#include <filesystem>
+
+#include "catalogue/catalogue_file.h"
+#include "catalogue/recording_names.h"
+#include "util/atomic_file.h"
+#include "util/text.h"
+
+namespace tarvix {
+
+Catalogue::Catalogue(std::string filePath) : filePath_(std::move(filePath)) {}
+
+void Catalogue::setCountListener(std::function<void(int)> listener) {
+    countListener_ = std::move(listener);
+}
+
+void Catalogue::setSaveFailureListener(std::function<void()> listener) {
+    saveFailureListener_ = std::move(listener);
+}
+
+int Catalogue::loadCatalogue() {
+    std::optional<CatalogueFileContent> content = readCatalogueFile(filePath_);
+    if (!content) {
+        std::error_code ec;
+        unreadFileExists_ = std::filesystem::exists(filePath_, ec);
+        keptLines_.clear();
+        allList_.replaceAll({});
+        referenceList_.fillFrom(allList_);
+        countChanged();
+        return -1;
+    }
+    unreadFileExists_ = false;
+    keptLines_ = std::move(content->keptLines);
+    allList_.replaceAll(std::move(content->rows));
+    referenceList_.fillFrom(allList_);
+    countChanged();
+    return content->lineCount;
+}
+
+bool Catalogue::saveCatalogue() {
+    if (unreadFileExists_) return false;
+    return writeFileAtomically(filePath_, catalogueFileText(keptLines_, allList_.rowsInFileOrder()));
+}
+
+bool Catalogue::addRecordingRow(const std::string& path, std::string_view memo) {
+    if (path.find_first_of("\r\n") != std::string::npos) return false;
+    CatalogueRow row;
+    std::string label;
+    if (parseRecordingName(fileNameOf(path), nullptr, &label) >= 0 && label.size() >= 9) {
+        row.id.assign(label, 0, 8);
+        row.takenAt.assign(label, 9);
+    }
+    row.length = kUnmeasuredLength;
+    row.memo = toStorableField(memo);
+    row.path = path;
+    allList_.insertTop(std::move(row));
+    persist();
+    countChanged();
+    return true;
+}
+
+void Catalogue::fillIdList(int id) { idList_.fill(id, allList_); }
+
+void Catalogue::removeRecordingRows(std::string_view path) {
+    const int row = allList_.findPath(path);
+    if (row >= 0) allList_.remove(row);
+    idList_.removePath(path);
+    if (isReferenceName(path)) referenceList_.removePath(path);
+    if (row >= 0) {
+        persist();
+        countChanged();
+    }
+}
+
+void Catalogue::fillLengths(LengthProbe& probe) {
+    bool changed = false;
+    for (int row = 0; row < allList_.rowCount(); ++row) {
+        const CatalogueRow& r = allList_.at(row);
+        if (r.length != kUnmeasuredLength) continue;
+        const VideoLength length = probe.probe(r.path);
+        allList_.setCell(row, 2, lengthTextOf(length.frameCount, length.fps));
+        changed = true;
+    }
+    if (changed) persist();
+}
+
+void Catalogue::sortAllList(int column) {
+    if (column < 0 || column >= kCatalogueColumnCount) return;
+    sortColumn_ = column;
+    const bool descending = !sortedDescending_[column];
+    sortedDescending_[column] = descending;
+    allList_.sortByColumn(column, descending);
+    persist();
+}
+
+bool Catalogue::setAllListCell(int row, int column, std::string_view text) {
+    if (row < 0 || row >= allList_.rowCount() || column < 0 || column >= kCatalogueColumnCount ||
+        !isStorableField(text)) {
+        return false;
+    }
+    allList_.setCell(row, column, std::string(text));
+    persist();
+    return true;
+}
+
+void Catalogue::persist() {
+    if (!saveCatalogue() && saveFailureListener_) saveFailureListener_();
+}
+
+void Catalogue::countChanged() {
+    if (countListener_) countListener_(allList_.rowCount());
+}
+
+}  // namespace tarvix

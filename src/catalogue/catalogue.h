@@ -1,0 +1,91 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue_lists.h"
+#include "catalogue/length_probe.h"
+
+namespace tarvix {
+
+// The recording catalogue: the catalogue file and its three lists.
+//
+// The all list is the catalogue. Every change of it is written to the file at
+// once (atomically), not only at exit, so a crash or a power cut never loses
+// a recording's row or a memo already entered. A failed write is reported to
+// the save-failure listener; the lists keep the change and the next change
+// or the exit save tries again.
+//
+// Everything here runs on the user-interface thread.
+class Catalogue {
+public:
+    // `filePath` is the catalogue file, normally programFolder + "/Tarvix2list.txt".
+    explicit Catalogue(std::string filePath);
+
+    const std::string& filePath() const { return filePath_; }
+    const AllList& allList() const { return allList_; }
+    const IdList& idList() const { return idList_; }
+    const ReferenceList& referenceList() const { return referenceList_; }
+    // For list views that register as observers.
+    AllList& allList() { return allList_; }
+    IdList& idList() { return idList_; }
+    ReferenceList& referenceList() { return referenceList_; }
+
+    // Called with the number of all-list rows after every operation that may
+    // have added or removed rows (the counter display).
+    void setCountListener(std::function<void(int)> listener);
+    // Called when a write after a change failed.
+    void setSaveFailureListener(std::function<void()> listener);
+
+    // Empties the all and reference lists and reads the file. Gives the
+    // number of lines read, or -1 when the file cannot be opened.
+    int loadCatalogue();
+    // Writes the all list to the file. False when it could not be written;
+    // the old file is then left as it was.
+    bool saveCatalogue();
+
+    // A new row at the top of the all list for a recording just made: ID and
+    // start time from its file name, length "0". False (nothing added) when
+    // the path cannot be stored in the file (it holds a line break).
+    bool addRecordingRow(const std::string& path, std::string_view memo);
+    // Rebuilds the ID list for `id`.
+    void fillIdList(int id);
+    // Takes the rows of `path` out of the three lists (the file is not touched).
+    void removeRecordingRows(std::string_view path);
+    // Measures the rows whose length is "0".
+    void fillLengths(LengthProbe& probe);
+    // A click on a heading of the all list: the first click on a column sorts
+    // descending, the next ascending, and so on, each column keeping its own
+    // direction. Rows with equal texts keep their order.
+    void sortAllList(int column);
+
+    // The first all-list row whose path contains `path`, or -1.
+    int findAllListRow(std::string_view path) const { return allList_.findPath(path); }
+    // Changes one cell of the all list (a memo, an ID, a path). False, and
+    // nothing changes, when the text cannot be stored (see isStorableField).
+    bool setAllListCell(int row, int column, std::string_view text);
+
+    // The sort state: the column of the last sort (-1 before any).
+    int sortColumn() const { return sortColumn_; }
+
+private:
+    void persist();
+    void countChanged();
+
+    std::string filePath_;
+    AllList allList_;
+    IdList idList_;
+    ReferenceList referenceList_;
+    std::vector<std::string> keptLines_;
+    // Set when the file exists but could not be read: writing then would
+    // replace rows we never saw, so saving is refused until a load succeeds.
+    bool unreadFileExists_ = false;
+    int sortColumn_ = -1;
+    std::array<bool, kCatalogueColumnCount> sortedDescending_{};
+    std::function<void(int)> countListener_;
+    std::function<void()> saveFailureListener_;
+};
+
+}  // namespace tarvix

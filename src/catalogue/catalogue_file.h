@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue_row.h"
+
+namespace tarvix {
+
+// What the catalogue file holds.
+//
+// Lines are read whole, however long, and may end in LF or CR LF; a last
+// line without a line end is a line too. Bytes are kept as they are (invalid
+// UTF-8 included), so nothing is cut and a save writes back what was read.
+// A line with the separator is a row (see parseCatalogueLine). A line without
+// it is not a row, but it is kept verbatim in `keptLines` and written back at
+// the top of the file, so that no text a user had is lost by the next save.
+// Empty lines hold nothing and are dropped.
+struct CatalogueFileContent {
+    std::vector<CatalogueRow> rows;  // in file order (the all list shows them reversed)
+    std::vector<std::string> keptLines;
+    int lineCount = 0;  // every line read, rows or not
+};
+
+CatalogueFileContent parseCatalogueText(std::string_view text);
+
+// Nothing when the file cannot be opened or read.
+std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path);
+
+// The file text: the kept lines first, then one line per row in file order
+// (the reverse of the all list), every line ended by CR LF.
+std::string catalogueFileText(const std::vector<std::string>& keptLines,
+                              const std::vector<CatalogueRow>& rowsInFileOrder);
+
+}  // namespace tarvix

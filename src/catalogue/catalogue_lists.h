@@ -1,0 +1,108 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue_row.h"
+#include "catalogue/list_observer.h"
+
+namespace tarvix {
+
+// The all list: every catalogue row, the top row first.
+//
+// Rows are stored in file order (the bottom row first) so that the frequent
+// changes are cheap: a new recording goes to the top (an append here), and
+// load and save walk the storage front to back.
+class AllList : public TableList {
+public:
+    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    int columnCount() const override { return kCatalogueColumnCount; }
+    const std::string& cell(int row, int column) const override {
+        return at(row).field(column);
+    }
+    std::string heading(int column) const override;
+    bool rightAligned(int column) const override { return column == 2; }
+
+    const CatalogueRow& at(int row) const { return rows_[storageIndex(row)]; }
+    const std::vector<CatalogueRow>& rowsInFileOrder() const { return rows_; }
+
+    // The first row (from the top) whose path contains `path`; -1 for none
+    // and for an empty `path`.
+    int findPath(std::string_view path) const;
+
+    void replaceAll(std::vector<CatalogueRow> rowsInFileOrder);
+    void insertTop(CatalogueRow row);
+    void remove(int row);
+    void setCell(int row, int column, std::string text);
+    // Stable sort by one column, byte-wise unsigned, ascending or descending.
+    void sortByColumn(int column, bool descending);
+
+private:
+    std::size_t storageIndex(int row) const { return rows_.size() - 1 - static_cast<std::size_t>(row); }
+    std::vector<CatalogueRow> rows_;
+};
+
+// The ID list: the recordings of one ID, start time shown, path hidden.
+class IdList : public TableList {
+public:
+    struct Row {
+        std::string takenAt;
+        std::string path;
+    };
+    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    int columnCount() const override { return 2; }
+    const std::string& cell(int row, int column) const override {
+        return column == 0 ? rows_[row].takenAt : rows_[row].path;
+    }
+    std::string heading(int column) const override;
+
+    // The ID of the heading; nothing is shown before the first fill.
+    bool filled() const { return filled_; }
+    int id() const { return id_; }
+
+    // Rebuilds the list for `id` from the all list (oldest first).
+    void fill(int id, const AllList& all);
+    // Removes the first row whose path contains `path`.
+    void removePath(std::string_view path);
+
+private:
+    std::vector<Row> rows_;
+    int id_ = 0;
+    bool filled_ = false;
+};
+
+// The reference list: memos of the reference recordings, path hidden.
+class ReferenceList : public TableList {
+public:
+    struct Row {
+        std::string memo;
+        std::string path;
+    };
+    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    int columnCount() const override { return 2; }
+    const std::string& cell(int row, int column) const override {
+        return column == 0 ? rows_[row].memo : rows_[row].path;
+    }
+    std::string heading(int column) const override;
+
+    // The reference rows of the all list, in its order.
+    void fillFrom(const AllList& all);
+    void append(Row row);
+    int findPath(std::string_view path) const;
+    void removePath(std::string_view path);
+    void setMemo(int row, std::string memo);
+
+private:
+    std::vector<Row> rows_;
+};
+
+// Width of the ID and reference list's first column (the second is hidden).
+inline constexpr int kSideListColumnWidth = 200;
+
+// The five all-list column widths of key 13 ("%d,%d,%d,%d,%d"). Missing or
+// unreadable numbers take the defaults "120,220,100,500,500"; a negative
+// width is taken as 0.
+std::vector<int> allListColumnWidths(std::string_view keyText);
+std::string allListColumnWidthsText(const std::vector<int>& widths);
+
+}  // namespace tarvix

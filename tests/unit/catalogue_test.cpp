@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_file.h"
+#include "catalogue/recording_names.h"
+#include "numbered_video.h"
+#include "video/video_file.h"
+
+namespace fs = std::filesystem;
+using namespace tarvix;
+using namespace std::string_literals;
+
+namespace {
+
+std::string line(const std::string& id, const std::string& takenAt, const std::string& length,
+                 const std::string& memo, const std::string& path) {
+    return id + "<tvx>" + takenAt + "<tvx>" + length + "<tvx>" + memo + "<tvx>" + path + "\r\n";
+}
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tarvix_cat_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "gazou");
+        path_ = (dir_ / kCatalogueFileName).string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void write(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
+    std::string read() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string recording(const std::string& name) const { return (dir_ / "gazou" / name).string(); }
+
+    // The file of the three-line example: IDs 90000001, 00000005, 00000005.
+    std::string threeLines() const {
+        return line("90000001", "2021-01-01 10:00", " 05s", "ref memo",
+                    recording("9000000120210101100000.wmv")) +
+               line("00000005", "2021-02-01 10:00", "1m00s", "", recording("0000000520210201100000.wmv")) +
+               line("00000005", "2021-03-01 10:00", " 07s", "second", recording("0000000520210301100000.wmv"));
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+std::vector<std::string> column(const TableList& list, int c) {
+    std::vector<std::string> out;
+    for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.cell(r, c));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(CatalogueTest, ThreeLineCatalogueLoadsNewestFirstWithOneReferenceRow) {
+    write(threeLines());
+    Catalogue cat(path_);
+    EXPECT_EQ(cat.loadCatalogue(), 3);
+    EXPECT_EQ(column(cat.allList(), 0),
+              (std::vector<std::string>{"00000005", "00000005", "90000001"}));
+    EXPECT_EQ(cat.allList().at(0).takenAt, "2021-03-01 10:00");
+    EXPECT_EQ(cat.allList().at(0).memo, "second");
+    ASSERT_EQ(cat.referenceList().rowCount(), 1);
+    EXPECT_EQ(cat.referenceList().cell(0, 0), "ref memo");
+    EXPECT_EQ(cat.referenceList().cell(0, 1), recording("9000000120210101100000.wmv"));
+    EXPECT_EQ(cat.referenceList().heading(0), "参照眼振");
+}
+
+TEST_F(CatalogueTest, SaveRightAfterLoadIsByteIdentical) {
+    // Includes bytes that are not UTF-8 and a memo far over the field limit:
+    // what the file held is written back unchanged.
+    const std::string text = threeLines() +
+                             line("00000007", "2021-04-01 10:00", "0", "\xff\xfe memo " + std::string(600, 'm'),
+                                  recording("0000000720210401100000.wmv"));
+    write(text);
+    Catalogue cat(path_);
+    ASSERT_EQ(cat.loadCatalogue(), 4);
+    ASSERT_TRUE(cat.saveCatalogue());
+    EXPECT_EQ(read(), text);
+    EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+}
+
+TEST_F(CatalogueTest, FillIdListShowsTheIdsRecordingsOldestFirstUnderItsHeading) {
+    write(threeLines());
+    Catalogue cat(path_);
+    cat.loadCatalogue();
+    EXPECT_EQ(cat.idList().heading(0), "ID");
+    cat.fillIdList(5);
+    EXPECT_EQ(cat.idList().heading(0), "ID : 00000005");
+    EXPECT_EQ(cat.idList().heading(1), "");
+    EXPECT_EQ(column(cat.idList(), 0),
+              (std::vector<std::string>{"2021-02-01 10:00", "2021-03-01 10:00"}));
+    EXPECT_EQ(cat.idList().cell(0, 1), recording("0000000520210201100000.wmv"));
+    cat.fillIdList(12345678);
+    EXPECT_EQ(cat.idList().heading(0), "ID : 12345678");
+    EXPECT_EQ(cat.idList().rowCount(), 0);
+}
+
+TEST_F(CatalogueTest, MissingFileGivesMinusOneAndAnEmptyFileGivesZero) {
+    Catalogue cat(path_);
+    EXPECT_EQ(cat.loadCatalogue(), -1);
+    EXPECT_EQ(cat.allList().rowCount(), 0);
+    write("");
+    EXPECT_EQ(cat.loadCatalogue(), 0);
+    EXPECT_EQ(cat.allList().rowCount(), 0);
+}
+
+TEST_F(CatalogueTest, LoadEmptiesTheListsItFillsAndReportsTheCount) {
+    write(threeLines());
+    Catalogue cat(path_);
+    std::vector<int> counts;
+    cat.setCountListener([&](int n) { counts.push_back(n); });
+    cat.loadCatalogue();
+    cat.loadCatalogue();
+    EXPECT_EQ(cat.allList().rowCount(), 3);
+    EXPECT_EQ(cat.referenceList().rowCount(), 1);
+    cat.addRecordingRow(recording("0000000520210501100000.wmv"), "");
+    cat.removeRecordingRows(recording("0000000520210501100000.wmv"));
+    cat.removeRecordingRows(recording("0000000999990101100000.wmv"));  // not listed: no change
+    EXPECT_EQ(counts, (std::vector<int>{3, 3, 4, 3}));
+}
+
+// The sort direction rules: the first click on a column sorts descending,
+// the next ascending; each column keeps its own direction.
+TEST_F(CatalogueTest, SortDirectionFlagsPerColumnFirstClickDescending) {
+    write(threeLines());
+    Catalogue cat(path_);
+    cat.loadCatalogue();
+    cat.sortAllList(2);  // 時間: " 05s", "1m00s", " 07s"
+    EXPECT_EQ(cat.sortColumn(), 2);
+    EXPECT_EQ(column(cat.allList(), 2), (std::vector<std::string>{"1m00s", " 07s", " 05s"}));
+    cat.sortAllList(2);
+    EXPECT_EQ(column(cat.allList(), 2), (std::vector<std::string>{" 05s", " 07s", "1m00s"}));
+    cat.sortAllList(1);  // another column starts descending
+    EXPECT_EQ(column(cat.allList(), 1),
+              (std::vector<std::string>{"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"}));
+    cat.sortAllList(2);  // column 2 goes on from its own flag: descending again
+    EXPECT_EQ(column(cat.allList(), 2), (std::vector<std::string>{"1m00s", " 07s", " 05s"}));
+    cat.sortAllList(5);  // no such column: nothing happens
+    EXPECT_EQ(cat.sortColumn(), 2);
+}
+
+TEST_F(CatalogueTest, SortComparesUnsignedBytesPrefixFirstAndKeepsEqualRowsInOrder) {
+    // Memos: a multi-byte text (lead byte 0xE3) must sort after ASCII when
+    // bytes are compared unsigned; "ab" before "abc"; the two "same" rows keep
+    // their shown order in both directions.
+    write(line("1", "", "", "same", "p1") + line("2", "", "", "ab", "p2") +
+          line("3", "", "", "メモ", "p3") + line("4", "", "", "abc", "p4") +
+          line("5", "", "", "same", "p5") + line("6", "", "", "", "p6"));
+    Catalogue cat(path_);
+    cat.loadCatalogue();  // shown: 6 5 4 3 2 1
+    cat.sortAllList(3);
+    EXPECT_EQ(column(cat.allList(), 0), (std::vector<std::string>{"3", "5", "1", "4", "2", "6"}));
+    cat.sortAllList(3);
+    EXPECT_EQ(column(cat.allList(), 0), (std::vector<std::string>{"6", "2", "4", "5", "1", "3"}));
+    // Saving keeps the order as shown: the file lists it bottom up.
+    ASSERT_TRUE(cat.saveCatalogue());
+    Catalogue again(path_);
+    again.loadCatalogue();
+    EXPECT_EQ(column(again.allList(), 0), column(cat.allList(), 0));
+}
+
+TEST_F(CatalogueTest, StoppedRecordingIsTheTopRowWithLengthZeroUntilMeasured) {
+    const std::string video = recording("0000004220210301090503.wmv");
+    ASSERT_TRUE(numbered_video::write(video, 90, 30, cv::Size(160, 120)));
+    write(threeLines());
+    Catalogue cat(path_);
+    cat.loadCatalogue();
+    ASSERT_TRUE(cat.addRecordingRow(video, ""));
+    const CatalogueRow top = cat.allList().at(0);
+    EXPECT_EQ(top, (CatalogueRow{"00000042", "2021-03-01 09:05", "0", "", video}));
+    EXPECT_EQ(cat.referenceList().rowCount(), 1);
+    // The row is in the file at once (a crash now keeps it), as its last line.
+    const std::string text = read();
+    EXPECT_TRUE(text.ends_with(line("00000042", "2021-03-01 09:05", "0", "", video))) << text;
+
+    VideoFileLengthProbe probe;
+    cat.fillLengths(probe);
+    EXPECT_EQ(cat.allList().at(0).length, " 03s");
+    EXPECT_EQ(cat.allList().at(1).length, " 07s");  // measured rows are left alone
+    EXPECT_TRUE(read().ends_with(line("00000042", "2021-03-01 09:05", " 03s", "", video)));
+}
+
+TEST_F(CatalogueTest, LengthOfAFileThatCannotBeOpenedIsTheNoRateText) {
+    write(line("00000001", "2021-01-01 10:00", "0", "", recording("0000000120210101100000.wmv")) +
+          line("00000002", "2021-01-01 10:00", "0", "", (dir_ / "gazou").string()));
+    Catalogue cat(path_);
+    cat.loadCatalogue();
+    VideoFileLengthProbe probe;
+    cat.fillLengths(probe);
+    for (int row = 0; row < 2; ++row) {
+        const std::string& text = cat.allList().at(row).length;
+        EXPECT_EQ(text, lengthTextOf(0, 0));
+        EXPECT_EQ(text.find("nan"), std::string::npos);
+        EXPECT_NE(text, "0");
+    }
+}
+
+TEST_F(CatalogueTest, RemovingAReferenceRecordingTakesItOutOfAllThreeLists) {
+    write(threeLines() + line("90000001", "2021-05-01 10:00", "0", "",
+                              recording("9000000120210501100000.wmv")));
+    Catalogue cat(path_);
+    cat.loadCatalogue();
+    cat.fillIdList(90000001);
+    ASSERT_EQ(cat.idList().rowCount(), 2);
+    ASSERT_EQ(cat.referenceList().rowCount(), 2);
+    const std::string gone = recording("9000000120210501100000.wmv");
+    cat.removeRecordingRows(gone);
+    EXPECT_EQ(cat.allList().rowCount(), 3);
+    EXPECT_EQ(cat.allList().findPath(gone), -1);
+    EXPECT_EQ(cat.idList().rowCount(), 1);
+    EXPECT_EQ(cat.referenceList().rowCount(), 1);
+    EXPECT_EQ(read().find(gone), std::string::npos);
+    // An empty path matches no row (a substring test would match them all).
+    cat.removeRecordingRows("");
+    EXPECT_EQ(cat.allList().rowCount(), 3);
+}
+
+TEST_F(CatalogueTest, AMemoIsWrittenToTheFileWhenItIsSetAndUnstorableTextIsRefused) {
+    write(threeLines());
+    Catalogue cat(path_);
+    cat.loadCatalogue();
+    const int row = cat.findAllListRow("0000000520210201100000.wmv");
+    ASSERT_EQ(row, 1);
+    EXPECT_TRUE(cat.setAllListCell(row, 3, "眼振あり"));
+    EXPECT_NE(read().find("<tvx>眼振あり<tvx>"), std::string::npos);
+    for (const std::string& bad : {std::string("a<tvx>b"), std::string("two\nlines"),
+                                   std::string("cr\r"), std::string(300, 'x')}) {
+        EXPECT_FALSE(cat.setAllListCell(row, 3, bad));
+    }
+    EXPECT_TRUE(cat.setAllListCell(row, 3, std::string(299, 'x')));
+    EXPECT_FALSE(cat.setAllListCell(3, 3, "no such row"));
+    EXPECT_EQ(cat.allList().at(row).memo, std::string(299, 'x'));
+}
+
+TEST_F(CatalogueTest, NewRowFieldsAreMadeStorable) {
+    Catalogue cat(path_);
+    EXPECT_EQ(cat.loadCatalogue(), -1);
+    const std::string memo = "x<tvx>y\r\n" + std::string(400, 'z');
+    ASSERT_TRUE(cat.addRecordingRow(recording("9900000020210101100000.wmv"), memo));
+    const CatalogueRow& row = cat.allList().at(0);
+    EXPECT_EQ(row.memo.substr(0, 5), "xy  z");
+    EXPECT_EQ(row.memo.size(), 299u);
+    EXPECT_EQ(row.id, "99000000");
+    // A path with a line break cannot be one line of the file.
+    EXPECT_FALSE(cat.addRecordingRow(recording("bad\nname.wmv"), ""));
+    EXPECT_EQ(cat.allList().rowCount(), 1);
+    // A name the parser rejects still gets a row: nothing of a recording is dropped.
+    ASSERT_TRUE(cat.addRecordingRow(recording(std::string(60, '1') + ".wmv"), ""));
+    EXPECT_EQ(cat.allList().at(0).id, "");
+    EXPECT_EQ(cat.allList().rowCount(), 2);
+}
+
+TEST_F(CatalogueTest, AFailedWriteIsReportedAndTheRowStaysListed) {
+    fs::create_directories(path_);  // a folder where the file should be
+    Catalogue cat(path_);
+    int failures = 0;
+    cat.setSaveFailureListener([&] { ++failures; });
+    EXPECT_EQ(cat.loadCatalogue(), -1);
+    ASSERT_TRUE(cat.addRecordingRow(recording("0000000120210101100000.wmv"), ""));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(cat.allList().rowCount(), 1);
+    EXPECT_FALSE(cat.saveCatalogue());
+    EXPECT_TRUE(fs::is_directory(path_));
+}
+
+// Lines the program never writes: what each becomes, and what a save then
+// writes back. Nothing a user had is lost.
+TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
+    struct Case {
+        const char* what;
+        std::string file;
+        int lines;
+        std::vector<CatalogueRow> rows;  // top row first
+        std::string saved;
+    };
+    const std::string good = line("00000001", "2021-01-01 10:00", "0", "m", "/r/a.wmv");
+    const CatalogueRow goodRow{"00000001", "2021-01-01 10:00", "0", "m", "/r/a.wmv"};
+    const std::string longMemo(3000, 'L');
+    const std::vector<Case> cases = {
+        {"fewer than four separators: a row, missing fields empty", "a<tvx>b\r\n", 1,
+         {{"a", "b", "", "", ""}}, "a<tvx>b<tvx><tvx><tvx>\r\n"},
+        {"no separator: kept verbatim, written first", good + "just text\r\n", 2, {goodRow},
+         "just text\r\n" + good},
+        {"last line without a newline", "1<tvx>2<tvx>3<tvx>4<tvx>5", 1,
+         {{"1", "2", "3", "4", "5"}}, "1<tvx>2<tvx>3<tvx>4<tvx>5\r\n"},
+        {"a line far over 499 bytes stays one row", "1<tvx>2<tvx>3<tvx>" + longMemo + "<tvx>5\r\n",
+         1, {{"1", "2", "3", longMemo, "5"}}, "1<tvx>2<tvx>3<tvx>" + longMemo + "<tvx>5\r\n"},
+        {"more separators stay in the path", "1<tvx>2<tvx>3<tvx>4<tvx>/a<tvx>b.wmv\r\n", 1,
+         {{"1", "2", "3", "4", "/a<tvx>b.wmv"}}, "1<tvx>2<tvx>3<tvx>4<tvx>/a<tvx>b.wmv\r\n"},
+        {"invalid UTF-8, NUL and a lone CR are kept",
+         "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\rb<tvx>p\r\n"s, 1,
+         {{"\xc3", "\xff\xfe", "\0x"s, "a\rb", "p"}},
+         "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\rb<tvx>p\r\n"s},
+        {"LF line ends are read, CR LF written", "1<tvx>2<tvx>3<tvx>4<tvx>5\n6<tvx><tvx><tvx><tvx>\n",
+         2, {{"6", "", "", "", ""}, {"1", "2", "3", "4", "5"}},
+         "1<tvx>2<tvx>3<tvx>4<tvx>5\r\n6<tvx><tvx><tvx><tvx>\r\n"},
+        {"empty lines count but hold nothing", "\r\n\n" + good + "\r\n", 4, {goodRow}, good},
+        {"a separator cut in half is no separator", "1<tv\r\n", 1, {}, "1<tv\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.file);
+        Catalogue cat(path_);
+        EXPECT_EQ(cat.loadCatalogue(), c.lines);
+        ASSERT_EQ(cat.allList().rowCount(), static_cast<int>(c.rows.size()));
+        for (int r = 0; r < cat.allList().rowCount(); ++r) EXPECT_EQ(cat.allList().at(r), c.rows[r]);
+        ASSERT_TRUE(cat.saveCatalogue());
+        EXPECT_EQ(read(), c.saved);
+    }
+}
+
+TEST(CatalogueColumns, WidthsComeFromTheKeyWithDefaultsForWhatIsMissing) {
+    EXPECT_EQ(allListColumnWidths("120,220,100,500,500"),
+              (std::vector<int>{120, 220, 100, 500, 500}));
+    EXPECT_EQ(allListColumnWidths("10, 20,-5"), (std::vector<int>{10, 20, 0, 500, 500}));
+    EXPECT_EQ(allListColumnWidths("x"), (std::vector<int>{120, 220, 100, 500, 500}));
+    EXPECT_EQ(allListColumnWidths("99999999999,1"), (std::vector<int>{120, 220, 100, 500, 500}));
+    EXPECT_EQ(allListColumnWidthsText({1, 2, 3, 4, 5}), "1,2,3,4,5");
+    AllList all;
+    EXPECT_EQ(all.heading(1), "撮影日時");
+    EXPECT_TRUE(all.rightAligned(2));
+    EXPECT_FALSE(all.rightAligned(3));
+}
