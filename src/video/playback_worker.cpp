@@ -104,18 +104,14 @@ void PlaybackWorker::run(std::string path) {
             const int target = control_.seekTarget;
             if (target != shownTarget) {
                 capture.set(cv::CAP_PROP_POS_FRAMES, target);
-                if (capture.read(frame)) {
-                    control_.framePos = target;
-                    show(std::move(frame), true);
-                } else {
-                    // Beyond the end, or no file: back to the first frame.
-                    control_.framePos = 0;
-                    control_.seekTarget = 0;
-                    slot_.put(markOnlyPicture());
-                }
-                shownTarget = control_.seekTarget;
+                const bool read = capture.read(frame);
+                // Beyond the end, or no file: back to the first frame.
+                shownTarget = read ? target : 0;
                 lastSeek = shownTarget;
+                control_.framePos = shownTarget;
+                if (!read) control_.seekTarget = 0;
                 control_.afterSeek = true;
+                slot_.put(read ? framePicture(std::move(frame), true) : markOnlyPicture());
             }
             sleepUnlessStopped(kPausedPollMs);
             continue;
