@@ -1,0 +1,111 @@
+#include "app/ui/catalogue_models.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+#include "catalogue/catalogue.h"
+
+namespace tarvix {
+
+class CatalogueListModel::Forwarder : public ListObserver {
+public:
+    explicit Forwarder(CatalogueListModel& model) : model_(model) {}
+    void rowsAboutToBeInserted(int first, int last) override {
+        model_.beginInsertRows(QModelIndex(), first, last);
+    }
+    void rowsInserted() override { model_.endInsertRows(); }
+    void rowsAboutToBeRemoved(int first, int last) override {
+        model_.beginRemoveRows(QModelIndex(), first, last);
+    }
+    void rowsRemoved() override { model_.endRemoveRows(); }
+    void aboutToReset() override { model_.beginResetModel(); }
+    void resetDone() override { model_.endResetModel(); }
+    void cellChanged(int row, int column) override {
+        const QModelIndex at = model_.index(row, column);
+        emit model_.dataChanged(at, at, {Qt::DisplayRole});
+    }
+    void headingChanged(int column) override {
+        emit model_.headerDataChanged(Qt::Horizontal, column, column);
+    }
+
+private:
+    CatalogueListModel& model_;
+};
+
+CatalogueListModel::CatalogueListModel(TableList& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list), forwarder_(std::make_unique<Forwarder>(*this)) {
+    list_.addObserver(forwarder_.get());
+}
+
+CatalogueListModel::~CatalogueListModel() { list_.removeObserver(forwarder_.get()); }
+
+int CatalogueListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : list_.rowCount();
+}
+
+int CatalogueListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : list_.columnCount();
+}
+
+QVariant CatalogueListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= list_.rowCount() ||
+        index.column() >= list_.columnCount()) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        // Bytes that are not UTF-8 show as replacement characters; the
+        // catalogue itself keeps them as they were.
+        const std::string& text = list_.cell(index.row(), index.column());
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment horizontal =
+            list_.rightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft;
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant CatalogueListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= list_.columnCount()) return {};
+    if (role == Qt::DisplayRole) return QString::fromStdString(list_.heading(section));
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment horizontal =
+            list_.rightAligned(section) ? Qt::AlignRight : Qt::AlignLeft;
+        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+void setUpCatalogueView(QTreeView& view, CatalogueListModel& model, const std::vector<int>& widths) {
+    view.setModel(&model);
+    view.setRootIsDecorated(false);
+    view.setItemsExpandable(false);
+    view.setUniformRowHeights(true);
+    view.setAllColumnsShowFocus(true);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The selection stays visible when another control has the focus.
+    QPalette palette = view.palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    view.setPalette(palette);
+    view.setSortingEnabled(false);  // the catalogue sorts itself (see sortOnHeadingClick)
+    view.header()->setStretchLastSection(false);
+    view.header()->setSectionsMovable(false);
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+        view.setColumnWidth(column, widths[column]);
+        view.setColumnHidden(column, widths[column] <= 0);
+    }
+}
+
+void sortOnHeadingClick(QTreeView& allListView, Catalogue& catalogue) {
+    QHeaderView* header = allListView.header();
+    header->setSectionsClickable(true);
+    QObject::connect(header, &QHeaderView::sectionClicked, &allListView,
+                     [&catalogue](int column) { catalogue.sortAllList(column); });
+}
+
+}  // namespace tarvix
