@@ -1,0 +1,112 @@
+// Load, save, fillIdList and sort on a catalogue of 100,000 rows.
+// Goals on the 2-core build machine: load or save under 300 ms, fillIdList
+// under 30 ms, a sort under 200 ms.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_file.h"
+#include "util/atomic_file.h"
+
+namespace fs = std::filesystem;
+using namespace tarvix;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+// A catalogue like years of use: 2,000 patients, recordings in time order,
+// measured lengths, some memos, one row in ten a reference recording.
+std::string generatedCatalogue() {
+    std::mt19937 random(42);
+    std::vector<CatalogueRow> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        const int id = (i % 10 == 0) ? 90000000 + static_cast<int>(random() % 50)
+                                     : static_cast<int>(random() % 2000) + 1;
+        const int day = i / 40;
+        char idText[16], takenAt[32], length[16], name[64];
+        std::snprintf(idText, sizeof idText, "%08d", id);
+        std::snprintf(takenAt, sizeof takenAt, "%04d-%02d-%02d %02d:%02d", 2010 + day / 372,
+                      day / 31 % 12 + 1, day % 31 + 1, i % 24, i % 60);
+        const int seconds = static_cast<int>(random() % 600);
+        if (seconds >= 60) {
+            std::snprintf(length, sizeof length, "%dm%02ds", seconds / 60, seconds % 60);
+        } else {
+            std::snprintf(length, sizeof length, " %02ds", seconds);
+        }
+        std::snprintf(name, sizeof name, "%s%04d%02d%02d%02d%02d%02d.wmv", idText, 2010 + day / 372,
+                      day / 31 % 12 + 1, day % 31 + 1, i % 24, i % 60, i % 60);
+        rows.push_back({idText, takenAt, length, (i % 3 == 0) ? "眼振あり 右向き" : "",
+                        std::string("/home/exam/Tarvix2/gazou/") + name});
+    }
+    return catalogueFileText({}, rows);
+}
+
+class CatalogueFixture : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State&) override {
+        dir_ = fs::temp_directory_path() / ("tarvix_bench_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        path_ = (dir_ / kCatalogueFileName).string();
+        static const std::string text = generatedCatalogue();
+        writeFileAtomically(path_, text);
+        catalogue_ = std::make_unique<Catalogue>(path_);
+        catalogue_->loadCatalogue();
+    }
+    void TearDown(const benchmark::State&) override {
+        catalogue_.reset();
+        fs::remove_all(dir_);
+    }
+
+protected:
+    fs::path dir_;
+    std::string path_;
+    std::unique_ptr<Catalogue> catalogue_;
+};
+
+}  // namespace
+
+BENCHMARK_DEFINE_F(CatalogueFixture, Load)(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(catalogue_->loadCatalogue());
+    state.counters["rows"] = catalogue_->allList().rowCount();
+}
+
+BENCHMARK_DEFINE_F(CatalogueFixture, Save)(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(catalogue_->saveCatalogue());
+}
+
+BENCHMARK_DEFINE_F(CatalogueFixture, FillIdList)(benchmark::State& state) {
+    for (auto _ : state) catalogue_->fillIdList(1234);
+    state.counters["idRows"] = catalogue_->idList().rowCount();
+}
+
+// Each iteration is one heading click: the direction alternates.
+BENCHMARK_DEFINE_F(CatalogueFixture, SortByDate)(benchmark::State& state) {
+    for (auto _ : state) catalogue_->sortAllList(1);
+}
+BENCHMARK_DEFINE_F(CatalogueFixture, SortByLength)(benchmark::State& state) {
+    for (auto _ : state) catalogue_->sortAllList(2);
+}
+BENCHMARK_DEFINE_F(CatalogueFixture, SortByMemo)(benchmark::State& state) {
+    for (auto _ : state) catalogue_->sortAllList(3);
+}
+
+// A recording stopped: its row goes to the top and the file is written.
+BENCHMARK_DEFINE_F(CatalogueFixture, AddRecordingRow)(benchmark::State& state) {
+    for (auto _ : state) {
+        catalogue_->addRecordingRow("/home/exam/Tarvix2/gazou/0000123420240101100000.wmv", "");
+    }
+}
+
+BENCHMARK_REGISTER_F(CatalogueFixture, Load)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(CatalogueFixture, Save)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(CatalogueFixture, FillIdList)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(CatalogueFixture, SortByDate)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(CatalogueFixture, SortByLength)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(CatalogueFixture, SortByMemo)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(CatalogueFixture, AddRecordingRow)->Unit(benchmark::kMillisecond);
