@@ -81,13 +81,20 @@ protected:
     static void SetUpTestSuite() {
         dir_ = fs::temp_directory_path() / ("tarvix_play_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        // 640 x 480 at 30 frames per second, 6 seconds.
-        ASSERT_TRUE(numbered_video::write(path("vga.wmv"), 180, 30, cv::Size(640, 480)));
-        // 1000 small frames for the range arithmetic.
-        ASSERT_TRUE(numbered_video::write(path("long.wmv"), 1000, 30, cv::Size(160, 120)));
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
-    static std::string path(const std::string& name) { return (dir_ / name).string(); }
+    // The test files, written on first use: "vga.wmv" is 640 x 480 at 30
+    // frames per second, 6 seconds; "long.wmv" has 1000 small frames for the
+    // range arithmetic.
+    static std::string path(const std::string& name) {
+        const std::string file = (dir_ / name).string();
+        if (name == "vga.wmv" && !fs::exists(file)) {
+            EXPECT_TRUE(numbered_video::write(file, 180, 30, cv::Size(640, 480)));
+        } else if (name == "long.wmv" && !fs::exists(file)) {
+            EXPECT_TRUE(numbered_video::write(file, 1000, 30, cv::Size(160, 120)));
+        }
+        return file;
+    }
 
     void SetUp() override { useBar(400); }
     void useBar(int width) {
