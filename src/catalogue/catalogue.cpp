@@ -40,7 +40,8 @@ int Catalogue::loadCatalogue() {
 
 bool Catalogue::saveCatalogue() {
     if (unreadFileExists_) return false;
-    return writeFileAtomically(filePath_, catalogueFileText(keptLines_, allList_.rowsInFileOrder()));
+    return writeFileAtomically(filePath_,
+                               catalogueFileText(keptLines_, allList_.rowsInFileOrder()));
 }
 
 bool Catalogue::addRecordingRow(const std::string& path, std::string_view memo) {
@@ -60,7 +61,9 @@ bool Catalogue::addRecordingRow(const std::string& path, std::string_view memo) 
     return true;
 }
 
-void Catalogue::fillIdList(int id) { idList_.fill(id, allList_); }
+void Catalogue::fillIdList(int id) {
+    idList_.fill(id, allList_);
+}
 
 void Catalogue::removeRecordingRows(std::string_view path) {
     const int row = allList_.findPath(path);

@@ -32,7 +32,8 @@ std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path) {
     if (fd < 0) return std::nullopt;
     std::string text;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     bool ok = true;
     for (;;) {

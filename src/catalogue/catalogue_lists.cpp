@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::array<const char*, kCatalogueColumnCount> kAllListHeadings = {
     "ID", "撮影日時", "時間", "メモ情報", "ファイルパス"};
-constexpr std::array<int, kCatalogueColumnCount> kDefaultAllListWidths = {120, 220, 100, 500,
-                                                                          500};
+constexpr std::array<int, kCatalogueColumnCount> kDefaultAllListWidths = {120, 220, 100, 500, 500};
 
 // The first row whose `path` member contains `path`; an empty path matches
 // nothing (a plain substring test would match every row).
@@ -28,7 +27,9 @@ int firstRowContaining(const Rows& rows, std::string_view path) {
 
 }  // namespace
 
-std::string AllList::heading(int column) const { return kAllListHeadings.at(column); }
+std::string AllList::heading(int column) const {
+    return kAllListHeadings.at(column);
+}
 
 int AllList::findPath(std::string_view path) const {
     if (path.empty()) return -1;
@@ -109,7 +110,9 @@ void IdList::removePath(std::string_view path) {
     notify([](ListObserver& o) { o.rowsRemoved(); });
 }
 
-std::string ReferenceList::heading(int column) const { return column == 0 ? "参照眼振" : ""; }
+std::string ReferenceList::heading(int column) const {
+    return column == 0 ? "参照眼振" : "";
+}
 
 void ReferenceList::fillFrom(const AllList& all) {
     std::vector<Row> rows;
@@ -127,7 +130,9 @@ void ReferenceList::append(Row row) {
     notify([](ListObserver& o) { o.rowsInserted(); });
 }
 
-int ReferenceList::findPath(std::string_view path) const { return firstRowContaining(rows_, path); }
+int ReferenceList::findPath(std::string_view path) const {
+    return firstRowContaining(rows_, path);
+}
 
 void ReferenceList::removePath(std::string_view path) {
     const int row = findPath(path);
@@ -148,7 +153,8 @@ std::vector<int> allListColumnWidths(std::string_view keyText) {
     std::vector<int> widths(kDefaultAllListWidths.begin(), kDefaultAllListWidths.end());
     std::string_view rest = keyText;
     for (int& width : widths) {
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
         if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
         int value = 0;
         const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);

@@ -17,9 +17,7 @@ class AllList : public TableList {
 public:
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return kCatalogueColumnCount; }
-    const std::string& cell(int row, int column) const override {
-        return at(row).field(column);
-    }
+    const std::string& cell(int row, int column) const override { return at(row).field(column); }
     std::string heading(int column) const override;
     bool rightAligned(int column) const override { return column == 2; }
 
@@ -38,7 +36,9 @@ public:
     void sortByColumn(int column, bool descending);
 
 private:
-    std::size_t storageIndex(int row) const { return rows_.size() - 1 - static_cast<std::size_t>(row); }
+    std::size_t storageIndex(int row) const {
+        return rows_.size() - 1 - static_cast<std::size_t>(row);
+    }
     std::vector<CatalogueRow> rows_;
 };
 

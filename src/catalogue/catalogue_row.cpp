@@ -6,11 +6,16 @@ namespace tarvix {
 
 const std::string& CatalogueRow::field(int column) const {
     switch (column) {
-        case 0: return id;
-        case 1: return takenAt;
-        case 2: return length;
-        case 3: return memo;
-        default: return path;
+        case 0:
+            return id;
+        case 1:
+            return takenAt;
+        case 2:
+            return length;
+        case 3:
+            return memo;
+        default:
+            return path;
     }
 }
 

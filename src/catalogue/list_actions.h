@@ -25,18 +25,17 @@ struct ListAction {
     bool resetReview = false;
     bool stopMainTimer = false;
     bool drawFullBar = false;
-    bool enterReview = false;     // mode Review with its control set
-    bool showStill = false;       // the recording's still and its frame count
+    bool enterReview = false;  // mode Review with its control set
+    bool showStill = false;    // the recording's still and its frame count
     bool startPlayback = false;
     bool redrawTimeDigits = false;
     bool redrawLabel = false;
     std::optional<Rect> clearWithButtonFace;
 
     bool any() const {
-        return selectedPath || currentId || fillIdList || playPath || stopPlayback ||
-               stopPreview || resetRange || resetReview || stopMainTimer || drawFullBar ||
-               enterReview || showStill || startPlayback || redrawTimeDigits || redrawLabel ||
-               clearWithButtonFace;
+        return selectedPath || currentId || fillIdList || playPath || stopPlayback || stopPreview ||
+               resetRange || resetReview || stopMainTimer || drawFullBar || enterReview ||
+               showStill || startPlayback || redrawTimeDigits || redrawLabel || clearWithButtonFace;
     }
 };
 

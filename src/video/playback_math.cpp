@@ -15,7 +15,9 @@ int clampToInt(std::int64_t value) {
 
 }  // namespace
 
-int playbackFps(int key2) { return key2 > 0 ? key2 : kDefaultPlaybackFps; }
+int playbackFps(int key2) {
+    return key2 > 0 ? key2 : kDefaultPlaybackFps;
+}
 
 int frameOfBar(int v, int frameCount, int barWidth) {
     if (barWidth <= 0) return 0;
@@ -68,8 +70,8 @@ BarPress barPress(int v, int rangeStart, int rangeEnd, int frameCount, int barWi
     return press;
 }
 
-BarDragStep barDragTo(int drag, int v, int dragOffset, int rangeStart, int rangeEnd,
-                      int frameCount, int barWidth) {
+BarDragStep barDragTo(int drag, int v, int dragOffset, int rangeStart, int rangeEnd, int frameCount,
+                      int barWidth) {
     BarDragStep step{drag, 0, rangeStart, rangeEnd};
     if (v < 0) {
         step.drag = kBarDragNone;
@@ -79,8 +81,7 @@ BarDragStep barDragTo(int drag, int v, int dragOffset, int rangeStart, int range
     if (drag == kBarDragStart) {
         step.rangeStart = std::max(std::min(v + dragOffset, rangeEnd - kMinRangePixels), 0);
     } else if (drag == kBarDragEnd) {
-        step.rangeEnd =
-            std::max(std::min(v + dragOffset, barWidth), rangeStart + kMinRangePixels);
+        step.rangeEnd = std::max(std::min(v + dragOffset, barWidth), rangeStart + kMinRangePixels);
     }
     return step;
 }

@@ -33,10 +33,10 @@ int stepTarget(int framePos, int step, int frameCount);
 // What Enter, Space, a click on the picture and a double-click on the bar do.
 enum class ToggleAction {
     None,
-    Pause,          // seekTarget = pauseTarget(...), paused
-    Resume,         // not paused
-    Start,          // start the worker on playPath from frame 0
-    OpenSelected,   // Review, playPath = selectedPath, whole range, then Start
+    Pause,         // seekTarget = pauseTarget(...), paused
+    Resume,        // not paused
+    Start,         // start the worker on playPath from frame 0
+    OpenSelected,  // Review, playPath = selectedPath, whole range, then Start
 };
 struct ToggleInput {
     bool inReview = false;
@@ -78,8 +78,8 @@ struct BarDragStep {
     int rangeStart = 0;
     int rangeEnd = 0;
 };
-BarDragStep barDragTo(int drag, int v, int dragOffset, int rangeStart, int rangeEnd,
-                      int frameCount, int barWidth);
+BarDragStep barDragTo(int drag, int v, int dragOffset, int rangeStart, int rangeEnd, int frameCount,
+                      int barWidth);
 
 // A point (client pixels) on the bar band: the bar offset 0..bar width;
 // -2 inside the picture (outside the band); -1 elsewhere.

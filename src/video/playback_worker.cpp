@@ -152,7 +152,9 @@ void PlaybackWorker::run(std::string path) {
     wake_.notify_all();
 }
 
-void PlaybackWorker::showStill(const std::string& path) { showFirstFrame(path, control_, slot_); }
+void PlaybackWorker::showStill(const std::string& path) {
+    showFirstFrame(path, control_, slot_);
+}
 
 void showFirstFrame(const std::string& path, PlaybackControl& control, FrameSlot& slot) {
     StillFrame still = readStillFrame(path);

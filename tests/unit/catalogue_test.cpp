@@ -41,14 +41,18 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    std::string recording(const std::string& name) const { return (dir_ / "gazou" / name).string(); }
+    std::string recording(const std::string& name) const {
+        return (dir_ / "gazou" / name).string();
+    }
 
     // The file of the three-line example: IDs 90000001, 00000005, 00000005.
     std::string threeLines() const {
         return line("90000001", "2021-01-01 10:00", " 05s", "ref memo",
                     recording("9000000120210101100000.wmv")) +
-               line("00000005", "2021-02-01 10:00", "1m00s", "", recording("0000000520210201100000.wmv")) +
-               line("00000005", "2021-03-01 10:00", " 07s", "second", recording("0000000520210301100000.wmv"));
+               line("00000005", "2021-02-01 10:00", "1m00s", "",
+                    recording("0000000520210201100000.wmv")) +
+               line("00000005", "2021-03-01 10:00", " 07s", "second",
+                    recording("0000000520210301100000.wmv"));
     }
 
     fs::path dir_;
@@ -80,9 +84,9 @@ TEST_F(CatalogueTest, ThreeLineCatalogueLoadsNewestFirstWithOneReferenceRow) {
 TEST_F(CatalogueTest, SaveRightAfterLoadIsByteIdentical) {
     // Includes bytes that are not UTF-8 and a memo far over the field limit:
     // what the file held is written back unchanged.
-    const std::string text = threeLines() +
-                             line("00000007", "2021-04-01 10:00", "0", "\xff\xfe memo " + std::string(600, 'm'),
-                                  recording("0000000720210401100000.wmv"));
+    const std::string text = threeLines() + line("00000007", "2021-04-01 10:00", "0",
+                                                 "\xff\xfe memo " + std::string(600, 'm'),
+                                                 recording("0000000720210401100000.wmv"));
     write(text);
     Catalogue cat(path_);
     ASSERT_EQ(cat.loadCatalogue(), 4);
@@ -143,8 +147,9 @@ TEST_F(CatalogueTest, SortDirectionFlagsPerColumnFirstClickDescending) {
     cat.sortAllList(2);
     EXPECT_EQ(column(cat.allList(), 2), (std::vector<std::string>{" 05s", " 07s", "1m00s"}));
     cat.sortAllList(1);  // another column starts descending
-    EXPECT_EQ(column(cat.allList(), 1),
-              (std::vector<std::string>{"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"}));
+    EXPECT_EQ(
+        column(cat.allList(), 1),
+        (std::vector<std::string>{"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"}));
     cat.sortAllList(2);  // column 2 goes on from its own flag: descending again
     EXPECT_EQ(column(cat.allList(), 2), (std::vector<std::string>{"1m00s", " 07s", " 05s"}));
     cat.sortAllList(5);  // no such column: nothing happens
@@ -208,8 +213,8 @@ TEST_F(CatalogueTest, LengthOfAFileThatCannotBeOpenedIsTheNoRateText) {
 }
 
 TEST_F(CatalogueTest, RemovingAReferenceRecordingTakesItOutOfAllThreeLists) {
-    write(threeLines() + line("90000001", "2021-05-01 10:00", "0", "",
-                              recording("9000000120210501100000.wmv")));
+    write(threeLines() +
+          line("90000001", "2021-05-01 10:00", "0", "", recording("9000000120210501100000.wmv")));
     Catalogue cat(path_);
     cat.loadCatalogue();
     cat.fillIdList(90000001);
@@ -289,22 +294,40 @@ TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
     const CatalogueRow goodRow{"00000001", "2021-01-01 10:00", "0", "m", "/r/a.wmv"};
     const std::string longMemo(3000, 'L');
     const std::vector<Case> cases = {
-        {"fewer than four separators: a row, missing fields empty", "a<tvx>b\r\n", 1,
-         {{"a", "b", "", "", ""}}, "a<tvx>b<tvx><tvx><tvx>\r\n"},
-        {"no separator: kept verbatim, written first", good + "just text\r\n", 2, {goodRow},
+        {"fewer than four separators: a row, missing fields empty",
+         "a<tvx>b\r\n",
+         1,
+         {{"a", "b", "", "", ""}},
+         "a<tvx>b<tvx><tvx><tvx>\r\n"},
+        {"no separator: kept verbatim, written first",
+         good + "just text\r\n",
+         2,
+         {goodRow},
          "just text\r\n" + good},
-        {"last line without a newline", "1<tvx>2<tvx>3<tvx>4<tvx>5", 1,
-         {{"1", "2", "3", "4", "5"}}, "1<tvx>2<tvx>3<tvx>4<tvx>5\r\n"},
-        {"a line far over 499 bytes stays one row", "1<tvx>2<tvx>3<tvx>" + longMemo + "<tvx>5\r\n",
-         1, {{"1", "2", "3", longMemo, "5"}}, "1<tvx>2<tvx>3<tvx>" + longMemo + "<tvx>5\r\n"},
-        {"more separators stay in the path", "1<tvx>2<tvx>3<tvx>4<tvx>/a<tvx>b.wmv\r\n", 1,
-         {{"1", "2", "3", "4", "/a<tvx>b.wmv"}}, "1<tvx>2<tvx>3<tvx>4<tvx>/a<tvx>b.wmv\r\n"},
+        {"last line without a newline",
+         "1<tvx>2<tvx>3<tvx>4<tvx>5",
+         1,
+         {{"1", "2", "3", "4", "5"}},
+         "1<tvx>2<tvx>3<tvx>4<tvx>5\r\n"},
+        {"a line far over 499 bytes stays one row",
+         "1<tvx>2<tvx>3<tvx>" + longMemo + "<tvx>5\r\n",
+         1,
+         {{"1", "2", "3", longMemo, "5"}},
+         "1<tvx>2<tvx>3<tvx>" + longMemo + "<tvx>5\r\n"},
+        {"more separators stay in the path",
+         "1<tvx>2<tvx>3<tvx>4<tvx>/a<tvx>b.wmv\r\n",
+         1,
+         {{"1", "2", "3", "4", "/a<tvx>b.wmv"}},
+         "1<tvx>2<tvx>3<tvx>4<tvx>/a<tvx>b.wmv\r\n"},
         {"invalid UTF-8, NUL and a lone CR are kept",
-         "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\rb<tvx>p\r\n"s, 1,
+         "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\rb<tvx>p\r\n"s,
+         1,
          {{"\xc3", "\xff\xfe", "\0x"s, "a\rb", "p"}},
          "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\rb<tvx>p\r\n"s},
-        {"LF line ends are read, CR LF written", "1<tvx>2<tvx>3<tvx>4<tvx>5\n6<tvx><tvx><tvx><tvx>\n",
-         2, {{"6", "", "", "", ""}, {"1", "2", "3", "4", "5"}},
+        {"LF line ends are read, CR LF written",
+         "1<tvx>2<tvx>3<tvx>4<tvx>5\n6<tvx><tvx><tvx><tvx>\n",
+         2,
+         {{"6", "", "", "", ""}, {"1", "2", "3", "4", "5"}},
          "1<tvx>2<tvx>3<tvx>4<tvx>5\r\n6<tvx><tvx><tvx><tvx>\r\n"},
         {"empty lines count but hold nothing", "\r\n\n" + good + "\r\n", 4, {goodRow}, good},
         {"a separator cut in half is no separator", "1<tv\r\n", 1, {}, "1<tv\r\n"},
@@ -315,7 +338,8 @@ TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
         Catalogue cat(path_);
         EXPECT_EQ(cat.loadCatalogue(), c.lines);
         ASSERT_EQ(cat.allList().rowCount(), static_cast<int>(c.rows.size()));
-        for (int r = 0; r < cat.allList().rowCount(); ++r) EXPECT_EQ(cat.allList().at(r), c.rows[r]);
+        for (int r = 0; r < cat.allList().rowCount(); ++r)
+            EXPECT_EQ(cat.allList().at(r), c.rows[r]);
         ASSERT_TRUE(cat.saveCatalogue());
         EXPECT_EQ(read(), c.saved);
     }

@@ -40,8 +40,7 @@ TEST(ListActions, DoubleClickInTheAllListPlaysTheRecordingOfItsId) {
     EXPECT_EQ(a.playPath, kPath);
     EXPECT_TRUE(a.resetRange && a.resetReview && a.drawFullBar && a.startPlayback &&
                 a.enterReview && a.redrawLabel);
-    EXPECT_FALSE(
-        onRowDoubleClicked(CatalogueListKind::All, false, true, kPath, false, true).any());
+    EXPECT_FALSE(onRowDoubleClicked(CatalogueListKind::All, false, true, kPath, false, true).any());
 }
 
 TEST(ListActions, DoubleClickInTheSideListsPlaysOnlyInReviewOnAHitRowOfAnExistingFile) {

@@ -30,10 +30,10 @@ TEST(PlaybackMath, StepsAndPauses) {
         int framePos, step, frameCount, target;
     };
     for (const Case& c : std::vector<Case>{
-             {0, -1, 1000, 1},        // back from frame 0 lands on 1
-             {50, -100, 1000, 1},     // Down at 50
-             {950, 100, 1000, 995},   // Up at 950: beyond the end gives count - 5
-             {999, 1, 1000, 1000},    // exactly the count is not beyond it
+             {0, -1, 1000, 1},       // back from frame 0 lands on 1
+             {50, -100, 1000, 1},    // Down at 50
+             {950, 100, 1000, 995},  // Up at 950: beyond the end gives count - 5
+             {999, 1, 1000, 1000},   // exactly the count is not beyond it
              {998, 1, 1000, 999},
              {10, 1, 1000, 11},
              {10, -1, 1000, 9},
@@ -154,15 +154,15 @@ TEST(BarHits, BandPictureAndOutside) {
     for (const Case& c : std::vector<Case>{
              {560, 865, 0},
              {960, 880, 400},
-             {545, 880, 0},      // 15 left of the bar still hits, at 0
+             {545, 880, 0},  // 15 left of the bar still hits, at 0
              {544, 880, -1},
-             {1375, 880, 800},   // 15 right of the end, at the width
+             {1375, 880, 800},  // 15 right of the end, at the width
              {1376, 880, -1},
-             {700, 805, 140},    // the lowest tenth of the picture is the band
-             {700, 804, -2},     // above it: inside the picture
-             {700, 923, 140},    // 30 below the bar's bottom is still the band
+             {700, 805, 140},  // the lowest tenth of the picture is the band
+             {700, 804, -2},   // above it: inside the picture
+             {700, 923, 140},  // 30 below the bar's bottom is still the band
              {700, 924, -1},
-             {560, 500, -1},     // on the picture's left edge: not inside
+             {560, 500, -1},  // on the picture's left edge: not inside
              {561, 500, -2},
              {100, 100, -1},
          }) {

@@ -138,7 +138,8 @@ TEST_F(PlaybackWorkerTest, PlaysInOrderAtTheKeyTwoRateAndStopsWithinAFrame) {
     for (std::size_t i = 0; i < moving.size(); ++i) ASSERT_EQ(moving[i].index, static_cast<int>(i));
 
     // Pace from frame 5 to frame 125: 120 frames at 30 per second = 4000 ms.
-    const double ms = std::chrono::duration<double, std::milli>(moving[125].at - moving[5].at).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(moving[125].at - moving[5].at).count();
     EXPECT_NEAR(ms, 4000.0, 80.0);
     std::printf("120 frames at key 2 = 30 took %.1f ms (4000 ms real time)\n", ms);
 
@@ -201,9 +202,8 @@ TEST_F(PlaybackWorkerTest, TheEndOfTheFileRewindsToFrameZero) {
     fpsKey_ = 0;  // plays at the default 30
     useBar(0);
     worker_.start(path("vga.wmv"));
-    ASSERT_TRUE(recorder_.waitUntil([](const auto& s) {
-        return s.size() > 1 && lastIs(s, 0, true);
-    }));
+    ASSERT_TRUE(
+        recorder_.waitUntil([](const auto& s) { return s.size() > 1 && lastIs(s, 0, true); }));
     const std::vector<int> moving = movingFrames(recorder_.shown());
     ASSERT_EQ(moving.size(), 180u);
     EXPECT_EQ(moving.back(), 179);
@@ -211,7 +211,8 @@ TEST_F(PlaybackWorkerTest, TheEndOfTheFileRewindsToFrameZero) {
     EXPECT_TRUE(control_.paused.load());
     // Paced at 30 per second, not run through at disk speed.
     const auto shown = recorder_.shown();
-    const double ms = std::chrono::duration<double, std::milli>(shown[150].at - shown[0].at).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(shown[150].at - shown[0].at).count();
     EXPECT_GT(ms, 4500.0);
     worker_.requestStop();
     EXPECT_TRUE(worker_.waitFinished(2000));

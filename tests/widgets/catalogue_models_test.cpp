@@ -18,7 +18,8 @@ std::string line(const std::string& id, const std::string& takenAt, const std::s
 
 QStringList columnTexts(const QAbstractItemModel& model, int column) {
     QStringList out;
-    for (int row = 0; row < model.rowCount(); ++row) out << model.index(row, column).data().toString();
+    for (int row = 0; row < model.rowCount(); ++row)
+        out << model.index(row, column).data().toString();
     return out;
 }
 
@@ -32,14 +33,16 @@ void clickHeading(QTreeView& view, int column) {
 
 class CatalogueModelsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         QVERIFY(dir_.isValid());
         path_ = dir_.filePath("Tarvix2list.txt").toStdString();
         std::ofstream(path_, std::ios::binary)
-            << line("90000001", "2021-01-01 10:00", " 05s", "参照 memo", "/r/9000000120210101100000.wmv")
+            << line("90000001", "2021-01-01 10:00", " 05s", "参照 memo",
+                    "/r/9000000120210101100000.wmv")
             << line("00000005", "2021-02-01 10:00", "1m00s", "", "/r/0000000520210201100000.wmv")
-            << line("00000005", "2021-03-01 10:00", " 07s", "\xff bad", "/r/0000000520210301100000.wmv");
+            << line("00000005", "2021-03-01 10:00", " 07s", "\xff bad",
+                    "/r/0000000520210301100000.wmv");
     }
 
     void listsShowTheCatalogueWithTheirHeadings() {
@@ -47,9 +50,12 @@ private slots:
         CatalogueListModel all(catalogue.allList());
         CatalogueListModel ids(catalogue.idList());
         CatalogueListModel refs(catalogue.referenceList());
-        QAbstractItemModelTester allTester(&all, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester idTester(&ids, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester refTester(&refs, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester allTester(&all,
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester idTester(&ids,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester refTester(&refs,
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         QCOMPARE(catalogue.loadCatalogue(), 3);
         QCOMPARE(all.rowCount(), 3);
@@ -96,7 +102,8 @@ private slots:
         Catalogue catalogue(path_);
         catalogue.loadCatalogue();
         CatalogueListModel all(catalogue.allList());
-        QAbstractItemModelTester tester(&all, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&all,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTreeView view;
         setUpCatalogueView(view, all, allListColumnWidths("120,220,100,500,500"));
         sortOnHeadingClick(view, catalogue);

@@ -37,7 +37,9 @@ CatalogueListModel::CatalogueListModel(TableList& list, QObject* parent)
     list_.addObserver(forwarder_.get());
 }
 
-CatalogueListModel::~CatalogueListModel() { list_.removeObserver(forwarder_.get()); }
+CatalogueListModel::~CatalogueListModel() {
+    list_.removeObserver(forwarder_.get());
+}
 
 int CatalogueListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : list_.rowCount();
@@ -77,7 +79,8 @@ QVariant CatalogueListModel::headerData(int section, Qt::Orientation orientation
     return {};
 }
 
-void setUpCatalogueView(QTreeView& view, CatalogueListModel& model, const std::vector<int>& widths) {
+void setUpCatalogueView(QTreeView& view, CatalogueListModel& model,
+                        const std::vector<int>& widths) {
     view.setModel(&model);
     view.setRootIsDecorated(false);
     view.setItemsExpandable(false);
