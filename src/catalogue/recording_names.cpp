@@ -65,6 +65,12 @@ bool isId(int id) {
     return id >= 0 && id <= kMaxId;
 }
 
+// A NUL byte ends a path for the system: the file checked or written would
+// not be the one named, so no path with one is ever handed out.
+bool hasNul(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
+}
+
 std::string idText(int id) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08d", id);
@@ -106,7 +112,7 @@ std::string makeRecordingPath(int id, const std::tm& t) {
     if (!isId(id) || !timeFits) return {};
     std::string path = joinPath(recordingFolder(), formatName(id, year, t.tm_mon + 1, t.tm_mday,
                                                               t.tm_hour, t.tm_min, t.tm_sec));
-    if (path.size() > kMaxPathBytes) return {};
+    if (path.size() > kMaxPathBytes || hasNul(path)) return {};
     return path;
 }
 
@@ -148,7 +154,9 @@ bool isReferenceName(std::string_view pathOrName) {
 }
 
 std::optional<std::string> referenceCopyPath(std::string_view path) {
-    if (path.size() > kMaxPathBytes || !nameHoldsFixedFields(path)) return std::nullopt;
+    if (path.size() > kMaxPathBytes || hasNul(path) || !nameHoldsFixedFields(path)) {
+        return std::nullopt;
+    }
     if (!contains(path, ".avi") && !contains(path, ".wmv")) return std::nullopt;
     if (path[path.size() - kYearFromEnd] != '2') return std::nullopt;
     std::string copy(path);
@@ -157,7 +165,7 @@ std::optional<std::string> referenceCopyPath(std::string_view path) {
 }
 
 std::string pathWithId(std::string_view path, int newId) {
-    if (!isId(newId) || !nameHoldsFixedFields(path)) return {};
+    if (!isId(newId) || hasNul(path) || !nameHoldsFixedFields(path)) return {};
     std::string out(path);
     out.replace(out.size() - kIdFromEnd, kIdDigits, idText(newId));
     return out;
@@ -166,7 +174,7 @@ std::string pathWithId(std::string_view path, int newId) {
 std::string trimmedCopyPath(std::string_view path, int offsetSeconds) {
     const std::string name = fileNameOf(path);
     if (path.size() > kMaxPathBytes || name.size() > kMaxNameBytes ||
-        name.size() < kRecordingNameLength) {
+        name.size() < kRecordingNameLength || hasNul(path)) {
         throw TrimNameError("not a recording name: " + name);
     }
     RecordingName f;

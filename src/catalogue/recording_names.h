@@ -43,8 +43,9 @@ std::string recordingFolder();
 
 // folder + "/" + "%08d%04d%02d%02d%02d%02d%02d.wmv" from the ID and the local
 // start time. Empty when the result would exceed 300 bytes, and when the ID
-// or the time would not give a 26-character name (the caller then refuses to
-// record instead of writing a file under a wrong name).
+// or the time would not give a 26-character name, or the folder holds a NUL
+// byte (the caller then refuses to record instead of writing a file under a
+// wrong name). No path given out by this file ever holds a NUL byte.
 std::string makeRecordingPath(int id, const std::tm& localStart);
 
 // The characters after the last '/' (the whole text when there is none).

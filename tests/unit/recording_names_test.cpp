@@ -92,6 +92,19 @@ TEST_F(RecordingFolderTest, IdsAndTimesThatWouldNotMakeAName) {
     EXPECT_EQ(makeRecordingPath(42, localTime(10000, 1, 1, 0, 0, 0)), "");
 }
 
+// The system cuts a path at a NUL byte, so the file checked or written would
+// not be the file named: such paths are never handed out.
+TEST_F(RecordingFolderTest, NoPathWithANulByte) {
+    using namespace std::string_literals;
+    config().setText(kKeySaveFolder, "/rec\0/etc"s);
+    EXPECT_EQ(makeRecordingPath(42, localTime(2021, 3, 1, 9, 5, 3)), "");
+
+    const std::string path = "/rec\0/x/0000004220210301090503.wmv"s;
+    EXPECT_EQ(referenceCopyPath(path), std::nullopt);
+    EXPECT_EQ(pathWithId(path, 77), "");
+    EXPECT_THROW(trimmedCopyPath(path, 0), TrimNameError);
+}
+
 TEST(RecordingName, ParsesTheWorkedExample) {
     RecordingName f;
     std::string label;
