@@ -8,3 +8,16 @@ inline constexpr const char* kRecordingFolderName = "gazou";
 inline constexpr const char* kConfigSaveFailedText = "SaveCon Tarvix2config.ini could not be written.";
 
 }  // namespace tarvix
+
+namespace tarvix {
+
+inline constexpr const char* kListSaveFailedText = "list_text open err";
+inline constexpr const char* kRebuildOfferText =
+    "Tarvix2list.txt(video files)がありませんので、作ります。";
+// This build has no recording worker: the examiner must not believe the
+// patient is being recorded.
+inline constexpr const char* kNoRecorderText =
+    "Recording is not available in this build: nothing is being recorded.";
+inline constexpr const char* kTrashFailedText = "Could not move the file to the trash:\n";
+
+}  // namespace tarvix

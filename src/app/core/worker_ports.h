@@ -40,6 +40,9 @@ public:
     virtual void requestStop() = 0;
     virtual bool active() const = 0;
     virtual bool waitFinished(int timeoutMs) = 0;
+    // Shows the first frame of `path` in the picture as a still (no worker
+    // left running).
+    virtual void showFirstFrame(const std::string& path) = 0;
 };
 
 // The serial sensor worker (started briefly on many occasions, stopped when

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+namespace tarvix {
+
+// How the main controller sees the recording catalogue and its three lists.
+// The catalogue owns the rows; the controller only asks for these steps.
+class CataloguePort {
+public:
+    virtual ~CataloguePort() = default;
+    // Reads the catalogue file into the lists: the number of lines read, or
+    // -1 when there is no file to read.
+    virtual int load() = 0;
+    // Writes the lists back; false when the file could not be written.
+    virtual bool save() = 0;
+    // A new row at the top of the whole list (a recording just stopped).
+    virtual void addRecordingRow(const std::string& path, const std::string& memo) = 0;
+    // Rebuilds the ID list for `id`.
+    virtual void fillIdList(int id) = 0;
+    // Measures the rows whose length is not known yet.
+    virtual void fillLengths() = 0;
+    // Rows of the whole list.
+    virtual int rowCount() const = 0;
+    // Selects the last (newest) row of the ID list, focused and scrolled into
+    // view; the selection reacts as if the examiner had chosen it.
+    virtual void selectLastIdRow() = 0;
+};
+
+// The rebuild of the catalogue from the recordings on disk, offered at start
+// when the catalogue file is missing.
+class CatalogueRebuildPort {
+public:
+    virtual ~CatalogueRebuildPort() = default;
+    // True when the recording folder holds at least one video file.
+    virtual bool hasRecordings() = 0;
+    // The rebuild dialog, showing `message`; returns when it has closed.
+    virtual void runRebuildDialog(const std::string& message) = 0;
+};
+
+}  // namespace tarvix

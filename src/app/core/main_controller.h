@@ -1,0 +1,105 @@
+#pragma once
+#include <string>
+
+#include "app/core/bar_picture.h"
+#include "app/core/catalogue_port.h"
+#include "app/core/main_keys.h"
+#include "app/core/main_ports.h"
+#include "app/core/main_state.h"
+#include "app/core/main_view.h"
+#include "app/core/window_layout.h"
+#include "app/core/worker_ports.h"
+#include "platform/core/trash.h"
+
+namespace tarvix {
+
+class ConfigStore;
+
+// What the controller drives. The view, the catalogue and the trash are
+// always there; a worker or service that this build does not have yet is
+// null, and the controller then does honestly nothing in its place (a
+// "recording" without a recorder tells the examiner that nothing records).
+struct MainPorts {
+    CataloguePort* catalogue = nullptr;
+    Trash* trash = nullptr;
+    RecorderPort* recorder = nullptr;
+    PreviewPort* preview = nullptr;
+    PlaybackPort* playback = nullptr;
+    SensorPort* sensor = nullptr;
+    HeadPort* head = nullptr;
+    CameraPort* camera = nullptr;
+    CatalogueRebuildPort* rebuild = nullptr;
+};
+
+// Bounded waits for a worker to end. They replace fixed sleeps: a command
+// goes on as soon as the worker is gone, and never hangs on a stalled one.
+inline constexpr int kHandOverWaitMs = 2000;
+inline constexpr int kShutdownWaitMs = 3000;
+
+// Ticks of the 100 ms main timer before a recording starts after the preview
+// has ended, and before a restarted recording starts after the old one ended.
+inline constexpr int kStartCountdownTicks = 5;
+inline constexpr int kRestartCountdownTicks = 3;
+
+// The controller of the main window: its modes, the 100 ms timer, the
+// commands that switch modes, and the start-up and shutdown sequences.
+// Everything runs on the UI thread.
+class MainController {
+public:
+    MainController(MainView& view, ConfigStore& config, const MainPorts& ports);
+
+    // Window creation: loads the settings. False when they are damaged (the
+    // message has been shown and the program must end, saving nothing).
+    bool onCreate();
+    // Window initialisation; ends by starting the capture flow.
+    void onInitDialog();
+    // Shutdown after the window has closed.
+    void onDestroy();
+
+    // Commands.
+    void startCaptureFlow();
+    void stopRecording();
+    void restartRecording();
+    void wholeList();
+    void quit();
+    // The window's close box: like quit, but the preview is left to the shutdown.
+    void closeBox();
+    void about();
+
+    // One tick of the main timer.
+    void tick();
+    // The repaint sequence: layout for the view's client size, the mode's
+    // control set and the displays of the mode.
+    void repaint();
+
+    void setMode(MainMode mode);  // sets the mode and applies its control set
+    void applyModeLayout(MainMode mode);
+    void drawTimeDisplay();
+    void drawBar(BarForm form);
+
+    KeyAction keyAction(MainKey key) const { return keyActionFor(state_.mode, key); }
+
+    MainState& state() { return state_; }
+    const MainState& state() const { return state_; }
+    const WindowLayout& layout() const { return layout_; }
+
+private:
+    void relayout();
+    void resetReviewRange();
+    // Starts the sensor and a recording of currentId, or tells the examiner
+    // that this build cannot record.
+    void startRecordingWorker();
+    bool trimOwnerMatches() const;
+    void stopPlaybackAndPreview();
+    void waitForWorkers(int timeoutMs);
+    void discardFile(const std::string& path);
+    void saveSettingsAndCatalogue();
+
+    MainView& view_;
+    ConfigStore& config_;
+    MainPorts ports_;
+    MainState state_;
+    WindowLayout layout_;
+};
+
+}  // namespace tarvix

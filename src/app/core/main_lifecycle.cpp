@@ -1,0 +1,91 @@
+// Start-up and shutdown of the main window, in their fixed order.
+#include <filesystem>
+
+#include "app/core/app_texts.h"
+#include "app/core/main_controller.h"
+#include "app/core/program_folder.h"
+#include "config/config_store.h"
+
+namespace tarvix {
+
+bool MainController::onCreate() {
+    if (config_.load() == ConfigLoadResult::Damaged) {
+        view_.showMessage(configLoadDamagedMessage());
+        return false;
+    }
+    state_.mode = MainMode::Ready;
+    if (ports_.head) ports_.head->setDirection(config_.intValue(kKeyDirection));
+    if (ports_.sensor && config_.textContains(kKeySensorMode, "1")) {
+        // Only opens the port, sends the start command and closes it again.
+        ports_.sensor->startSerial();
+        ports_.sensor->stopSerial();
+    }
+    return true;
+}
+
+void MainController::onInitDialog() {
+    view_.setTitleAndIcon(kWindowTitle);
+    if (ports_.camera) ports_.camera->applyStartupOffset();
+    captureProgramFolder();
+    state_.cameraCount = ports_.camera ? ports_.camera->probeCameras() : 0;
+    view_.showMaximizedAndHideOk();
+    relayout();
+    view_.loadButtonImages();
+    std::error_code ignored;  // an existing folder, or none made, is no error here
+    std::filesystem::create_directory(kRecordingFolderName, ignored);
+    state_.currentId = 0;
+    if (config_.secondValue(kKeyFont) > 0) {
+        view_.applyListFont(listFontChoice(config_.intValue(kKeyFont), config_.secondValue(kKeyFont)));
+    }
+    view_.setupListColumns(parseColumnWidths(config_.text(kKeyColumns)));
+    setMode(MainMode::Ready);
+
+    if (ports_.catalogue->load() == -1 && ports_.rebuild && ports_.rebuild->hasRecordings()) {
+        ports_.rebuild->runRebuildDialog(kRebuildOfferText);
+        ports_.catalogue->load();
+    }
+
+    state_.playback.frameCount = 1000;
+    state_.previewRun = false;
+    state_.restartCountdown = 0;
+    state_.startCountdown = 0;
+    state_.playPath.clear();
+    state_.trimTargetPath.clear();
+    state_.selectedPath.clear();
+    view_.drawNumberBox(ControlId::CountDisplay, ports_.catalogue->rowCount());
+    if (ports_.head) ports_.head->buildHeadModel();
+    startCaptureFlow();
+}
+
+void MainController::onDestroy() {
+    // Every worker is stopped and waited for (bounded), so no file is still
+    // being written when it is discarded or when the catalogue is saved.
+    if (ports_.playback) ports_.playback->requestStop();
+    if (ports_.recorder) ports_.recorder->requestStop();
+    if (ports_.preview) ports_.preview->requestStop();
+    state_.previewRun = false;
+    waitForWorkers(kShutdownWaitMs);
+
+    if (state_.mode == MainMode::Recording && ports_.recorder) {
+        // A recording that was not stopped is not kept.
+        const std::string path = ports_.recorder->recordingPath();
+        if (!path.empty() && std::filesystem::exists(path)) discardFile(path);
+    }
+    std::error_code ignored;  // the folder was the current one at start; saving reports its own failure
+    std::filesystem::current_path(programFolder(), ignored);
+    config_.setText(kKeyColumns, columnWidthsText(view_.allListColumnWidths()));
+    saveSettingsAndCatalogue();
+    if (ports_.sensor) ports_.sensor->stopSerial();
+}
+
+void MainController::saveSettingsAndCatalogue() {
+    const bool saved = config_.save();
+    if (!config_.keySixValid()) {
+        view_.showMessage(configSaveDamagedMessage());
+    } else if (!saved) {
+        view_.showMessage(kConfigSaveFailedText);
+    }
+    if (!ports_.catalogue->save()) view_.showMessage(kListSaveFailedText);
+}
+
+}  // namespace tarvix

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace tarvix {
+
+// The four modes of the main window. The values are those the rest of the
+// program stores and compares (0 to 3), so the order must not change.
+enum class MainMode : int {
+    Recording = 0,  // live picture being recorded: stop, restart, elapsed time
+    Ready = 1,      // ID keypad open over the live picture; lists and record button
+    Review = 2,     // one recording with its time and position bar
+    AllList = 3,    // the whole catalogue in one list
+};
+
+inline constexpr int kModeCount = 4;
+
+inline constexpr int modeIndex(MainMode m) { return static_cast<int>(m); }
+
+}  // namespace tarvix

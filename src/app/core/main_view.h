@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+
+#include "app/core/bar_picture.h"
+#include "app/core/control_ids.h"
+#include "app/core/display_texts.h"
+#include "app/core/list_settings.h"
+#include "app/core/mode_table.h"
+#include "app/core/window_layout.h"
+
+namespace tarvix {
+
+// What the new-ID keypad gives back when it closes.
+struct KeypadResult {
+    bool accepted = false;  // "Start capture"
+    int id = 0;             // the ID on the keypad, either way
+};
+
+// The main window as the controller sees it. The Qt window implements it;
+// tests use a recording fake. Every call is made on the UI thread.
+class MainView {
+public:
+    virtual ~MainView() = default;
+
+    // Start-up chrome, in the order the start-up calls them.
+    virtual void setTitleAndIcon(const std::string& title) = 0;
+    virtual void showMaximizedAndHideOk() = 0;
+    virtual int clientWidth() const = 0;
+    virtual int clientHeight() const = 0;
+    virtual void loadButtonImages() = 0;
+    virtual void applyListFont(const ListFontChoice& font) = 0;
+    virtual void setupListColumns(const ColumnWidths& allListWidths) = 0;
+
+    // Layout and the mode's control set.
+    virtual void placeControls(const WindowLayout& layout) = 0;
+    virtual void showModeLayout(const ModeLayout& layout) = 0;
+
+    // The window's own displays.
+    virtual void drawNumberBox(ControlId box, int n) = 0;
+    virtual void drawTimeDisplay(const TimeDisplay& time) = 0;
+    virtual void drawBar(const BarPicture& bar) = 0;
+    // The sensor badge with the port number over it.
+    virtual void drawSensorIndicator(const PortDisplay& port) = 0;
+    // Clears the 20 x 20 square above the picture's centre and the record
+    // dot when a recording stops.
+    virtual void clearRecordMarks() = 0;
+    virtual void fillPictureWhite() = 0;
+
+    // The 100 ms main timer.
+    virtual void startMainTimer() = 0;
+    virtual void stopMainTimer() = 0;
+
+    // Modal dialogs and messages (OK button).
+    virtual KeypadResult runNewIdKeypad(int presetId) = 0;
+    virtual void showMessage(const std::string& text) = 0;
+    virtual void showAbout() = 0;
+    // Closes the window as cancelled; the shutdown follows.
+    virtual void closeWindow() = 0;
+
+    // Current widths of the whole list's five columns.
+    virtual ColumnWidths allListColumnWidths() const = 0;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,269 @@
+#pragma once
+// Recording fakes of the main window, the catalogue and the workers, all
+// writing into one event log so tests can check the order of steps.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/core/main_controller.h"
+
+namespace tarvix::testing {
+
+struct EventLog {
+    std::vector<std::string> events;
+    void add(std::string e) { events.push_back(std::move(e)); }
+    bool has(const std::string& e) const {
+        for (const auto& x : events) {
+            if (x == e) return true;
+        }
+        return false;
+    }
+    // Position of the first event equal to `e`, or -1.
+    int indexOf(const std::string& e) const {
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i] == e) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    int count(const std::string& e) const {
+        int n = 0;
+        for (const auto& x : events) n += x == e ? 1 : 0;
+        return n;
+    }
+    void clear() { events.clear(); }
+};
+
+class FakeView : public MainView {
+public:
+    explicit FakeView(EventLog& log) : log_(log) {}
+
+    KeypadResult keypad;  // what the keypad answers
+    ModeLayout lastModeLayout;
+    TimeDisplay lastTime;
+    BarPicture lastBar;
+    ColumnWidths widths{120, 220, 100, 500, 500};
+    std::vector<std::string> messages;
+
+    bool shown(ControlId id) const {
+        for (const auto& v : lastModeLayout.visibility) {
+            if (v.control == id) return v.visible;
+        }
+        return false;
+    }
+
+    void setTitleAndIcon(const std::string& title) override { log_.add("title:" + title); }
+    void showMaximizedAndHideOk() override { log_.add("maximized"); }
+    int clientWidth() const override { return 1920; }
+    int clientHeight() const override { return 1040; }
+    void loadButtonImages() override { log_.add("images"); }
+    void applyListFont(const ListFontChoice& f) override { log_.add("font:" + f.face); }
+    void setupListColumns(const ColumnWidths&) override { log_.add("columns"); }
+    void placeControls(const WindowLayout&) override { log_.add("place"); }
+    void showModeLayout(const ModeLayout& l) override {
+        lastModeLayout = l;
+        log_.add("modeLayout");
+    }
+    void drawNumberBox(ControlId box, int n) override {
+        log_.add("number:" + std::to_string(controlNumber(box)) + ":" + std::to_string(n));
+    }
+    void drawTimeDisplay(const TimeDisplay& t) override {
+        lastTime = t;
+        log_.add("time:" + t.text);
+    }
+    void drawBar(const BarPicture& b) override {
+        lastBar = b;
+        log_.add("bar");
+    }
+    void drawSensorIndicator(const PortDisplay& p) override { log_.add("sensorIndicator:" + p.digits); }
+    void clearRecordMarks() override { log_.add("clearMarks"); }
+    void fillPictureWhite() override { log_.add("pictureWhite"); }
+    void startMainTimer() override { log_.add("timerStart"); }
+    void stopMainTimer() override { log_.add("timerStop"); }
+    KeypadResult runNewIdKeypad(int presetId) override {
+        log_.add("keypad:" + std::to_string(presetId));
+        return keypad;
+    }
+    void showMessage(const std::string& text) override {
+        messages.push_back(text);
+        log_.add("message");
+    }
+    void showAbout() override { log_.add("about"); }
+    void closeWindow() override { log_.add("close"); }
+    ColumnWidths allListColumnWidths() const override { return widths; }
+
+private:
+    EventLog& log_;
+};
+
+class FakeCatalogue : public CataloguePort {
+public:
+    explicit FakeCatalogue(EventLog& log) : log_(log) {}
+    int loadResult = 0;
+    bool saveResult = true;
+    std::vector<std::string> rows;
+
+    int load() override {
+        log_.add("catalogue.load");
+        return loadResult;
+    }
+    bool save() override {
+        log_.add("catalogue.save");
+        return saveResult;
+    }
+    void addRecordingRow(const std::string& path, const std::string& memo) override {
+        rows.insert(rows.begin(), path);
+        log_.add("catalogue.add:" + path + "|" + memo);
+    }
+    void fillIdList(int id) override { log_.add("catalogue.fillIdList:" + std::to_string(id)); }
+    void fillLengths() override { log_.add("catalogue.fillLengths"); }
+    int rowCount() const override { return static_cast<int>(rows.size()); }
+    void selectLastIdRow() override { log_.add("catalogue.selectLast"); }
+
+private:
+    EventLog& log_;
+};
+
+class FakeRebuild : public CatalogueRebuildPort {
+public:
+    explicit FakeRebuild(EventLog& log) : log_(log) {}
+    bool recordingsOnDisk = false;
+    std::string message;
+    bool hasRecordings() override { return recordingsOnDisk; }
+    void runRebuildDialog(const std::string& m) override {
+        message = m;
+        log_.add("rebuild");
+    }
+
+private:
+    EventLog& log_;
+};
+
+class FakeTrash : public Trash {
+public:
+    explicit FakeTrash(EventLog& log) : log_(log) {}
+    bool result = true;
+    bool moveToTrash(const std::string& path) override {
+        log_.add("trash:" + path);
+        return result;
+    }
+
+private:
+    EventLog& log_;
+};
+
+// A worker that runs until it is told to stop and then ends either at once
+// when waited for, or only when the test says so (`endsOnWait` false).
+class FakeWorkerState {
+public:
+    FakeWorkerState(EventLog& log, std::string name) : log_(log), name_(std::move(name)) {}
+    bool running = false;
+    bool stopRequested = false;
+    bool endsOnWait = true;
+    int starts = 0;
+
+    void start(const std::string& what) {
+        running = true;
+        stopRequested = false;
+        ++starts;
+        log_.add(name_ + ".start" + what);
+    }
+    void requestStop() {
+        if (running) stopRequested = true;
+        log_.add(name_ + ".stop");
+    }
+    bool waitFinished(int timeoutMs) {
+        log_.add(name_ + ".wait:" + std::to_string(timeoutMs));
+        if (running && stopRequested && endsOnWait) running = false;
+        return !running;
+    }
+    void end() { running = false; }
+
+private:
+    EventLog& log_;
+    std::string name_;
+};
+
+class FakeRecorder : public RecorderPort {
+public:
+    FakeRecorder(EventLog& log) : w(log, "recorder") {}
+    FakeWorkerState w;
+    std::string path;  // what the next start records into
+    std::vector<int> ids;
+    int elapsed = 0;
+    std::string current;
+
+    void start(int id) override {
+        ids.push_back(id);
+        current = path;
+        w.start(":" + std::to_string(id));
+    }
+    void requestStop() override { w.requestStop(); }
+    bool active() const override { return w.running; }
+    bool waitFinished(int t) override { return w.waitFinished(t); }
+    std::string recordingPath() const override { return current; }
+    int elapsedMs() const override { return elapsed; }
+    long framesWritten() const override { return 0; }
+};
+
+class FakePreview : public PreviewPort {
+public:
+    FakePreview(EventLog& log) : w(log, "preview") {}
+    FakeWorkerState w;
+    void start() override { w.start(""); }
+    void requestStop() override { w.requestStop(); }
+    bool active() const override { return w.running; }
+    bool waitFinished(int t) override { return w.waitFinished(t); }
+};
+
+class FakePlayback : public PlaybackPort {
+public:
+    FakePlayback(EventLog& log) : w(log, "playback"), log_(log) {}
+    FakeWorkerState w;
+    void start(const std::string& path) override { w.start(":" + path); }
+    void requestStop() override { w.requestStop(); }
+    bool active() const override { return w.running; }
+    bool waitFinished(int t) override { return w.waitFinished(t); }
+    void showFirstFrame(const std::string& path) override { log_.add("playback.first:" + path); }
+
+private:
+    EventLog& log_;
+};
+
+class FakeSensor : public SensorPort {
+public:
+    explicit FakeSensor(EventLog& log) : log_(log) {}
+    void startSerial() override { log_.add("sensor.start"); }
+    void stopSerial() override { log_.add("sensor.stop"); }
+
+private:
+    EventLog& log_;
+};
+
+class FakeHead : public HeadPort {
+public:
+    explicit FakeHead(EventLog& log) : log_(log) {}
+    void setDirection(int d) override { log_.add("head.direction:" + std::to_string(d)); }
+    void armHeadingReset() override { log_.add("head.arm"); }
+    void applyHeadingReset() override { log_.add("head.apply"); }
+    void setStraightAhead() override { log_.add("head.straight"); }
+    void buildHeadModel() override { log_.add("head.model"); }
+
+private:
+    EventLog& log_;
+};
+
+class FakeCamera : public CameraPort {
+public:
+    explicit FakeCamera(EventLog& log) : log_(log) {}
+    int found = 2;
+    void applyStartupOffset() override { log_.add("camera.offset"); }
+    int probeCameras() override {
+        log_.add("camera.probe");
+        return found;
+    }
+
+private:
+    EventLog& log_;
+};
+
+}  // namespace tarvix::testing
