@@ -85,6 +85,15 @@ TEST(RecordDot, KeepsItsPlaceInsideThePaneAndStaysVisibleOtherwise) {
     EXPECT_EQ(recordDotCentre(800, 85).y, 22 - kRecordDotRadius);
 }
 
+TEST(FileTime, LabelOfARecordingNameOrBlanks) {
+    EXPECT_EQ(fileTimeText("/exam/gazou/0000004220210301090503.wmv"), "00000042 2021-03-01 09:05");
+    EXPECT_EQ(fileTimeText("0000004220210301090503.wmv"), "00000042 2021-03-01 09:05");
+    // Rejected names (too short, too long for a name) leave nothing stale behind.
+    EXPECT_EQ(fileTimeText("/exam/abc"), std::string(25, ' '));
+    EXPECT_EQ(fileTimeText("/exam/" + std::string(60, '1') + ".wmv"), std::string(25, ' '));
+    EXPECT_EQ(fileTimeText(""), std::string(25, ' '));
+}
+
 TEST(PortNumber, ThreeDigitsBlankOrQuestionMarks) {
     const struct {
         int port;

@@ -74,6 +74,7 @@ public:
         lastBar = b;
         log_.add("bar");
     }
+    void drawFileTime(const std::string& text) override { log_.add("fileTime:" + text); }
     void drawSensorIndicator(const PortDisplay& p) override { log_.add("sensorIndicator:" + p.digits); }
     void clearRecordMarks() override { log_.add("clearMarks"); }
     void fillPictureWhite() override { log_.add("pictureWhite"); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "catalogue/recording_names.h"
+
 namespace tarvix {
 
 std::array<char, 8> numberBoxCells(long long n) {
@@ -47,6 +49,15 @@ PanePoint recordDotCentre(int vw, int y0) {
     constexpr int kTextRowHeight = 22;
     const int fixedY = 104 - y0;  // client row 79 seen from the pane's top (y0 - 25)
     return {vw / 2 + 32, std::clamp(fixedY, kRecordDotRadius, kTextRowHeight - kRecordDotRadius)};
+}
+
+std::string fileTimeText(std::string_view path) {
+    std::string label;
+    if (parseRecordingName(fileNameOf(path), nullptr, &label) < 0 ||
+        label.size() != kFileTimeLength) {
+        return std::string(kFileTimeLength, kBlankCell);
+    }
+    return label;
 }
 
 PortDisplay portDisplay(int port) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace tarvix {
 
@@ -49,6 +50,12 @@ struct PanePoint {
 };
 inline constexpr int kRecordDotRadius = 7;
 PanePoint recordDotCentre(int vw, int y0);
+
+// The 25 characters drawn for a recording's date and time: its label
+// "%08d %04d-%02d-%02d %02d:%02d" from the file name of `path`, or blanks for
+// a name that is not a recording's, so nothing stale stays in the pane.
+inline constexpr std::size_t kFileTimeLength = 25;
+std::string fileTimeText(std::string_view path);
 
 // The port indicator's number.
 struct PortDisplay {

@@ -95,6 +95,8 @@ void MainController::drawBar(BarForm form) {
     view_.drawBar(*picture);
 }
 
+void MainController::drawFileTime(const std::string& path) { view_.drawFileTime(fileTimeText(path)); }
+
 void MainController::resetReviewRange() {
     state_.barDrag = 0;
     state_.playback.rangeStart = 0;

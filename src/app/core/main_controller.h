@@ -76,6 +76,8 @@ public:
     void applyModeLayout(MainMode mode);
     void drawTimeDisplay();
     void drawBar(BarForm form);
+    // The date and time of the recording `path` in the time pane.
+    void drawFileTime(const std::string& path);
 
     KeyAction keyAction(MainKey key) const { return keyActionFor(state_.mode, key); }
 

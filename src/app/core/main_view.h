@@ -39,6 +39,8 @@ public:
     virtual void drawNumberBox(ControlId box, int n) = 0;
     virtual void drawTimeDisplay(const TimeDisplay& time) = 0;
     virtual void drawBar(const BarPicture& bar) = 0;
+    // A recording's date and time (fileTimeText) at the right of the time pane.
+    virtual void drawFileTime(const std::string& text) = 0;
     // The sensor badge with the port number over it.
     virtual void drawSensorIndicator(const PortDisplay& port) = 0;
     // Clears the 20 x 20 square above the picture's centre and the record

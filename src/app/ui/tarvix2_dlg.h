@@ -1,11 +1,23 @@
 #pragma once
+#include <QColor>
 #include <QDialog>
-#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "app/core/main_controller.h"
+#include "app/core/main_view.h"
+#include "app/ui/main_controls.h"
+#include "video/frame_slot.h"
 
 namespace tarvix {
 
-// The main window.
-class CTarvix2Dlg : public QDialog {
+class SessionCatalogue;
+class FreedesktopTrash;
+
+// The main window. It owns the controller, the controls and the ports of the
+// workers, turns Qt events into controller calls and draws what the
+// controller asks for (the MainView side, in tarvix2_dlg_view.cpp).
+class CTarvix2Dlg : public QDialog, public MainView {
     Q_OBJECT
 public:
     explicit CTarvix2Dlg(QWidget* parent = nullptr);
@@ -14,16 +26,63 @@ public:
     // Window creation: loads the settings. False when the settings file is
     // damaged; the message has then been shown and the program must end.
     bool onCreate();
-    // Window initialisation, before the window runs.
+    // Window initialisation, before the window runs; ends in the capture flow.
     void onInitDialog();
     // Shutdown, after the window has closed.
     void onDestroy();
 
     // What the close box does (also used for SIGTERM and SIGINT).
     void closeLikeCloseBox();
+    // True once the window has been asked to close (the run then skips or
+    // ends its event loop).
+    bool closeRequested() const { return closeRequested_; }
+
+    MainController& controller() { return *controller_; }
+    FrameSlot& frameSlot() { return frameSlot_; }
+    const MainControls& controls() const { return controls_; }
+
+    // MainView
+    void setTitleAndIcon(const std::string& title) override;
+    void showMaximizedAndHideOk() override;
+    int clientWidth() const override { return width(); }
+    int clientHeight() const override { return height(); }
+    void loadButtonImages() override;
+    void applyListFont(const ListFontChoice& font) override;
+    void setupListColumns(const ColumnWidths& allListWidths) override;
+    void placeControls(const WindowLayout& layout) override;
+    void showModeLayout(const ModeLayout& layout) override;
+    void drawNumberBox(ControlId box, int n) override;
+    void drawTimeDisplay(const TimeDisplay& time) override;
+    void drawBar(const BarPicture& bar) override;
+    void drawSensorIndicator(const PortDisplay& port) override;
+    void clearRecordMarks() override;
+    void fillPictureWhite() override;
+    void startMainTimer() override;
+    void stopMainTimer() override;
+    KeypadResult runNewIdKeypad(int presetId) override;
+    void showMessage(const std::string& text) override;
+    void showAbout() override;
+    void closeWindow() override;
+    ColumnWidths allListColumnWidths() const override;
+    void drawFileTime(const std::string& text) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectButtons();
+    void openMenu();
+
+    FrameSlot frameSlot_;
+    MainControls controls_;
+    std::unique_ptr<SessionCatalogue> catalogue_;
+    std::unique_ptr<FreedesktopTrash> trash_;
+    std::unique_ptr<MainController> controller_;
+    QTimer mainTimer_;
+    QColor btnFace_;
+    bool closeRequested_ = false;
 };
 
 }  // namespace tarvix

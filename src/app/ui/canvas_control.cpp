@@ -1,0 +1,31 @@
+#include "app/ui/canvas_control.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace tarvix {
+
+CanvasControl::CanvasControl(QWidget* parent) : QWidget(parent) {
+    canvas_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    canvas_.fill(Qt::transparent);
+}
+
+void CanvasControl::resizeEvent(QResizeEvent* event) {
+    // Keep what was drawn; a grown control gets transparent new parts.
+    const QSize size = event->size().expandedTo(QSize(1, 1));
+    if (size == canvas_.size()) return;
+    QImage grown(size, QImage::Format_ARGB32_Premultiplied);
+    grown.fill(Qt::transparent);
+    QPainter p(&grown);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, canvas_);
+    p.end();
+    canvas_ = std::move(grown);
+}
+
+void CanvasControl::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.drawImage(event->rect(), canvas_, event->rect());
+}
+
+}  // namespace tarvix

@@ -1,0 +1,37 @@
+#pragma once
+#include <QColor>
+#include <QWidget>
+#include <optional>
+
+#include "video/frame_slot.h"
+
+namespace tarvix {
+
+// The picture area. Covers the whole client area under every control (mouse
+// events go through to the window) and paints the latest picture a video
+// worker put into the frame slot, scaled into the picture rectangle of the
+// current layout. Only the UI thread touches it; workers only fill the slot.
+class PictureWidget : public QWidget {
+    Q_OBJECT
+public:
+    PictureWidget(FrameSlot& slot, QWidget* parent);
+    ~PictureWidget() override;
+
+    // Shows a plain fill (the window's own commands, e.g. the whole list).
+    void showContent(PictureContent content);
+    void setFaceColour(const QColor& face) { face_ = face; }
+    // What is shown now (tests and the repaint read it).
+    const std::optional<PictureContent>& content() const { return content_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Q_INVOKABLE void takeFromSlot();
+
+    FrameSlot& slot_;
+    std::optional<PictureContent> content_;
+    QColor face_;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,159 @@
+// The main window seen from the controller: what each MainView call draws
+// or shows.
+#include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMessageBox>
+
+#include "app/ui/button_images.h"
+#include "app/ui/display_drawing.h"
+#include "app/ui/id_entry_dialog.h"
+#include "app/ui/tarvix2_dlg.h"
+#include "dialogs/about_dlg.h"
+
+namespace tarvix {
+namespace {
+
+QRect toQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
+
+// Installed faces that stand in for the Windows faces of key 12.
+QStringList familiesFor(const std::string& face) {
+    QStringList families{QString::fromStdString(face)};
+    if (face == "ＭＳ ゴシック") families << "IPAGothic";
+    if (face == "ＭＳ 明朝") families << "IPAMincho";
+    return families;
+}
+
+}  // namespace
+
+void CTarvix2Dlg::setTitleAndIcon(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
+    setWindowIcon(QIcon(":/images/app_icon.png"));
+}
+
+void CTarvix2Dlg::showMaximizedAndHideOk() {
+    showMaximized();
+    btnFace_ = palette().color(QPalette::Button);
+    controls_.picture->setFaceColour(btnFace_);
+    controls_.button(ControlId::Ok)->hide();
+}
+
+void CTarvix2Dlg::loadButtonImages() { setButtonImages(controls_); }
+
+void CTarvix2Dlg::applyListFont(const ListFontChoice& choice) {
+    QFont font;  // a face number above 7: the platform's default font
+    if (choice.kind == ListFontChoice::Kind::Face) {
+        font = this->font();
+        font.setFamilies(familiesFor(choice.face));
+        if (choice.tenthsOfPoint > 0) font.setPointSizeF(choice.tenthsOfPoint / 10.0);
+    } else if (choice.kind == ListFontChoice::Kind::Keep) {
+        return;
+    }
+    for (ControlId id : {ControlId::AllList, ControlId::IdList, ControlId::ReferenceList}) {
+        controls_.list(id)->setFont(font);
+    }
+}
+
+void CTarvix2Dlg::setupListColumns(const ColumnWidths& widths) {
+    QHeaderView* all = controls_.list(ControlId::AllList)->header();
+    for (int i = 0; i < kAllListColumns; ++i) all->resizeSection(i, widths[i]);
+    for (ControlId id : {ControlId::IdList, ControlId::ReferenceList}) {
+        QHeaderView* header = controls_.list(id)->header();
+        header->resizeSection(0, 200);
+        header->resizeSection(1, 0);  // holds the path, never shown
+    }
+}
+
+ColumnWidths CTarvix2Dlg::allListColumnWidths() const {
+    ColumnWidths widths{};
+    const QHeaderView* all = controls_.list(ControlId::AllList)->header();
+    for (int i = 0; i < kAllListColumns; ++i) widths[i] = all->sectionSize(i);
+    return widths;
+}
+
+void CTarvix2Dlg::placeControls(const WindowLayout& layout) {
+    controls_.picture->setGeometry(rect());
+    controls_.picture->update();
+    for (const ControlPlacement& p : layout.controls) {
+        controls_.control(p.control)->setGeometry(toQRect(p.rect));
+    }
+}
+
+void CTarvix2Dlg::showModeLayout(const ModeLayout& layout) {
+    for (const ControlVisibility& v : layout.visibility) {
+        controls_.control(v.control)->setVisible(v.visible);
+    }
+    const QPixmap image = buttonImage(layout.resetHeadImage == ResetHeadImage::TwoHeads
+                                          ? ButtonImage::TwoHeads
+                                          : ButtonImage::HeadFront);
+    controls_.button(ControlId::ResetHead)->setIcon(QIcon(image));
+}
+
+void CTarvix2Dlg::drawNumberBox(ControlId box, int n) {
+    CanvasControl* c = controls_.canvas(box);
+    paintNumberBox(c->canvas(), n);
+    c->canvasChanged();
+}
+
+void CTarvix2Dlg::drawTimeDisplay(const TimeDisplay& time) {
+    CanvasControl* pane = controls_.canvas(ControlId::TimePane);
+    const Rect picture = controller_->layout().picture;
+    paintTimeDisplay(pane->canvas(), time, picture.width, picture.y, btnFace_);
+    pane->canvasChanged();
+}
+
+void CTarvix2Dlg::drawFileTime(const std::string& text) {
+    CanvasControl* pane = controls_.canvas(ControlId::TimePane);
+    paintFileTime(pane->canvas(), text, controller_->layout().picture.width);
+    pane->canvasChanged();
+}
+
+void CTarvix2Dlg::clearRecordMarks() {
+    CanvasControl* pane = controls_.canvas(ControlId::TimePane);
+    const Rect picture = controller_->layout().picture;
+    tarvix::clearRecordMarks(pane->canvas(), picture.width, picture.y, btnFace_);
+    pane->canvasChanged();
+}
+
+void CTarvix2Dlg::drawBar(const BarPicture& bar) {
+    CanvasControl* c = controls_.canvas(ControlId::Bar);
+    paintBar(c->canvas(), composeBarImage(bar, btnFace_));
+    c->canvasChanged();
+}
+
+void CTarvix2Dlg::drawSensorIndicator(const PortDisplay& port) {
+    CanvasControl* c = controls_.canvas(ControlId::PortIndicator);
+    paintSensorIndicator(c->canvas(), port);
+    c->canvasChanged();
+}
+
+void CTarvix2Dlg::fillPictureWhite() {
+    PictureContent white;
+    white.kind = PictureContent::Kind::Fill;
+    white.fillRgb = 0xFFFFFF;
+    controls_.picture->showContent(std::move(white));
+}
+
+void CTarvix2Dlg::startMainTimer() { mainTimer_.start(); }
+
+void CTarvix2Dlg::stopMainTimer() { mainTimer_.stop(); }
+
+KeypadResult CTarvix2Dlg::runNewIdKeypad(int presetId) { return runIdEntryDialog(this, presetId); }
+
+void CTarvix2Dlg::showMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(text),
+                    QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.exec();
+}
+
+void CTarvix2Dlg::showAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CTarvix2Dlg::closeWindow() {
+    closeRequested_ = true;
+    reject();
+}
+
+}  // namespace tarvix
