@@ -34,10 +34,11 @@ void roundButton(QPainter& p, const QSize& size, const QColor& colour, const QSt
     p.setBrush(shade);
     p.drawEllipse(circle);
     p.setPen(Qt::white);
+    const QPointF c = circle.center();
     p.setFont(labelFont(word.size() > 4 ? 14 : 19));
-    p.drawText(circle.adjusted(0, -10, 0, -10), Qt::AlignCenter, word);
+    p.drawText(QRectF(circle.left(), c.y() - 22, d, 24), Qt::AlignHCenter | Qt::AlignBottom, word);
     p.setFont(labelFont(13));
-    p.drawText(circle.adjusted(0, 26, 0, 0), Qt::AlignHCenter | Qt::AlignTop, key);
+    p.drawText(QRectF(circle.left(), c.y() + 6, d, 18), Qt::AlignHCenter | Qt::AlignTop, key);
 }
 
 // A flat tile: a small pictogram above its word.
@@ -53,7 +54,7 @@ void tile(QPainter& p, const QSize& size, const QColor& colour, const QString& w
     pictogram(p, iconArea);
     p.restore();
     p.setPen(Qt::black);
-    p.setFont(labelFont(word.size() > 7 ? 11 : 13));
+    p.setFont(labelFont(word.size() > 10 ? 10 : word.size() > 7 ? 11 : 13));
     p.drawText(QRectF(face.left(), iconArea.bottom() + 2, face.width(), face.bottom() - iconArea.bottom() - 4),
                Qt::AlignCenter, word);
 }
@@ -63,12 +64,12 @@ void listLines(QPainter& p, const QRectF& r, const QString& tag) {
     p.setBrush(Qt::white);
     p.drawRect(r);
     p.setBrush(QColor(60, 60, 60));
-    for (int i = 0; i < 4; ++i) {
-        p.drawRect(QRectF(r.left() + 4, r.top() + 5 + i * r.height() / 4.5, r.width() - 8, 2.5));
+    for (int i = 0; i < 3; ++i) {
+        p.drawRect(QRectF(r.left() + 4, r.top() + 5 + i * 6, r.width() * 0.45, 2.5));
     }
     p.setPen(QColor(0, 70, 160));
-    p.setFont(labelFont(12));
-    p.drawText(r.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignBottom, tag);
+    p.setFont(labelFont(15));
+    p.drawText(r.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignBottom, tag);
 }
 
 void headFigure(QPainter& p, const QPointF& centre, double radius) {

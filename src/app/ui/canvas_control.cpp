@@ -1,7 +1,7 @@
 #include "app/ui/canvas_control.h"
 
+#include <QPaintEvent>
 #include <QPainter>
-#include <QResizeEvent>
 
 namespace tarvix {
 
@@ -10,17 +10,18 @@ CanvasControl::CanvasControl(QWidget* parent) : QWidget(parent) {
     canvas_.fill(Qt::transparent);
 }
 
-void CanvasControl::resizeEvent(QResizeEvent* event) {
+QImage& CanvasControl::canvas() {
     // Keep what was drawn; a grown control gets transparent new parts.
-    const QSize size = event->size().expandedTo(QSize(1, 1));
-    if (size == canvas_.size()) return;
-    QImage grown(size, QImage::Format_ARGB32_Premultiplied);
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (wanted == canvas_.size()) return canvas_;
+    QImage grown(wanted, QImage::Format_ARGB32_Premultiplied);
     grown.fill(Qt::transparent);
     QPainter p(&grown);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, canvas_);
     p.end();
     canvas_ = std::move(grown);
+    return canvas_;
 }
 
 void CanvasControl::paintEvent(QPaintEvent* event) {

@@ -14,13 +14,14 @@ class CanvasControl : public QWidget {
 public:
     explicit CanvasControl(QWidget* parent = nullptr);
 
-    QImage& canvas() { return canvas_; }
+    // The image at the control's current size (a control placed while hidden
+    // gets its resize event only when shown, so the size is checked here).
+    QImage& canvas();
     const QImage& canvas() const { return canvas_; }
     // Call after drawing into canvas().
     void canvasChanged() { update(); }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -42,7 +42,9 @@ int CTarvix2App::run() {
     dialog_ = &dialog;
     installSignalHandlers();
     dialog.onInitDialog();
-    dialog.exec();
+    // A signal or Quit during the start-up (the ID keypad runs inside it)
+    // has already closed the window; its event loop must not start then.
+    if (!dialog.closeRequested()) dialog.exec();
     dialog.onDestroy();
     dialog_ = nullptr;
     return 0;

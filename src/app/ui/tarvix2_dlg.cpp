@@ -48,6 +48,7 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
     MainPorts ports;
     ports.catalogue = catalogue_.get();
     ports.trash = trash_.get();
+    ports.head = &head_;
     controller_ = std::make_unique<MainController>(*this, config(), ports);
 
     mainTimer_.setInterval(100);
@@ -104,7 +105,16 @@ void CTarvix2Dlg::closeEvent(QCloseEvent* event) {
 
 void CTarvix2Dlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    controller_->repaint();
+    scheduleRepaint();
+}
+
+void CTarvix2Dlg::scheduleRepaint() {
+    if (repaintPending_) return;
+    repaintPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        repaintPending_ = false;
+        controller_->repaint();
+    });
 }
 
 bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {

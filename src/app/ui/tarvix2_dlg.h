@@ -6,6 +6,7 @@
 
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
+#include "app/core/shared_head_port.h"
 #include "app/ui/main_controls.h"
 #include "video/frame_slot.h"
 
@@ -73,16 +74,21 @@ protected:
 
 private:
     void connectButtons();
+    // The repaint sequence once the current event is done (several requests
+    // in one event give one repaint).
+    void scheduleRepaint();
     void openMenu();
 
     FrameSlot frameSlot_;
     MainControls controls_;
     std::unique_ptr<SessionCatalogue> catalogue_;
     std::unique_ptr<FreedesktopTrash> trash_;
+    SharedHeadPort head_;
     std::unique_ptr<MainController> controller_;
     QTimer mainTimer_;
     QColor btnFace_;
     bool closeRequested_ = false;
+    bool repaintPending_ = false;
 };
 
 }  // namespace tarvix

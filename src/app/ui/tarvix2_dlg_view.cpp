@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "app/ui/button_images.h"
 #include "app/ui/display_drawing.h"
@@ -13,6 +14,10 @@
 
 namespace tarvix {
 namespace {
+
+// Message boxes carry the program's name, as the framework's own boxes do;
+// never the window title, which names the running main window.
+constexpr const char* kMessageCaption = "Tarvix2";
 
 QRect toQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
@@ -32,6 +37,10 @@ void CTarvix2Dlg::setTitleAndIcon(const std::string& title) {
 }
 
 void CTarvix2Dlg::showMaximizedAndHideOk() {
+    // Maximising is the window manager's job; without one (a bare X server)
+    // the window would stay at its first small size, so fill the screen's
+    // work area first.
+    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
     showMaximized();
     btnFace_ = palette().color(QPalette::Button);
     controls_.picture->setFaceColour(btnFace_);
@@ -80,9 +89,16 @@ void CTarvix2Dlg::placeControls(const WindowLayout& layout) {
 }
 
 void CTarvix2Dlg::showModeLayout(const ModeLayout& layout) {
+    bool changed = false;
     for (const ControlVisibility& v : layout.visibility) {
-        controls_.control(v.control)->setVisible(v.visible);
+        QWidget* control = controls_.control(v.control);
+        if (control->isVisibleTo(this) == v.visible) continue;
+        control->setVisible(v.visible);
+        changed = true;
     }
+    // Controls that appear or vanish uncover parts of the window, which then
+    // repaints its displays (the ID box, the bar) for the new mode.
+    if (changed) scheduleRepaint();
     const QPixmap image = buttonImage(layout.resetHeadImage == ResetHeadImage::TwoHeads
                                           ? ButtonImage::TwoHeads
                                           : ButtonImage::HeadFront);
@@ -141,7 +157,7 @@ void CTarvix2Dlg::stopMainTimer() { mainTimer_.stop(); }
 KeypadResult CTarvix2Dlg::runNewIdKeypad(int presetId) { return runIdEntryDialog(this, presetId); }
 
 void CTarvix2Dlg::showMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), QString::fromStdString(text),
+    QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
                     QMessageBox::Ok, isVisible() ? this : nullptr);
     box.exec();
 }
