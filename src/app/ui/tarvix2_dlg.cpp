@@ -10,6 +10,7 @@
 #include "app/ui/session_catalogue.h"
 #include "config/config_store.h"
 #include "platform/linux/freedesktop_trash.h"
+#include "platform/linux/v4l2_camera_control.h"
 
 namespace tarvix {
 namespace {
@@ -42,6 +43,7 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
                                                     controls_.list(ControlId::IdList),
                                                     controls_.list(ControlId::ReferenceList));
     trash_ = std::make_unique<FreedesktopTrash>();
+    cameraOffset().setLibrary(std::make_unique<V4l2CameraControl>());
 
     // The workers are plugged in here as they come; a port left null makes
     // the controller do honestly nothing in its place.
@@ -49,6 +51,7 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
     ports.catalogue = catalogue_.get();
     ports.trash = trash_.get();
     ports.head = &head_;
+    ports.camera = &camera_;
     controller_ = std::make_unique<MainController>(*this, config(), ports);
 
     mainTimer_.setInterval(100);

@@ -6,6 +6,7 @@
 
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
+#include "app/core/shared_camera_port.h"
 #include "app/core/shared_head_port.h"
 #include "app/ui/main_controls.h"
 #include "video/frame_slot.h"
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<SessionCatalogue> catalogue_;
     std::unique_ptr<FreedesktopTrash> trash_;
     SharedHeadPort head_;
+    SharedCameraPort camera_;
     std::unique_ptr<MainController> controller_;
     QTimer mainTimer_;
     QColor btnFace_;

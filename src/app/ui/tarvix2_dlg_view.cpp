@@ -8,9 +8,9 @@
 
 #include "app/ui/button_images.h"
 #include "app/ui/display_drawing.h"
-#include "app/ui/id_entry_dialog.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "dialogs/about_dlg.h"
+#include "dialogs/cget_new_id.h"
 
 namespace tarvix {
 namespace {
@@ -154,7 +154,13 @@ void CTarvix2Dlg::startMainTimer() { mainTimer_.start(); }
 
 void CTarvix2Dlg::stopMainTimer() { mainTimer_.stop(); }
 
-KeypadResult CTarvix2Dlg::runNewIdKeypad(int presetId) { return runIdEntryDialog(this, presetId); }
+KeypadResult CTarvix2Dlg::runNewIdKeypad(int presetId) {
+    CGetNewID keypad(this, presetId, CGetNewID::kCaptureMode);
+    KeypadResult result;
+    result.accepted = keypad.exec() == QDialog::Accepted;
+    result.id = keypad.idValue();
+    return result;
+}
 
 void CTarvix2Dlg::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
