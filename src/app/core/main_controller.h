@@ -81,6 +81,9 @@ public:
 
     KeyAction keyAction(MainKey key) const { return keyActionFor(state_.mode, key); }
 
+    // Workers are plugged in here after construction (a port may need the
+    // state, e.g. the playback values), before onCreate.
+    MainPorts& ports() { return ports_; }
     MainState& state() { return state_; }
     const MainState& state() const { return state_; }
     const WindowLayout& layout() const { return layout_; }

@@ -12,14 +12,19 @@ class PlaybackWorkerPort final : public PlaybackPort {
 public:
     PlaybackWorkerPort(PlaybackControl& control, FrameSlot& slot, const PictureGeometry& geometry,
                        std::function<int()> fpsKey)
-        : worker_(control, slot, geometry, std::move(fpsKey)) {}
+        : control_(control), slot_(slot), worker_(control, slot, geometry, std::move(fpsKey)) {}
 
     void start(const std::string& path) override { worker_.start(path); }
     void requestStop() override { worker_.requestStop(); }
     bool active() const override { return worker_.active(); }
     bool waitFinished(int timeoutMs) override { return worker_.waitFinished(timeoutMs); }
+    void showFirstFrame(const std::string& path) override {
+        tarvix::showFirstFrame(path, control_, slot_);
+    }
 
 private:
+    PlaybackControl& control_;
+    FrameSlot& slot_;
     PlaybackWorker worker_;
 };
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <optional>
 
+#include "app/core/playback_port.h"
 #include "app/ui/session_catalogue.h"
 #include "config/config_store.h"
 #include "platform/linux/freedesktop_trash.h"
@@ -53,6 +54,10 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
     ports.head = &head_;
     ports.camera = &camera_;
     controller_ = std::make_unique<MainController>(*this, config(), ports);
+    playback_ = std::make_unique<PlaybackWorkerPort>(controller_->state().playback, frameSlot_,
+                                                     pictureGeometry(),
+                                                     [] { return configInt(kKeyFps); });
+    controller_->ports().playback = playback_.get();
 
     mainTimer_.setInterval(100);
     connect(&mainTimer_, &QTimer::timeout, this, [this] { controller_->tick(); });
@@ -61,7 +66,14 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
     qApp->installEventFilter(this);
 }
 
-CTarvix2Dlg::~CTarvix2Dlg() { qApp->removeEventFilter(this); }
+CTarvix2Dlg::~CTarvix2Dlg() {
+    qApp->removeEventFilter(this);
+    // Workers end before the frame slot and the state they use; the picture
+    // widget unhooks itself from the slot while the slot still exists.
+    playback_.reset();
+    delete controls_.picture;
+    controls_.picture = nullptr;
+}
 
 void CTarvix2Dlg::connectButtons() {
     const std::pair<ControlId, void (MainController::*)()> commands[] = {

@@ -14,6 +14,7 @@
 namespace tarvix {
 
 class SessionCatalogue;
+class PlaybackWorkerPort;
 class FreedesktopTrash;
 
 // The main window. It owns the controller, the controls and the ports of the
@@ -87,6 +88,8 @@ private:
     SharedHeadPort head_;
     SharedCameraPort camera_;
     std::unique_ptr<MainController> controller_;
+    // Workers after the controller: they use its state, so they go first.
+    std::unique_ptr<PlaybackWorkerPort> playback_;
     QTimer mainTimer_;
     QColor btnFace_;
     bool closeRequested_ = false;
