@@ -13,7 +13,7 @@ namespace {
 
 // Counts the offsets the camera-control layer was given.
 class RecordingCameraControl : public CameraControlLibrary {
-public:
+  public:
     explicit RecordingCameraControl(QList<int>& offsets) : offsets_(offsets) {}
     int init(int) override { return 0; }
     int setOffset(int, int offset, int) override {
@@ -22,7 +22,7 @@ public:
     }
     int finish(int) override { return 0; }
 
-private:
+  private:
     QList<int>& offsets_;
 };
 
@@ -35,7 +35,9 @@ int darkPixels(const QImage& image, const QRect& area) {
     return n;
 }
 
-QImage snapshot(QWidget& w) { return w.grab().toImage(); }
+QImage snapshot(QWidget& w) {
+    return w.grab().toImage();
+}
 
 QAbstractButton* button(QWidget& dialog, const char* name) {
     return dialog.findChild<QAbstractButton*>(name);
@@ -54,13 +56,15 @@ void sendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButtons button
 }
 
 // Cell i (0..7) of the new-ID entry display, in dialog coordinates.
-QRect newIdEntryCell(int i) { return QRect(20 + 20 + 35 * i, 21 + 10, 33, 45); }
+QRect newIdEntryCell(int i) {
+    return QRect(20 + 20 + 35 * i, 21 + 10, 33, 45);
+}
 
 }  // namespace
 
 class IdKeypadTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         config().setText(kKeyIdHistory, std::string(configDefault(kKeyIdHistory)));
         config().setText(kKeyDialogOffset, "0,0");
@@ -92,8 +96,8 @@ private slots:
     void buttonsAndKeysEnterTheId() {
         CGetNewID dialog(nullptr, 0, CGetNewID::kCaptureMode);
         dialog.show();
-        for (const char* k : {"key_1", "key_2", "key_3", "key_4", "key_5", "key_6", "key_7",
-                              "key_8", "key_9"})
+        for (const char* k :
+             {"key_1", "key_2", "key_3", "key_4", "key_5", "key_6", "key_7", "key_8", "key_9"})
             click(dialog, k);
         QCOMPARE(dialog.idValue(), 12345678);
         QTest::keyClick(&dialog, Qt::Key_Backspace);
@@ -233,7 +237,7 @@ private slots:
         QCOMPARE(dialog.idValue(), 4);
     }
 
-private:
+  private:
     QList<int> offsets_;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+#include <ctime>
+#include <opencv2/core.hpp>
+#include <string>
+
+#include "sensors/head_orientation.h"
+
+namespace tarvix {
+
+// Brings a camera frame to the capture size W x H, in place. A frame whose
+// row count differs from H is resized by the whole factors W / columns and
+// H / rows (linear interpolation): 320 x 240 is doubled to 640 x 480, while
+// 352 x 288 (factors 1 and 1) stays as it is and will not be written. A frame
+// larger than W x H in either direction -- where a whole factor would be 0 --
+// is scaled to exactly W x H, so an HD camera still records. An empty frame,
+// or a capture size that is not positive, leaves the frame alone.
+void scaleToCaptureSize(cv::Mat& frame, int W, int H);
+
+// The interlace filter, in place: every odd row that has a row below it
+// becomes the mean (rounded down) of its two neighbours, byte by byte; even
+// rows and a last odd row stay.
+void filterInterlace(cv::Mat& frame);
+
+// The per-frame switches of a recording, read from the settings for every
+// frame so that a change takes effect at the next one.
+struct RecordingFrameOptions {
+    bool interlaceFilter = false;  // key 0 contains "1"
+    bool dateBox = true;           // key 10 contains "1"
+    bool idBox = true;             // key 9 contains "1"
+    bool manualGrid = false;       // key 5 contains "0" (on screen only)
+    int posture = 1;               // key 8: 1 supine, 2 seated
+};
+RecordingFrameOptions readRecordingFrameOptions();
+
+// What a recording burns into a frame of capture size W x H: the interlace
+// filter, the date box, the ID box and the head figure with the posture.
+void drawRecordingFrame(cv::Mat& frame, const RecordingFrameOptions& options, int W, int H,
+                        const std::string& idText, const std::tm& localNow, const Quaternion& head,
+                        const HeadModel& model);
+
+// The local calendar time now.
+std::tm localTimeNow();
+
+}  // namespace tarvix

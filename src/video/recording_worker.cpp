@@ -1,0 +1,119 @@
+#include "video/recording_worker.h"
+
+#include <chrono>
+#include <opencv2/videoio.hpp>
+#include <thread>
+
+#include "catalogue/recording_names.h"
+#include "config/config_store.h"
+#include "video/camera_source.h"
+#include "video/frame_encoder.h"
+#include "video/frame_pipeline.h"
+#include "video/overlay.h"
+
+namespace tarvix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A camera that did not open, or a stream between pictures, yields empty
+// reads; this pause keeps such a loop from spinning a core.
+constexpr auto kEmptyReadPause = std::chrono::milliseconds(10);
+
+}  // namespace
+
+RecordingWorker::RecordingWorker(FrameSlot& slot, SensorPort* sensor, long frameLimit)
+    : slot_(slot), sensor_(sensor), frameLimit_(frameLimit) {}
+
+void RecordingWorker::setFrameLimitHandler(std::function<void()> handler) {
+    onFrameLimit_ = std::move(handler);
+}
+
+void RecordingWorker::start(int id) {
+    // A recording still running is not replaced: the controller waits for it.
+    if (thread_.active()) return;
+    elapsedMs_ = 0;
+    framesWritten_ = 0;
+    problem_ = RecordingProblem::None;
+    setPath({});
+    thread_.start([this, id] { run(id); });
+}
+
+std::string RecordingWorker::recordingPath() const {
+    std::lock_guard lock(pathMutex_);
+    return path_;
+}
+
+void RecordingWorker::setPath(const std::string& path) {
+    std::lock_guard lock(pathMutex_);
+    path_ = path;
+}
+
+void RecordingWorker::run(int id) {
+    const std::string idText = idBoxText(id);
+    const int W = config().captureWidth();
+    const int H = config().captureHeight();
+    const std::string path = makeRecordingPath(id, localTimeNow());
+    setPath(path);
+
+    cv::VideoCapture capture;
+    openCameraSource(capture);
+    const bool cameraOpen = capture.isOpened();
+    if (!cameraOpen) capture.release();
+
+    PictureContent white;
+    white.fillRgb = 0xFFFFFF;
+    slot_.put(white);
+
+    const auto t0 = Clock::now();
+    FrameEncoder encoder;
+    const bool writerOpen = encoder.open(path, cv::Size(W, H));
+
+    bool framesCame = false;
+    bool limitReached = false;
+    while (!thread_.stopRequested()) {
+        elapsedMs_ =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+        cv::Mat frame;  // a fresh buffer: the last one is still on screen and in the queue
+        if (!cameraOpen || !capture.read(frame) || frame.empty()) {
+            std::this_thread::sleep_for(kEmptyReadPause);
+            continue;
+        }
+        framesCame = true;
+        scaleToCaptureSize(frame, W, H);
+        const RecordingFrameOptions options = readRecordingFrameOptions();
+        drawRecordingFrame(frame, options, W, H, idText, localTimeNow(),
+                           headOrientation().readHead(), headModel());
+
+        PictureContent picture;
+        picture.kind = PictureContent::Kind::Frame;
+        picture.frame = frame;
+        // Both settings of key 14 give unsmoothed scaling on screen: "on" is
+        // the fast mode, "off" the platform's default, which is the same here.
+        picture.smoothScaling = false;
+        picture.manualGrid = options.manualGrid;
+        slot_.put(std::move(picture));
+
+        if (thread_.stopRequested()) break;  // the frame in hand is shown, not written
+        if (encoder.append(frame)) framesWritten_ = encoder.framesAppended();
+        if (framesWritten_ > frameLimit_) {
+            limitReached = true;
+            break;
+        }
+    }
+
+    if (sensor_) sensor_->stopSerial();
+    encoder.close();  // the file is complete from here on
+    capture.release();
+
+    if (framesWritten_ == 0) {
+        problem_ = path.empty()  ? RecordingProblem::NoPath
+                   : !cameraOpen ? RecordingProblem::CameraNotOpen
+                   : !writerOpen ? RecordingProblem::WriterNotOpen
+                   : framesCame  ? RecordingProblem::NoFrameOfCaptureSize
+                                 : RecordingProblem::NoFrameDelivered;
+    }
+    if (limitReached && onFrameLimit_) onFrameLimit_();
+}
+
+}  // namespace tarvix

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+
+#include "video/frame_pipeline.h"
+
+using namespace tarvix;
+
+namespace {
+
+// Each byte of row r is 10 r^2 + its byte index: rows differ, and a row is
+// never the mean of its neighbours already.
+cv::Mat countingFrame(int rows, int cols) {
+    cv::Mat frame(rows, cols, CV_8UC3);
+    for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < cols * 3; ++i) frame.ptr<uchar>(r)[i] = uchar(10 * r * r + i);
+    return frame;
+}
+
+}  // namespace
+
+TEST(InterlaceFilter, OddRowsBecomeTheRoundedDownMeanOfTheirNeighbours) {
+    cv::Mat frame = countingFrame(5, 2);
+    frame.ptr<uchar>(0)[0] = 255;
+    frame.ptr<uchar>(2)[0] = 254;  // row 1, byte 0: (255 + 254) >> 1 = 254
+    frame.ptr<uchar>(2)[1] = 2;
+    frame.ptr<uchar>(0)[1] = 1;  // row 1, byte 1: (1 + 2) >> 1 = 1
+    const cv::Mat before = frame.clone();
+    filterInterlace(frame);
+    EXPECT_EQ(frame.ptr<uchar>(1)[0], 254);
+    EXPECT_EQ(frame.ptr<uchar>(1)[1], 1);
+    for (int i = 2; i < 6; ++i) {
+        EXPECT_EQ(frame.ptr<uchar>(1)[i], (before.ptr<uchar>(0)[i] + before.ptr<uchar>(2)[i]) >> 1);
+        EXPECT_EQ(frame.ptr<uchar>(3)[i], (before.ptr<uchar>(2)[i] + before.ptr<uchar>(4)[i]) >> 1);
+    }
+    for (int r : {0, 2, 4}) EXPECT_EQ(cv::norm(frame.row(r), before.row(r), cv::NORM_INF), 0) << r;
+}
+
+TEST(InterlaceFilter, TheLastRowOfAnEvenCountAndTinyFramesStay) {
+    cv::Mat four = countingFrame(4, 3);
+    const cv::Mat before = four.clone();
+    filterInterlace(four);
+    EXPECT_EQ(cv::norm(four.row(3), before.row(3), cv::NORM_INF), 0);
+    EXPECT_GT(cv::norm(four.row(1), before.row(1), cv::NORM_INF), 0);
+
+    cv::Mat two = countingFrame(2, 3);
+    const cv::Mat twoBefore = two.clone();
+    filterInterlace(two);
+    EXPECT_EQ(cv::norm(two, twoBefore, cv::NORM_INF), 0);
+}
+
+TEST(InterlaceFilter, A480RowFrameChangesRowsOneTo477Only) {
+    cv::Mat frame(480, 64, CV_8UC3);
+    cv::randu(frame, 0, 256);
+    const cv::Mat before = frame.clone();
+    filterInterlace(frame);
+    for (int r = 0; r < 480; ++r) {
+        cv::Mat expected = before.row(r).clone();
+        if (r % 2 == 1 && r + 1 < 480) {
+            for (int i = 0; i < 64 * 3; ++i)
+                expected.ptr<uchar>(0)[i] =
+                    uchar((before.ptr<uchar>(r - 1)[i] + before.ptr<uchar>(r + 1)[i]) >> 1);
+        }
+        ASSERT_EQ(cv::norm(frame.row(r), expected, cv::NORM_INF), 0) << "row " << r;
+    }
+}
+
+TEST(CaptureScaling, FramesAreBroughtToTheCaptureSize) {
+    struct Case {
+        cv::Size in;
+        int W, H;
+        cv::Size out;
+    };
+    const std::vector<Case> cases = {
+        {{320, 240}, 640, 480, {640, 480}},  // doubled
+        {{160, 120}, 640, 480, {640, 480}},  // four times
+        {{352, 288}, 640, 480, {352, 288}},  // factors 1 and 1: left as it is
+        {{330, 240}, 640, 480, {330, 480}},  // factors 1 and 2
+        {{640, 480}, 640, 480, {640, 480}},
+        {{320, 480}, 640, 480, {320, 480}},     // the row count is H already
+        {{1920, 1080}, 640, 480, {640, 480}},   // larger: exactly W x H
+        {{800, 480}, 640, 480, {640, 480}},     // wider only
+        {{640, 600}, 640, 480, {640, 480}},     // higher only
+        {{320, 240}, 1920, 1080, {1920, 960}},  // factors 6 and 4
+        {{320, 240}, -1, -1, {320, 240}},       // no usable capture size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.in.width) + "x" + std::to_string(c.in.height) + " at " +
+                     std::to_string(c.W) + "x" + std::to_string(c.H));
+        cv::Mat frame(c.in, CV_8UC3, cv::Scalar(10, 20, 30));
+        frame.at<cv::Vec3b>(0, 0) = cv::Vec3b(200, 100, 50);
+        scaleToCaptureSize(frame, c.W, c.H);
+        EXPECT_EQ(frame.size(), c.out);
+        EXPECT_EQ(frame.type(), CV_8UC3);
+    }
+    cv::Mat empty;
+    scaleToCaptureSize(empty, 640, 480);
+    EXPECT_TRUE(empty.empty());
+}
+
+TEST(CaptureScaling, DoublingInterpolatesLinearly) {
+    cv::Mat frame(240, 320, CV_8UC3, cv::Scalar(0, 0, 0));
+    frame.col(100).setTo(cv::Scalar(200, 200, 200));
+    scaleToCaptureSize(frame, 640, 480);
+    // Linear interpolation spreads the bright column over its neighbours,
+    // nearest neighbour would copy it into exactly two.
+    int lit = 0;
+    for (int x = 195; x < 206; ++x) lit += frame.at<cv::Vec3b>(100, x)[0] > 0;
+    EXPECT_GT(lit, 2);
+}

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "config/config_store.h"
+#include "democam_process.h"
+#include "stream_servers.h"
+#include "video/camera_source.h"
+#include "video/frame_code.h"
+#include "video/preview_worker.h"
+#include "video/recording_worker.h"
+#include "video_file_checks.h"
+
+namespace fs = std::filesystem;
+using namespace tarvix;
+using namespace tarvix::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CountingSensor : public SensorPort {
+  public:
+    void startSerial() override {}
+    void stopSerial() override { ++stops; }
+    std::atomic<int> stops{0};
+};
+
+// The settings the workers read, in a folder of the test's own.
+class RecordingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tarvix_rec_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Capture size W x H, the IP camera at `url`, files into the test folder.
+    void configure(const std::string& url, const std::string& captureSize = "640,480") {
+        ConfigStore file;
+        file.setText(kKeyCaptureSize, captureSize);
+        const std::string settings = (dir_ / kConfigFileName).string();
+        ASSERT_TRUE(file.save(settings));
+        ASSERT_EQ(config().load(settings), ConfigLoadResult::Loaded);
+        config().setText(kKeyCamera, "9");
+        config().setText(kKeyIpCamera, url);
+        config().setText(kKeySaveFolder, dir_.string());
+    }
+
+    // Records for about `duration` and waits until the file is complete.
+    void record(RecordingWorker& worker, int id, std::chrono::milliseconds duration) {
+        worker.start(id);
+        std::this_thread::sleep_for(duration);
+        worker.requestStop();
+        ASSERT_TRUE(worker.waitFinished(15000));
+        EXPECT_FALSE(worker.active());
+    }
+
+    static int framesShown(FrameSlot& slot, std::optional<PictureContent>* last = nullptr) {
+        int frames = 0;
+        while (auto content = slot.take()) {
+            if (content->kind == PictureContent::Kind::Frame) ++frames;
+            if (last) *last = std::move(content);
+        }
+        return frames;
+    }
+
+    fs::path dir_;
+    FrameSlot slot_;
+    CountingSensor sensor_;
+};
+
+double meanGrey(const cv::Mat& frame, const cv::Rect& area) {
+    const cv::Scalar m = cv::mean(frame(area));
+    return (m[0] + m[1] + m[2]) / 3;
+}
+
+}  // namespace
+
+TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFrame) {
+    DemoCamera camera;
+    configure(camera.url());
+    RecordingWorker worker(slot_, &sensor_);
+    record(worker, 1234, 3000ms);
+
+    const std::string path = worker.recordingPath();
+    ASSERT_EQ(fs::path(path).parent_path(), dir_);
+    EXPECT_EQ(fs::path(path).filename().string().substr(0, 8), "00001234");
+    EXPECT_EQ(fs::path(path).extension(), ".wmv");
+    EXPECT_EQ(worker.problem(), RecordingProblem::None);
+    EXPECT_GT(worker.elapsedMs(), 2500);
+    EXPECT_EQ(sensor_.stops, 1);
+    const long written = worker.framesWritten();
+    EXPECT_GT(written, 45);  // ~90 at 30 fps; far fewer would mean lost frames
+
+    auto probe = probeVideo(path);
+    EXPECT_EQ(probe["codec_name"], "wmv2");
+    EXPECT_EQ(probe["width"], "640");
+    EXPECT_EQ(probe["height"], "480");
+    EXPECT_EQ(probe["r_frame_rate"], "30/1");
+    EXPECT_EQ(probe["nb_read_frames"], std::to_string(written));
+
+    const auto frames = decodeAllFrames(path);
+    ASSERT_EQ(long(frames.size()), written);
+    std::optional<std::uint32_t> previous;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto code = readFrameCode(frames[i]);
+        ASSERT_TRUE(code.has_value()) << "frame " << i << " carries no readable code";
+        if (previous) {
+            ASSERT_EQ(*code, *previous + 1) << "gap or repeat at frame " << i;
+        }
+        previous = code;
+    }
+    // The overlay burnt in: the white ID and date boxes (black text on them),
+    // the white square of the head figure around its grey disc, and the
+    // black posture mark of a supine patient in its corner.
+    const cv::Mat& last = frames.back();
+    EXPECT_GT(meanGrey(last, {0, 461, 142, 19}), 170);     // ID box
+    EXPECT_GT(meanGrey(last, {386, 461, 254, 19}), 170);   // date box
+    EXPECT_LT(meanGrey(last, {0, 461, 142, 19}), 250);     // with text on it
+    EXPECT_GT(meanGrey(last, {74, 74, 9, 9}), 230);        // white corner of the square
+    EXPECT_NEAR(meanGrey(last, {20, 62, 6, 6}), 200, 20);  // the disc, away from the wireframe
+    EXPECT_LT(meanGrey(last, {5, 4, 5, 5}), 60);           // posture mark
+
+    EXPECT_GT(framesShown(slot_), 0);
+}
+
+TEST_F(RecordingTest, FrameLimitEndsTheRecordingItselfAfterOneFrameMore) {
+    DemoCamera camera({"--size", "320x240"});
+    configure(camera.url());
+    RecordingWorker worker(slot_, &sensor_, 30);
+    std::atomic<int> calls{0};
+    worker.setFrameLimitHandler([&] { ++calls; });
+    worker.start(7);
+    ASSERT_TRUE(worker.waitFinished(20000));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(worker.framesWritten(), 31);
+    EXPECT_EQ(probeVideo(worker.recordingPath())["nb_read_frames"], "31");
+    // Frames of 320 x 240 were doubled to the capture size before writing.
+    EXPECT_EQ(probeVideo(worker.recordingPath())["width"], "640");
+}
+
+TEST_F(RecordingTest, FramesLargerThanTheCaptureSizeAreScaledDownAndWritten) {
+    DemoCamera camera({"--size", "1280x720"});
+    configure(camera.url());
+    RecordingWorker worker(slot_, &sensor_);
+    record(worker, 5, 1500ms);
+    EXPECT_GT(worker.framesWritten(), 10);
+    auto probe = probeVideo(worker.recordingPath());
+    EXPECT_EQ(probe["width"], "640");
+    EXPECT_EQ(probe["height"], "480");
+    const auto frames = decodeAllFrames(worker.recordingPath());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(readFrameCode(frames.front()).has_value());
+}
+
+TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
+    {
+        SCOPED_TRACE("no camera");
+        configure("");
+        config().setText(kKeyCamera, "4");  // no device 4 on this machine
+        RecordingWorker worker(slot_, &sensor_);
+        record(worker, 1, 300ms);
+        EXPECT_EQ(worker.framesWritten(), 0);
+        EXPECT_EQ(worker.problem(), RecordingProblem::CameraNotOpen);
+        std::optional<PictureContent> last;
+        EXPECT_EQ(framesShown(slot_, &last), 0);
+        ASSERT_TRUE(last.has_value());
+        EXPECT_EQ(last->kind, PictureContent::Kind::Fill);  // the white start
+        EXPECT_EQ(last->fillRgb, 0xFFFFFFu);
+    }
+    DemoCamera camera({"--size", "352x288"});
+    {
+        SCOPED_TRACE("frames of a size the writer refuses");
+        configure(camera.url());
+        RecordingWorker worker(slot_, &sensor_);
+        record(worker, 2, 1000ms);
+        EXPECT_EQ(worker.framesWritten(), 0);
+        EXPECT_EQ(worker.problem(), RecordingProblem::NoFrameOfCaptureSize);
+        std::optional<PictureContent> last;
+        EXPECT_GT(framesShown(slot_, &last), 0);  // shown all the same
+        EXPECT_EQ(last->frame.size(), cv::Size(352, 288));
+    }
+    {
+        SCOPED_TRACE("no folder to write into");
+        configure(camera.url(), "352,288");
+        config().setText(kKeySaveFolder, (dir_ / "missing").string());
+        RecordingWorker worker(slot_, &sensor_);
+        record(worker, 3, 1000ms);
+        EXPECT_EQ(worker.framesWritten(), 0);
+        EXPECT_EQ(worker.problem(), RecordingProblem::WriterNotOpen);
+        EXPECT_GT(framesShown(slot_), 0);
+    }
+}
+
+TEST_F(RecordingTest, AStalledStreamHoldsNeitherStartNorStopBeyondTheTimeouts) {
+    SilentServer server;
+    configure(server.url());
+    RecordingWorker worker(slot_, &sensor_);
+    const auto start = std::chrono::steady_clock::now();
+    worker.start(1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);  // start returns at once
+    worker.requestStop();
+    EXPECT_TRUE(worker.waitFinished(kStreamOpenTimeoutMs + kStreamReadTimeoutMs + 5000));
+    EXPECT_EQ(worker.problem(), RecordingProblem::CameraNotOpen);
+
+    // A stream that stops sending in the middle of a recording.
+    DemoCamera camera({"--size", "640x480"});
+    configure(camera.url());
+    worker.start(2);
+    std::this_thread::sleep_for(1500ms);
+    ::kill(camera.pid(), SIGSTOP);
+    std::this_thread::sleep_for(500ms);
+    worker.requestStop();
+    const bool finished = worker.waitFinished(kStreamReadTimeoutMs + 5000);
+    ::kill(camera.pid(), SIGCONT);
+    EXPECT_TRUE(finished);
+    EXPECT_GT(worker.framesWritten(), 0);
+    EXPECT_EQ(probeVideo(worker.recordingPath())["nb_read_frames"],
+              std::to_string(worker.framesWritten()));
+}
+
+TEST_F(RecordingTest, PreviewShowsTheCameraWithTheHeadFigureAndEndsLightBlue) {
+    DemoCamera camera({"--size", "320x240"});
+    configure(camera.url());
+    std::atomic<bool> recordingFollows{false};
+    PreviewWorker preview(slot_, &sensor_, [&] { return recordingFollows.load(); });
+    preview.start();
+    std::optional<PictureContent> frame;
+    for (int i = 0; i < 500 && !(frame && frame->kind == PictureContent::Kind::Frame); ++i) {
+        std::this_thread::sleep_for(10ms);
+        frame = slot_.take();
+    }
+    ASSERT_TRUE(frame && frame->kind == PictureContent::Kind::Frame);
+    EXPECT_EQ(frame->frame.size(), cv::Size(640, 480));  // scaled like a recording
+    EXPECT_TRUE(frame->smoothScaling);
+    EXPECT_FALSE(frame->manualGrid);
+    EXPECT_GT(meanGrey(frame->frame, {74, 74, 9, 9}), 230);     // the head figure's square
+    EXPECT_GT(meanGrey(frame->frame, {5, 4, 5, 5}), 150);       // but no posture mark
+    EXPECT_LT(meanGrey(frame->frame, {0, 461, 142, 19}), 170);  // and no ID box
+
+    preview.requestStop();
+    ASSERT_TRUE(preview.waitFinished(5000));
+    std::optional<PictureContent> last;
+    framesShown(slot_, &last);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->kind, PictureContent::Kind::Fill);
+    EXPECT_EQ(last->fillRgb, 0xC8C8FFu);
+    EXPECT_TRUE(last->clearLeftStrip);
+    EXPECT_EQ(sensor_.stops, 1);
+
+    // When a recording is about to start the last picture stays.
+    recordingFollows = true;
+    preview.start();
+    std::this_thread::sleep_for(500ms);
+    preview.requestStop();
+    ASSERT_TRUE(preview.waitFinished(5000));
+    last.reset();
+    framesShown(slot_, &last);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->kind, PictureContent::Kind::Frame);
+}
+
+TEST_F(RecordingTest, OneRecordingAtATime) {
+    DemoCamera camera({"--size", "320x240"});
+    configure(camera.url());
+    RecordingWorker worker(slot_, &sensor_);
+    worker.start(11);
+    std::this_thread::sleep_for(300ms);
+    const std::string first = worker.recordingPath();
+    worker.start(12);  // ignored while the first one runs
+    EXPECT_EQ(worker.recordingPath(), first);
+    worker.requestStop();
+    ASSERT_TRUE(worker.waitFinished(10000));
+    EXPECT_EQ(fs::path(first).filename().string().substr(0, 8), "00000011");
+}
