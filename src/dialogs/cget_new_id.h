@@ -19,21 +19,21 @@ class IdDigitsView;
 // behind it. Read `idValue()` after exec(), whatever the result.
 class CGetNewID : public QDialog {
     Q_OBJECT
-  public:
+public:
     static constexpr int kCaptureMode = 0;
     static constexpr int kSetIdMode = 1;
 
     CGetNewID(QWidget* parent, int idValue, int setIdMode);
     int idValue() const { return entry_.value(); }
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-  private:
+private:
     void apply(const KeypadCommand& command);
     void refreshEntry();
     void refreshHistory();

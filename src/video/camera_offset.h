@@ -32,7 +32,7 @@ void applyCameraOffset(CameraOffset& record, CameraControlLibrary* library);
 
 // The process-wide record and library. All calls come from the UI thread.
 class CameraOffsetControl {
-  public:
+public:
     void setLibrary(std::unique_ptr<CameraControlLibrary> library);
     // Start-up: device 0, offset 57, second value 4, applied.
     void startUp();
@@ -40,7 +40,7 @@ class CameraOffsetControl {
     void step(int delta);
     const CameraOffset& record() const { return record_; }
 
-  private:
+private:
     CameraOffset record_;
     std::unique_ptr<CameraControlLibrary> library_;
 };
@@ -51,7 +51,7 @@ CameraOffsetControl& cameraOffset();
 // or more to the right lowers the offset by `step`, to the left raises it;
 // smaller moves add up until they pass the threshold.
 class OffsetDrag {
-  public:
+public:
     explicit OffsetDrag(int step) : step_(step) {}
     void press(int x);
     void end() { active_ = false; }
@@ -60,7 +60,7 @@ class OffsetDrag {
     // when no drag is active).
     int move(int x);
 
-  private:
+private:
     int step_;
     bool active_ = false;
     int lastX_ = 0;

@@ -16,7 +16,7 @@ namespace tarvix {
 // Frames wait in a short queue; when it is full the recording waits: no frame
 // is ever dropped.
 class FrameEncoder {
-  public:
+public:
     static constexpr double kFramesPerSecond = 30.0;
     static constexpr std::size_t kQueuedFrames = 6;
 
@@ -42,7 +42,7 @@ class FrameEncoder {
     // complete when this returns.
     void close();
 
-  private:
+private:
     void run();
 
     cv::VideoWriter writer_;

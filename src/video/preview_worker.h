@@ -12,7 +12,7 @@ namespace tarvix {
 // filter, no grid), shown smoothly scaled. It writes nothing. When it ends
 // and no recording is about to start, the picture area turns light blue.
 class PreviewWorker : public PreviewPort {
-  public:
+public:
     // `recordingFollows` tells at the end whether a recording is about to
     // start (the controller's start countdown is running); `sensor` is told
     // to stop when the worker ends (may be null).
@@ -24,7 +24,7 @@ class PreviewWorker : public PreviewPort {
     bool active() const override { return thread_.active(); }
     bool waitFinished(int timeoutMs) override { return thread_.waitFinished(timeoutMs); }
 
-  private:
+private:
     void run();
 
     FrameSlot& slot_;

@@ -31,7 +31,7 @@ enum class RecordingProblem {
 // before the worker counts as finished, so once `active` is false (or
 // `waitFinished` returned true) the file is complete.
 class RecordingWorker : public RecorderPort {
-  public:
+public:
     static constexpr long kFrameLimit = 108000;  // stops once more than this were written
 
     // `sensor` is told to stop when the worker ends (may be null).
@@ -55,7 +55,7 @@ class RecordingWorker : public RecorderPort {
     // Of the current or last recording; final once the worker has finished.
     RecordingProblem problem() const { return problem_; }
 
-  private:
+private:
     void run(int id);
     void setPath(const std::string& path);
 

@@ -11,7 +11,7 @@ namespace tarvix {
 // polls, waited for with a bound. At most one run at a time; a stop request
 // reaches the run that is going on (a new run starts with the flag cleared).
 class WorkerThread {
-  public:
+public:
     WorkerThread() = default;
     ~WorkerThread();  // requests a stop and joins
     WorkerThread(const WorkerThread&) = delete;
@@ -28,7 +28,7 @@ class WorkerThread {
     // thread is then joined).
     bool waitFinished(int timeoutMs);
 
-  private:
+private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> active_{false};
     std::mutex mutex_;

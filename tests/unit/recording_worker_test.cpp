@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class CountingSensor : public SensorPort {
-  public:
+public:
     void startSerial() override {}
     void stopSerial() override { ++stops; }
     std::atomic<int> stops{0};
@@ -31,7 +31,7 @@ class CountingSensor : public SensorPort {
 
 // The settings the workers read, in a folder of the test's own.
 class RecordingTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("tarvix_rec_" + std::to_string(::getpid()) + "_" +

@@ -7,7 +7,7 @@ namespace tarvix {
 // stopping it does nothing, so the head position comes from the manual
 // presets or the phone only.
 class IdleSensorPort : public SensorPort {
-  public:
+public:
     void startSerial() override {}
     void stopSerial() override {}
 };
