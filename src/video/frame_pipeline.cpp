@@ -1,5 +1,6 @@
 #include "video/frame_pipeline.h"
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "config/config_store.h"
@@ -7,17 +8,28 @@
 
 namespace tarvix {
 
-void scaleToCaptureSize(cv::Mat& frame, int W, int H) {
+namespace {
+
+void resizeInto(cv::Mat& frame, cv::Size target, FrameBuffers* buffers) {
+    cv::Mat out = buffers ? buffers->take(target, frame.type()) : cv::Mat();
+    cv::resize(frame, out, target, 0, 0, cv::INTER_LINEAR);
+    frame = out;
+}
+
+}  // namespace
+
+void scaleToCaptureSize(cv::Mat& frame, int W, int H, FrameBuffers* buffers) {
     if (frame.empty() || W <= 0 || H <= 0) return;
     if (frame.cols > W || frame.rows > H) {
-        cv::resize(frame, frame, cv::Size(W, H), 0, 0, cv::INTER_LINEAR);
+        resizeInto(frame, cv::Size(W, H), buffers);
         return;
     }
     if (frame.rows == H) return;
     const int fx = W / frame.cols;
     const int fy = H / frame.rows;
     if (fx == 1 && fy == 1) return;
-    cv::resize(frame, frame, cv::Size(), double(fx), double(fy), cv::INTER_LINEAR);
+    // The whole factors, as cv::resize would compute them from fx and fy.
+    resizeInto(frame, cv::Size(frame.cols * fx, frame.rows * fy), buffers);
 }
 
 void filterInterlace(cv::Mat& frame) {
@@ -27,11 +39,20 @@ void filterInterlace(cv::Mat& frame) {
         const uchar* above = frame.ptr<uchar>(r - 1);
         const uchar* below = frame.ptr<uchar>(r + 1);
         uchar* row = frame.ptr<uchar>(r);
-        // (a + b) >> 1 without widening, so the compiler can use whole
-        // vector registers of bytes.
-        for (int i = 0; i < bytes; ++i) {
-            row[i] = uchar((above[i] & below[i]) + ((above[i] ^ below[i]) >> 1));
+        int i = 0;
+#if CV_SIMD
+        // Whole vector registers at a time: widened to 16 bits, added,
+        // halved and narrowed again. At 1920 x 1080 this is several times
+        // faster than the byte loop, which the compiler does not vectorise.
+        for (; i + cv::v_uint8::nlanes <= bytes; i += cv::v_uint8::nlanes) {
+            cv::v_uint16 aboveLow, aboveHigh, belowLow, belowHigh;
+            cv::v_expand(cv::vx_load(above + i), aboveLow, aboveHigh);
+            cv::v_expand(cv::vx_load(below + i), belowLow, belowHigh);
+            cv::v_store(row + i,
+                        cv::v_pack((aboveLow + belowLow) >> 1, (aboveHigh + belowHigh) >> 1));
         }
+#endif
+        for (; i < bytes; ++i) row[i] = uchar((above[i] + below[i]) >> 1);
     }
 }
 

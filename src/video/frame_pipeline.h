@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sensors/head_orientation.h"
+#include "video/frame_buffers.h"
 
 namespace tarvix {
 
@@ -13,8 +14,9 @@ namespace tarvix {
 // 352 x 288 (factors 1 and 1) stays as it is and will not be written. A frame
 // larger than W x H in either direction -- where a whole factor would be 0 --
 // is scaled to exactly W x H, so an HD camera still records. An empty frame,
-// or a capture size that is not positive, leaves the frame alone.
-void scaleToCaptureSize(cv::Mat& frame, int W, int H);
+// or a capture size that is not positive, leaves the frame alone. A resized
+// frame is taken from `buffers` when given.
+void scaleToCaptureSize(cv::Mat& frame, int W, int H, FrameBuffers* buffers = nullptr);
 
 // The interlace filter, in place: every odd row that has a row below it
 // becomes the mean (rounded down) of its two neighbours, byte by byte; even

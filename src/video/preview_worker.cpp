@@ -35,13 +35,18 @@ void PreviewWorker::run() {
     const bool cameraOpen = capture.isOpened();
     const int W = config().captureWidth();
     const int H = config().captureHeight();
+    FrameBuffers buffers;
+    cv::Size cameraSize;
     while (!thread_.stopRequested()) {
-        cv::Mat frame;  // a fresh buffer: the last one may still be on screen
+        // A buffer nobody holds: the last frames may still be on screen or
+        // waiting for the writer.
+        cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
         if (!cameraOpen || !capture.read(frame) || frame.empty()) {
             std::this_thread::sleep_for(kEmptyReadPause);
             continue;
         }
-        scaleToCaptureSize(frame, W, H);
+        cameraSize = frame.size();
+        scaleToCaptureSize(frame, W, H, &buffers);
         drawHeadFigure(frame, 0, headOrientation().readHead(), headModel());
         PictureContent picture;
         picture.kind = PictureContent::Kind::Frame;

@@ -69,18 +69,23 @@ void RecordingWorker::run(int id) {
     FrameEncoder encoder;
     const bool writerOpen = encoder.open(path, cv::Size(W, H));
 
+    FrameBuffers buffers;
+    cv::Size cameraSize;
     bool framesCame = false;
     bool limitReached = false;
     while (!thread_.stopRequested()) {
         elapsedMs_ =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
-        cv::Mat frame;  // a fresh buffer: the last one is still on screen and in the queue
+        // A buffer nobody holds: the last frames may still be on screen or
+        // waiting for the writer.
+        cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
         if (!cameraOpen || !capture.read(frame) || frame.empty()) {
             std::this_thread::sleep_for(kEmptyReadPause);
             continue;
         }
+        cameraSize = frame.size();
         framesCame = true;
-        scaleToCaptureSize(frame, W, H);
+        scaleToCaptureSize(frame, W, H, &buffers);
         const RecordingFrameOptions options = readRecordingFrameOptions();
         drawRecordingFrame(frame, options, W, H, idText, localTimeNow(),
                            headOrientation().readHead(), headModel());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <set>
 
 #include "video/frame_pipeline.h"
 
@@ -50,14 +51,14 @@ TEST(InterlaceFilter, TheLastRowOfAnEvenCountAndTinyFramesStay) {
 }
 
 TEST(InterlaceFilter, A480RowFrameChangesRowsOneTo477Only) {
-    cv::Mat frame(480, 64, CV_8UC3);
+    cv::Mat frame(480, 67, CV_8UC3);  // vector registers and a rest
     cv::randu(frame, 0, 256);
     const cv::Mat before = frame.clone();
     filterInterlace(frame);
     for (int r = 0; r < 480; ++r) {
         cv::Mat expected = before.row(r).clone();
         if (r % 2 == 1 && r + 1 < 480) {
-            for (int i = 0; i < 64 * 3; ++i)
+            for (int i = 0; i < 67 * 3; ++i)
                 expected.ptr<uchar>(0)[i] =
                     uchar((before.ptr<uchar>(r - 1)[i] + before.ptr<uchar>(r + 1)[i]) >> 1);
         }
@@ -107,4 +108,40 @@ TEST(CaptureScaling, DoublingInterpolatesLinearly) {
     int lit = 0;
     for (int x = 195; x < 206; ++x) lit += frame.at<cv::Vec3b>(100, x)[0] > 0;
     EXPECT_GT(lit, 2);
+}
+
+TEST(FrameBuffers, ABufferComesBackOnlyWhenNobodyElseHoldsIt) {
+    FrameBuffers buffers;
+    const cv::Size size(64, 48);
+    cv::Mat first = buffers.take(size, CV_8UC3);
+    cv::Mat onScreen = first;  // the screen and the writer keep their references
+    cv::Mat second = buffers.take(size, CV_8UC3);
+    EXPECT_NE(first.data, second.data);
+    const uchar* firstData = first.data;
+    const uchar* secondData = second.data;
+    first.release();
+    cv::Mat third = buffers.take(size, CV_8UC3);  // the first is still on screen
+    EXPECT_NE(third.data, firstData);
+    EXPECT_NE(third.data, secondData);
+    onScreen.release();
+    second.release();
+    third.release();
+    // Nobody holds any of the three now: takes reuse them instead of allocating.
+    std::set<const uchar*> reused;
+    for (int i = 0; i < 5; ++i) reused.insert(buffers.take(size, CV_8UC3).data);
+    EXPECT_EQ(reused.size(), 1u);
+    EXPECT_TRUE(reused.count(firstData) || reused.count(secondData));
+    EXPECT_EQ(buffers.take({32, 32}, CV_8UC3).size(), cv::Size(32, 32));
+}
+
+TEST(FrameBuffers, ManyHeldBuffersNeverFailATake) {
+    FrameBuffers buffers;
+    std::vector<cv::Mat> held;
+    for (std::size_t i = 0; i < FrameBuffers::kMaxBuffers + 5; ++i) {
+        held.push_back(buffers.take({16, 16}, CV_8UC3));
+        ASSERT_EQ(held.back().size(), cv::Size(16, 16));
+    }
+    std::set<const uchar*> distinct;
+    for (const auto& m : held) distinct.insert(m.data);
+    EXPECT_EQ(distinct.size(), held.size());  // no buffer handed out twice
 }
