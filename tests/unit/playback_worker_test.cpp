@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/core/playback_port.h"
 #include "numbered_video.h"
 #include "video/playback_worker.h"
 
@@ -255,4 +256,20 @@ TEST_F(PlaybackWorkerTest, ShowFirstFrameShowsFrameZeroWithTheMarkAndTakesTheCou
     showFirstFrame(path("missing.wmv"), control_, slot_);
     EXPECT_TRUE(lastIs(recorder_.shown(), -1, true));
     EXPECT_EQ(control_.frameCount.load(), 0);
+}
+
+TEST_F(PlaybackWorkerTest, ThePortStartsStopsAndShowsTheStill) {
+    PlaybackWorkerPort port(control_, slot_, geometry_, [] { return 30; });
+    EXPECT_FALSE(port.active());
+    port.start(path("long.wmv"));
+    EXPECT_TRUE(port.active());
+    ASSERT_TRUE(recorder_.waitUntil([](const auto& s) { return s.size() >= 3; }));
+    port.requestStop();
+    EXPECT_TRUE(port.waitFinished(2000));
+    EXPECT_FALSE(port.active());
+    EXPECT_TRUE(lastIs(recorder_.shown(), 0, true));
+    control_.frameCount = 1;
+    port.showFirstFrame(path("vga.wmv"));
+    EXPECT_EQ(control_.frameCount.load(), 180);
+    EXPECT_EQ(recorder_.shown().back().size, cv::Size(640, 480));
 }
