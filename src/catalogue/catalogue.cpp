@@ -39,7 +39,7 @@ int Catalogue::loadCatalogue() {
 }
 
 bool Catalogue::saveCatalogue() {
-    if (unreadFileExists_) return false;
+    if (unreadFileExists_ || filePath_.empty()) return false;
     return writeFileAtomically(filePath_,
                                catalogueFileText(keptLines_, allList_.rowsInFileOrder()));
 }

@@ -25,6 +25,9 @@ public:
     explicit Catalogue(std::string filePath);
 
     const std::string& filePath() const { return filePath_; }
+    // The file of the next load and save (the program folder is known only
+    // once the main window initialises).
+    void setFilePath(std::string filePath) { filePath_ = std::move(filePath); }
     const AllList& allList() const { return allList_; }
     const IdList& idList() const { return idList_; }
     const ReferenceList& referenceList() const { return referenceList_; }

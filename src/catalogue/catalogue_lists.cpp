@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 #include "util/text.h"
@@ -12,7 +11,6 @@ namespace {
 
 constexpr std::array<const char*, kCatalogueColumnCount> kAllListHeadings = {
     "ID", "撮影日時", "時間", "メモ情報", "ファイルパス"};
-constexpr std::array<int, kCatalogueColumnCount> kDefaultAllListWidths = {120, 220, 100, 500, 500};
 
 // The first row whose `path` member contains `path`; an empty path matches
 // nothing (a plain substring test would match every row).
@@ -145,35 +143,6 @@ void ReferenceList::removePath(std::string_view path) {
 void ReferenceList::setMemo(int row, std::string memo) {
     rows_[row].memo = std::move(memo);
     notify([row](ListObserver& o) { o.cellChanged(row, 0); });
-}
-
-std::vector<int> allListColumnWidths(std::string_view keyText) {
-    // Read like "%d,%d,%d,%d,%d": numbers separated by commas, the scan
-    // stopping at the first piece that is not a number.
-    std::vector<int> widths(kDefaultAllListWidths.begin(), kDefaultAllListWidths.end());
-    std::string_view rest = keyText;
-    for (int& width : widths) {
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
-            rest.remove_prefix(1);
-        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-        int value = 0;
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-        if (error != std::errc()) break;
-        width = std::max(value, 0);
-        rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-        if (rest.empty() || rest.front() != ',') break;
-        rest.remove_prefix(1);
-    }
-    return widths;
-}
-
-std::string allListColumnWidthsText(const std::vector<int>& widths) {
-    std::string text;
-    for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (i > 0) text += ',';
-        text += std::to_string(widths[i]);
-    }
-    return text;
 }
 
 }  // namespace tarvix

@@ -96,13 +96,4 @@ private:
     std::vector<Row> rows_;
 };
 
-// Width of the ID and reference list's first column (the second is hidden).
-inline constexpr int kSideListColumnWidth = 200;
-
-// The five all-list column widths of key 13 ("%d,%d,%d,%d,%d"). Missing or
-// unreadable numbers take the defaults "120,220,100,500,500"; a negative
-// width is taken as 0.
-std::vector<int> allListColumnWidths(std::string_view keyText);
-std::string allListColumnWidthsText(const std::vector<int>& widths);
-
 }  // namespace tarvix

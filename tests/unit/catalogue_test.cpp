@@ -345,13 +345,7 @@ TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
     }
 }
 
-TEST(CatalogueColumns, WidthsComeFromTheKeyWithDefaultsForWhatIsMissing) {
-    EXPECT_EQ(allListColumnWidths("120,220,100,500,500"),
-              (std::vector<int>{120, 220, 100, 500, 500}));
-    EXPECT_EQ(allListColumnWidths("10, 20,-5"), (std::vector<int>{10, 20, 0, 500, 500}));
-    EXPECT_EQ(allListColumnWidths("x"), (std::vector<int>{120, 220, 100, 500, 500}));
-    EXPECT_EQ(allListColumnWidths("99999999999,1"), (std::vector<int>{120, 220, 100, 500, 500}));
-    EXPECT_EQ(allListColumnWidthsText({1, 2, 3, 4, 5}), "1,2,3,4,5");
+TEST(CatalogueColumns, HeadingsAndAlignment) {
     AllList all;
     EXPECT_EQ(all.heading(1), "撮影日時");
     EXPECT_TRUE(all.rightAligned(2));

@@ -5,7 +5,9 @@
 #include <QtTest>
 #include <fstream>
 
+#include "app/core/program_folder.h"
 #include "app/ui/catalogue_models.h"
+#include "app/ui/catalogue_views.h"
 #include "catalogue/catalogue.h"
 
 using namespace tarvix;
@@ -105,14 +107,11 @@ class CatalogueModelsTest : public QObject {
         QAbstractItemModelTester tester(&all,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTreeView view;
-        setUpCatalogueView(view, all, allListColumnWidths("120,220,100,500,500"));
+        view.setModel(&all);
         sortOnHeadingClick(view, catalogue);
         view.resize(1500, 400);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.columnWidth(1), 220);
-        QCOMPARE(view.selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(view.selectionBehavior(), QAbstractItemView::SelectRows);
 
         clickHeading(view, 2);
         QCOMPARE(columnTexts(all, 2), (QStringList{"1m00s", " 07s", " 05s"}));
@@ -123,23 +122,38 @@ class CatalogueModelsTest : public QObject {
                  (QStringList{"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"}));
     }
 
-    void sideListsHideTheirPathColumn() {
-        Catalogue catalogue(path_);
-        catalogue.loadCatalogue();
-        catalogue.fillIdList(5);
-        CatalogueListModel ids(catalogue.idList());
-        QTreeView view;
-        setUpCatalogueView(view, ids, {kSideListColumnWidth, 0});
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.columnWidth(0), 200);
-        QVERIFY(view.isColumnHidden(1));
-        QVERIFY(!view.isColumnHidden(0));
-        // Selecting a row selects the whole row, the hidden path included.
-        view.setCurrentIndex(ids.index(1, 0));
-        const QModelIndexList rows = view.selectionModel()->selectedRows(1);
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().data().toString(), QString("/r/0000000520210301100000.wmv"));
+    // The controller's port: the file in the program folder, the views' models,
+    // a new recording written at once, the newest ID row selected.
+    void thePortWorksOnTheProgramFoldersFile() {
+        setProgramFolder(dir_.path().toStdString());
+        QTreeView allView, idView, referenceView;
+        CatalogueViews port(&allView, &idView, &referenceView);
+        QCOMPARE(port.load(), 3);
+        QCOMPARE(port.rowCount(), 3);
+        QCOMPARE(allView.model()->rowCount(), 3);
+        QCOMPARE(referenceView.model()->rowCount(), 1);
+        QCOMPARE(idView.model()->headerData(0, Qt::Horizontal).toString(), QString("ID"));
+
+        const std::string video = dir_.filePath("0000000520210401100000.wmv").toStdString();
+        port.addRecordingRow(video, "");
+        port.fillIdList(5);
+        QCOMPARE(port.rowCount(), 4);
+        QCOMPARE(idView.model()->rowCount(), 3);
+        std::ifstream in(path_, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        QVERIFY(text.ends_with("00000005<tvx>2021-04-01 10:00<tvx>0<tvx><tvx>" + video + "\r\n"));
+
+        QSignalSpy selected(idView.selectionModel(), &QItemSelectionModel::currentRowChanged);
+        port.selectLastIdRow();
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(idView.currentIndex().row(), 2);
+        QVERIFY(idView.selectionModel()->isRowSelected(2, QModelIndex()));
+        QCOMPARE(idView.model()->index(2, 1).data().toString(), QString::fromStdString(video));
+
+        // No such file: the length becomes the unknown-length text, not NaN.
+        port.fillLengths();
+        QCOMPARE(allView.model()->index(0, 2).data().toString(), QString(" --s"));
+        QVERIFY(port.save());
     }
 
 private:

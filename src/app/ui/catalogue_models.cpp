@@ -79,31 +79,6 @@ QVariant CatalogueListModel::headerData(int section, Qt::Orientation orientation
     return {};
 }
 
-void setUpCatalogueView(QTreeView& view, CatalogueListModel& model,
-                        const std::vector<int>& widths) {
-    view.setModel(&model);
-    view.setRootIsDecorated(false);
-    view.setItemsExpandable(false);
-    view.setUniformRowHeights(true);
-    view.setAllColumnsShowFocus(true);
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The selection stays visible when another control has the focus.
-    QPalette palette = view.palette();
-    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    }
-    view.setPalette(palette);
-    view.setSortingEnabled(false);  // the catalogue sorts itself (see sortOnHeadingClick)
-    view.header()->setStretchLastSection(false);
-    view.header()->setSectionsMovable(false);
-    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
-        view.setColumnWidth(column, widths[column]);
-        view.setColumnHidden(column, widths[column] <= 0);
-    }
-}
-
 void sortOnHeadingClick(QTreeView& allListView, Catalogue& catalogue) {
     QHeaderView* header = allListView.header();
     header->setSectionsClickable(true);

@@ -1,7 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <memory>
-#include <vector>
 
 #include "catalogue/list_observer.h"
 
@@ -31,11 +30,6 @@ private:
     TableList& list_;
     std::unique_ptr<Forwarder> forwarder_;
 };
-
-// Sets a view up as a report-style list over `model`: single full-row
-// selection shown also without focus, no tree decoration, uniform rows (fast
-// for long lists), the given column widths. A width of 0 hides the column.
-void setUpCatalogueView(QTreeView& view, CatalogueListModel& model, const std::vector<int>& widths);
 
 // A click on a heading of the all-list view sorts the catalogue by that
 // column (the catalogue keeps the direction of each column).
