@@ -12,8 +12,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap(":/images/app_icon.png").scaled(32, 32, Qt::KeepAspectRatio,
-                                                             Qt::SmoothTransformation));
+    icon->setPixmap(QPixmap(":/images/app_icon.png")
+                        .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     row->addWidget(icon);
     row->addWidget(new QLabel("Tarvix2", this));
     row->addStretch();

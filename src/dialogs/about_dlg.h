@@ -6,7 +6,7 @@ namespace tarvix {
 // The About box: the program icon, "Tarvix2" and an OK button.
 class CAboutDlg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };
 

@@ -18,13 +18,11 @@ TEST(NumberBox, LeadingZerosBlankAtLeastOneDigit) {
         long long n;
         const char* shown;
     } cases[] = {
-        {0, "       0"},
-        {12345, "   12345"},
-        {10203, "   10203"},    // zeros after the first digit are drawn
-        {100000, "  100000"},
-        {99999999, "99999999"},
+        {0, "       0"},         {12345, "   12345"},
+        {10203, "   10203"},  // zeros after the first digit are drawn
+        {100000, "  100000"},    {99999999, "99999999"},
         {100000000, "       0"},  // above eight digits: shown as 0
-        {-5, "       5"},        // the sign takes no glyph; never a garbage cell
+        {-5, "       5"},         // the sign takes no glyph; never a garbage cell
     };
     for (const auto& c : cases) EXPECT_EQ(cells(c.n), c.shown) << c.n;
 }
@@ -35,9 +33,9 @@ TEST(TimeDisplayText, RecordingShowsWholeSecondsAndBlinks) {
         const char* text;
         bool dot;
     } cases[] = {
-        {0, "00:00", false},     {999, "00:00", false},  {1000, "00:01", true},
-        {59900, "00:59", true},  {60000, "01:00", false}, {61000, "01:01", true},
-        {6000000, "100:00", false},                        // minutes are not wrapped here
+        {0, "00:00", false},        {999, "00:00", false},   {1000, "00:01", true},
+        {59900, "00:59", true},     {60000, "01:00", false}, {61000, "01:01", true},
+        {6000000, "100:00", false},  // minutes are not wrapped here
         {-20, "00:00", false},
     };
     for (const auto& c : cases) {
@@ -100,9 +98,9 @@ TEST(PortNumber, ThreeDigitsBlankOrQuestionMarks) {
         PortDisplay::Kind kind;
         const char* digits;
     } cases[] = {
-        {5, PortDisplay::Kind::Digits, "005"},     {0, PortDisplay::Kind::Empty, ""},
-        {255, PortDisplay::Kind::NotFound, ""},    {254, PortDisplay::Kind::Digits, "254"},
-        {256, PortDisplay::Kind::Digits, "256"},   {-1, PortDisplay::Kind::NotFound, ""},
+        {5, PortDisplay::Kind::Digits, "005"},   {0, PortDisplay::Kind::Empty, ""},
+        {255, PortDisplay::Kind::NotFound, ""},  {254, PortDisplay::Kind::Digits, "254"},
+        {256, PortDisplay::Kind::Digits, "256"}, {-1, PortDisplay::Kind::NotFound, ""},
         {1000, PortDisplay::Kind::NotFound, ""},
     };
     for (const auto& c : cases) {

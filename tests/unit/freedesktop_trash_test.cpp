@@ -16,7 +16,7 @@ namespace {
 // Points HOME and XDG_DATA_HOME into a private folder for one test and puts
 // them back afterwards.
 class TrashTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("tarvix_trash_" + std::to_string(::getpid()) + "_" +

@@ -34,7 +34,7 @@ struct EventLog {
 };
 
 class FakeView : public MainView {
-public:
+  public:
     explicit FakeView(EventLog& log) : log_(log) {}
 
     KeypadResult keypad;  // what the keypad answers
@@ -75,7 +75,9 @@ public:
         log_.add("bar");
     }
     void drawFileTime(const std::string& text) override { log_.add("fileTime:" + text); }
-    void drawSensorIndicator(const PortDisplay& p) override { log_.add("sensorIndicator:" + p.digits); }
+    void drawSensorIndicator(const PortDisplay& p) override {
+        log_.add("sensorIndicator:" + p.digits);
+    }
     void clearRecordMarks() override { log_.add("clearMarks"); }
     void fillPictureWhite() override { log_.add("pictureWhite"); }
     void startMainTimer() override { log_.add("timerStart"); }
@@ -92,12 +94,12 @@ public:
     void closeWindow() override { log_.add("close"); }
     ColumnWidths allListColumnWidths() const override { return widths; }
 
-private:
+  private:
     EventLog& log_;
 };
 
 class FakeCatalogue : public CataloguePort {
-public:
+  public:
     explicit FakeCatalogue(EventLog& log) : log_(log) {}
     int loadResult = 0;
     bool saveResult = true;
@@ -120,12 +122,12 @@ public:
     int rowCount() const override { return static_cast<int>(rows.size()); }
     void selectLastIdRow() override { log_.add("catalogue.selectLast"); }
 
-private:
+  private:
     EventLog& log_;
 };
 
 class FakeRebuild : public CatalogueRebuildPort {
-public:
+  public:
     explicit FakeRebuild(EventLog& log) : log_(log) {}
     bool recordingsOnDisk = false;
     std::string message;
@@ -135,12 +137,12 @@ public:
         log_.add("rebuild");
     }
 
-private:
+  private:
     EventLog& log_;
 };
 
 class FakeTrash : public Trash {
-public:
+  public:
     explicit FakeTrash(EventLog& log) : log_(log) {}
     bool result = true;
     bool moveToTrash(const std::string& path) override {
@@ -148,14 +150,14 @@ public:
         return result;
     }
 
-private:
+  private:
     EventLog& log_;
 };
 
 // A worker that runs until it is told to stop and then ends either at once
 // when waited for, or only when the test says so (`endsOnWait` false).
 class FakeWorkerState {
-public:
+  public:
     FakeWorkerState(EventLog& log, std::string name) : log_(log), name_(std::move(name)) {}
     bool running = false;
     bool stopRequested = false;
@@ -179,13 +181,13 @@ public:
     }
     void end() { running = false; }
 
-private:
+  private:
     EventLog& log_;
     std::string name_;
 };
 
 class FakeRecorder : public RecorderPort {
-public:
+  public:
     FakeRecorder(EventLog& log) : w(log, "recorder") {}
     FakeWorkerState w;
     std::string path;  // what the next start records into
@@ -207,7 +209,7 @@ public:
 };
 
 class FakePreview : public PreviewPort {
-public:
+  public:
     FakePreview(EventLog& log) : w(log, "preview") {}
     FakeWorkerState w;
     void start() override { w.start(""); }
@@ -217,7 +219,7 @@ public:
 };
 
 class FakePlayback : public PlaybackPort {
-public:
+  public:
     FakePlayback(EventLog& log) : w(log, "playback"), log_(log) {}
     FakeWorkerState w;
     void start(const std::string& path) override { w.start(":" + path); }
@@ -226,22 +228,22 @@ public:
     bool waitFinished(int t) override { return w.waitFinished(t); }
     void showFirstFrame(const std::string& path) override { log_.add("playback.first:" + path); }
 
-private:
+  private:
     EventLog& log_;
 };
 
 class FakeSensor : public SensorPort {
-public:
+  public:
     explicit FakeSensor(EventLog& log) : log_(log) {}
     void startSerial() override { log_.add("sensor.start"); }
     void stopSerial() override { log_.add("sensor.stop"); }
 
-private:
+  private:
     EventLog& log_;
 };
 
 class FakeHead : public HeadPort {
-public:
+  public:
     explicit FakeHead(EventLog& log) : log_(log) {}
     void setDirection(int d) override { log_.add("head.direction:" + std::to_string(d)); }
     void armHeadingReset() override { log_.add("head.arm"); }
@@ -249,12 +251,12 @@ public:
     void setStraightAhead() override { log_.add("head.straight"); }
     void buildHeadModel() override { log_.add("head.model"); }
 
-private:
+  private:
     EventLog& log_;
 };
 
 class FakeCamera : public CameraPort {
-public:
+  public:
     explicit FakeCamera(EventLog& log) : log_(log) {}
     int found = 2;
     void applyStartupOffset() override { log_.add("camera.offset"); }
@@ -263,7 +265,7 @@ public:
         return found;
     }
 
-private:
+  private:
     EventLog& log_;
 };
 

@@ -18,7 +18,7 @@ namespace {
 // A controller with every worker present, in a private temporary folder that
 // is the current directory for the test (the settings file lives there).
 class ControllerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previousDir_ = fs::current_path();
         dir_ = fs::temp_directory_path() /
@@ -239,10 +239,9 @@ TEST_F(ControllerTest, WholeListWaitsForTheWorkersThenShowsTheCatalogue) {
     log.clear();
     c.wholeList();
     EXPECT_EQ(c.state().mode, MainMode::AllList);
-    const std::vector<std::string> order = {"playback.stop", "preview.stop",
-                                            "playback.wait:2000", "timerStop", "pictureWhite",
-                                            "modeLayout", "catalogue.fillLengths",
-                                            "number:1041:12"};
+    const std::vector<std::string> order = {
+        "playback.stop", "preview.stop", "playback.wait:2000",    "timerStop",
+        "pictureWhite",  "modeLayout",   "catalogue.fillLengths", "number:1041:12"};
     int last = -1;
     for (const auto& e : order) {
         const int at = log.indexOf(e);
@@ -306,8 +305,8 @@ TEST_F(ControllerTest, RepaintDrawsTheDisplaysOfTheMode) {
     c.state().playback.rangeEnd = 100;
     log.clear();
     c.repaint();
-    EXPECT_EQ(log.events,
-              (std::vector<std::string>{"place", "modeLayout", "number:1041:9", "bar", "number:1045:3"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"place", "modeLayout", "number:1041:9", "bar",
+                                                    "number:1045:3"}));
     EXPECT_EQ(pictureGeometry().picture(), (Rect{560, 262, 800, 600}));
 }
 
@@ -339,10 +338,19 @@ TEST_F(ControllerTest, StartUpRunsItsStepsInOrder) {
     log.clear();
     c.onInitDialog();
 
-    const std::vector<std::string> order = {
-        "title:" + std::string(kWindowTitle), "camera.offset", "camera.probe", "maximized", "place",
-        "images", "font:ＭＳ ゴシック", "columns", "modeLayout", "catalogue.load", "number:1045:2",
-        "head.model", "keypad:0"};
+    const std::vector<std::string> order = {"title:" + std::string(kWindowTitle),
+                                            "camera.offset",
+                                            "camera.probe",
+                                            "maximized",
+                                            "place",
+                                            "images",
+                                            "font:ＭＳ ゴシック",
+                                            "columns",
+                                            "modeLayout",
+                                            "catalogue.load",
+                                            "number:1045:2",
+                                            "head.model",
+                                            "keypad:0"};
     int last = -1;
     for (const auto& e : order) {
         const int at = log.indexOf(e);

@@ -42,19 +42,19 @@ TEST_P(ModeTable, ShowsExactlyTheModesControls) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllModes, ModeTable,
-    ::testing::Values(
-        ModeCase{MainMode::Recording,
-                 {C::Stop, C::Quit, C::ResetR, C::ResetHead, C::ReferenceList, C::IdList,
-                  C::TimePane, C::PortIndicator}},
-        ModeCase{MainMode::Ready,
-                 {C::SetId, C::IdDisplay, C::Quit, C::AllListButton, C::ReferenceList, C::IdList,
-                  C::Memo, C::Erase, C::Record}},
-        ModeCase{MainMode::Review,
-                 {C::SetId, C::IdDisplay, C::Trim, C::Quit, C::AllListButton, C::ReferenceList,
-                  C::IdList, C::TimePane, C::Bar, C::Memo, C::Erase, C::Record}},
-        ModeCase{MainMode::AllList,
-                 {C::Quit, C::IdListButton, C::AllList, C::Memo, C::Erase, C::ChanId, C::Save,
-                  C::Bkup, C::BkupF}}));
+    ::testing::Values(ModeCase{MainMode::Recording,
+                               {C::Stop, C::Quit, C::ResetR, C::ResetHead, C::ReferenceList,
+                                C::IdList, C::TimePane, C::PortIndicator}},
+                      ModeCase{MainMode::Ready,
+                               {C::SetId, C::IdDisplay, C::Quit, C::AllListButton, C::ReferenceList,
+                                C::IdList, C::Memo, C::Erase, C::Record}},
+                      ModeCase{MainMode::Review,
+                               {C::SetId, C::IdDisplay, C::Trim, C::Quit, C::AllListButton,
+                                C::ReferenceList, C::IdList, C::TimePane, C::Bar, C::Memo, C::Erase,
+                                C::Record}},
+                      ModeCase{MainMode::AllList,
+                               {C::Quit, C::IdListButton, C::AllList, C::Memo, C::Erase, C::ChanId,
+                                C::Save, C::Bkup, C::BkupF}}));
 
 TEST(ModeTable, LeavesMenuCountDisplayAndOkAlone) {
     for (MainMode m : {MainMode::Recording, MainMode::Ready, MainMode::Review, MainMode::AllList}) {

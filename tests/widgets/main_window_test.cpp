@@ -10,7 +10,9 @@ using namespace tarvix;
 
 namespace {
 
-QRect toQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
+QRect toQRect(const Rect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
+}
 
 // True when `region` of `drawn` shows exactly the pixels of `cell` of the strip.
 bool sameAsStrip(const QImage& drawn, const QRect& region, const QRect& cell) {
@@ -18,7 +20,8 @@ bool sameAsStrip(const QImage& drawn, const QRect& region, const QRect& cell) {
     const QImage shown = drawn.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < region.height(); ++y) {
         for (int x = 0; x < region.width(); ++x) {
-            if (shown.pixel(region.x() + x, region.y() + y) != strip.pixel(cell.x() + x, cell.y() + y)) {
+            if (shown.pixel(region.x() + x, region.y() + y) !=
+                strip.pixel(cell.x() + x, cell.y() + y)) {
                 return false;
             }
         }
@@ -35,13 +38,15 @@ bool hasDark(const QImage& image, const QRect& region) {
     return false;
 }
 
-QColor pixelOf(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+QColor pixelOf(QWidget* w, int x, int y) {
+    return w->grab().toImage().pixelColor(x, y);
+}
 
 }  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
         QDir::setCurrent(folder_.path());
@@ -66,10 +71,10 @@ private slots:
         QTest::addColumn<QRect>("quit");
         QTest::addColumn<QRect>("idList");
         // The worked example: picture 800 x 600 at (560, 262), bar top 865.
-        QTest::newRow("1920x1040") << QSize(1920, 1040) << QRect(560, 262, 800, 600)
-                                   << QRect(550, 865, 812, 29) << QRect(560, 237, 800, 30)
-                                   << QRect(918, 5, 85, 85) << QRect(1829, 25, 85, 65)
-                                   << QRect(1711, 95, 204, 940);
+        QTest::newRow("1920x1040")
+            << QSize(1920, 1040) << QRect(560, 262, 800, 600) << QRect(550, 865, 812, 29)
+            << QRect(560, 237, 800, 30) << QRect(918, 5, 85, 85) << QRect(1829, 25, 85, 65)
+            << QRect(1711, 95, 204, 940);
         // e = 435 -> 432, f = 528 -> 528; 528*480/640 = 396 <= 432.
         QTest::newRow("1000x600") << QSize(1000, 600) << QRect(236, 144, 528, 396)
                                   << QRect(226, 543, 540, 29) << QRect(236, 119, 528, 30)
@@ -80,9 +85,9 @@ private slots:
         QFETCH(QSize, client);
         dlg_->showNormal();
         dlg_->resize(client);
-        QTRY_COMPARE(toQRect(pictureGeometry().picture()), QTest::currentDataTag() == QString("1920x1040")
-                                                                 ? QRect(560, 262, 800, 600)
-                                                                 : QRect(236, 144, 528, 396));
+        QTRY_COMPARE(toQRect(pictureGeometry().picture()),
+                     QTest::currentDataTag() == QString("1920x1040") ? QRect(560, 262, 800, 600)
+                                                                     : QRect(236, 144, 528, 396));
         QFETCH(QRect, picture);
         QFETCH(QRect, bar);
         QFETCH(QRect, timePane);
@@ -91,7 +96,8 @@ private slots:
         QFETCH(QRect, idList);
         const MainControls& c = dlg_->controls();
         QCOMPARE(toQRect(pictureGeometry().picture()), picture);
-        QCOMPARE(toQRect(pictureGeometry().bar()), QRect(picture.x(), bar.y(), picture.width(), 29));
+        QCOMPARE(toQRect(pictureGeometry().bar()),
+                 QRect(picture.x(), bar.y(), picture.width(), 29));
         QCOMPARE(c.control(ControlId::Bar)->geometry(), bar);
         QCOMPARE(c.control(ControlId::TimePane)->geometry(), timePane);
         QCOMPARE(c.control(ControlId::Record)->geometry(), record);
@@ -138,7 +144,7 @@ private slots:
             QVERIFY2(sameAsStrip(shown, QRect(2 + 10 * i, 1, width, 19), numberGlyphCell(cells[i])),
                      qPrintable(QString("cell %1").arg(i)));
         }
-        QCOMPARE(shown.pixelColor(0, 10), QColor(Qt::black));   // frame
+        QCOMPARE(shown.pixelColor(0, 10), QColor(Qt::black));  // frame
         QCOMPARE(shown.pixelColor(84, 10), QColor(Qt::black));
         QCOMPARE(shown.pixelColor(40, 0), QColor(Qt::black));
         // Zero shows one digit at the right, nothing else.
@@ -206,12 +212,12 @@ private slots:
         BarValues v{100, 200, 500, 1000};
         dlg_->drawBar(*composeBar(BarForm::Normal, v, 800));
         const QImage shown = bar->grab().toImage();
-        QCOMPARE(shown.pixelColor(60, 2), QColor(180, 180, 180));   // track
-        QCOMPARE(shown.pixelColor(150, 2), QColor(120, 120, 120));  // range
-        QCOMPARE(shown.pixelColor(113, 14), QColor(250, 250, 0));   // start handle
-        QCOMPARE(shown.pixelColor(207, 14), QColor(250, 250, 0));   // end handle
-        QCOMPARE(shown.pixelColor(410, 14), QColor(250, 250, 250)); // position mark
-        QCOMPARE(shown.pixelColor(410, 5), QColor(Qt::black));      // its outline
+        QCOMPARE(shown.pixelColor(60, 2), QColor(180, 180, 180));    // track
+        QCOMPARE(shown.pixelColor(150, 2), QColor(120, 120, 120));   // range
+        QCOMPARE(shown.pixelColor(113, 14), QColor(250, 250, 0));    // start handle
+        QCOMPARE(shown.pixelColor(207, 14), QColor(250, 250, 0));    // end handle
+        QCOMPARE(shown.pixelColor(410, 14), QColor(250, 250, 250));  // position mark
+        QCOMPARE(shown.pixelColor(410, 5), QColor(Qt::black));       // its outline
         QCOMPARE(shown.pixelColor(4, 14), dlg_->palette().color(QPalette::Button));
     }
 
@@ -228,7 +234,7 @@ private slots:
         QCOMPARE(all->model()->headerData(2, Qt::Horizontal).toString(), QString("時間"));
     }
 
-private:
+  private:
     QTemporaryDir folder_;
     CTarvix2Dlg* dlg_ = nullptr;
 };

@@ -12,8 +12,12 @@ Rect rangeRect(int x, int width) {
 }
 }  // namespace
 
-std::array<BarPoint, 3> startHandleShape(int x) { return {{{x, 3}, {x + 11, 14}, {x, 25}}}; }
-std::array<BarPoint, 3> endHandleShape(int x) { return {{{x - 11, 14}, {x, 3}, {x, 25}}}; }
+std::array<BarPoint, 3> startHandleShape(int x) {
+    return {{{x, 3}, {x + 11, 14}, {x, 25}}};
+}
+std::array<BarPoint, 3> endHandleShape(int x) {
+    return {{{x - 11, 14}, {x, 3}, {x, 25}}};
+}
 std::array<BarPoint, 4> positionMarkShape(int x) {
     return {{{x - 9, 14}, {x, 5}, {x + 9, 14}, {x, 23}}};
 }
@@ -37,7 +41,8 @@ std::optional<BarPicture> composeBar(BarForm form, BarValues& v, int barWidth) {
         p.startHandleX = v.rangeStart + kMargin;
         p.endHandleX = v.rangeEnd + kMargin;
         // 64-bit: a long recording times a wide bar passes the int range.
-        p.positionX = static_cast<int>(std::int64_t{v.framePos} * barWidth / v.frameCount) + kMargin;
+        p.positionX =
+            static_cast<int>(std::int64_t{v.framePos} * barWidth / v.frameCount) + kMargin;
     } else {
         p.range = rangeRect(kMargin, rangeWidth);
         p.startHandleX = kMargin;

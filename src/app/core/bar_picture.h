@@ -23,7 +23,7 @@ struct BarPicture {
     int imageWidth = 0;
     bool marks = false;  // false: an empty bar (the face colour only)
     Rect track;
-    Rect range;          // empty when the range has no width
+    Rect range;  // empty when the range has no width
     int startHandleX = 0;
     int endHandleX = 0;
     int positionX = 0;

@@ -6,7 +6,7 @@ namespace tarvix {
 // How the main controller sees the recording catalogue and its three lists.
 // The catalogue owns the rows; the controller only asks for these steps.
 class CataloguePort {
-public:
+  public:
     virtual ~CataloguePort() = default;
     // Reads the catalogue file into the lists: the number of lines read, or
     // -1 when there is no file to read.
@@ -29,7 +29,7 @@ public:
 // The rebuild of the catalogue from the recordings on disk, offered at start
 // when the catalogue file is missing.
 class CatalogueRebuildPort {
-public:
+  public:
     virtual ~CatalogueRebuildPort() = default;
     // True when the recording folder holds at least one video file.
     virtual bool hasRecordings() = 0;

@@ -32,7 +32,9 @@ TimeDisplay recordingTimeDisplay(int elapsedMs) {
     return {TimeDisplay::Kind::Recording, text, s % 2 == 1};
 }
 
-TimeDisplay noRecorderTimeDisplay() { return {TimeDisplay::Kind::NoRecorder, "--:--", false}; }
+TimeDisplay noRecorderTimeDisplay() {
+    return {TimeDisplay::Kind::NoRecorder, "--:--", false};
+}
 
 TimeDisplay reviewTimeDisplay(int framePos, int frameCount, int fps) {
     if (fps <= 0) return {TimeDisplay::Kind::Review, "--:--/--:--", false};

@@ -70,8 +70,9 @@ void MainController::repaint() {
 void MainController::drawTimeDisplay() {
     switch (state_.mode) {
         case MainMode::Recording:
-            view_.drawTimeDisplay(ports_.recorder ? recordingTimeDisplay(ports_.recorder->elapsedMs())
-                                                  : noRecorderTimeDisplay());
+            view_.drawTimeDisplay(ports_.recorder
+                                      ? recordingTimeDisplay(ports_.recorder->elapsedMs())
+                                      : noRecorderTimeDisplay());
             break;
         case MainMode::Review:
             view_.drawTimeDisplay(reviewTimeDisplay(state_.playback.framePos.load(),
@@ -95,7 +96,9 @@ void MainController::drawBar(BarForm form) {
     view_.drawBar(*picture);
 }
 
-void MainController::drawFileTime(const std::string& path) { view_.drawFileTime(fileTimeText(path)); }
+void MainController::drawFileTime(const std::string& path) {
+    view_.drawFileTime(fileTimeText(path));
+}
 
 void MainController::resetReviewRange() {
     state_.barDrag = 0;
@@ -250,7 +253,9 @@ void MainController::closeBox() {
     if (ports_.recorder) ports_.recorder->requestStop();
 }
 
-void MainController::about() { view_.showAbout(); }
+void MainController::about() {
+    view_.showAbout();
+}
 
 void MainController::discardFile(const std::string& path) {
     if (!ports_.trash->moveToTrash(path)) view_.showMessage(kTrashFailedText + path);

@@ -45,7 +45,7 @@ inline constexpr int kRestartCountdownTicks = 3;
 // commands that switch modes, and the start-up and shutdown sequences.
 // Everything runs on the UI thread.
 class MainController {
-public:
+  public:
     MainController(MainView& view, ConfigStore& config, const MainPorts& ports);
 
     // Window creation: loads the settings. False when they are damaged (the
@@ -88,7 +88,7 @@ public:
     const MainState& state() const { return state_; }
     const WindowLayout& layout() const { return layout_; }
 
-private:
+  private:
     void relayout();
     void resetReviewRange();
     // Starts the sensor and a recording of currentId, or tells the examiner

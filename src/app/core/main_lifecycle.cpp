@@ -35,7 +35,8 @@ void MainController::onInitDialog() {
     std::filesystem::create_directory(kRecordingFolderName, ignored);
     state_.currentId = 0;
     if (config_.secondValue(kKeyFont) > 0) {
-        view_.applyListFont(listFontChoice(config_.intValue(kKeyFont), config_.secondValue(kKeyFont)));
+        view_.applyListFont(
+            listFontChoice(config_.intValue(kKeyFont), config_.secondValue(kKeyFont)));
     }
     view_.setupListColumns(parseColumnWidths(config_.text(kKeyColumns)));
     setMode(MainMode::Ready);
@@ -71,7 +72,8 @@ void MainController::onDestroy() {
         const std::string path = ports_.recorder->recordingPath();
         if (!path.empty() && std::filesystem::exists(path)) discardFile(path);
     }
-    std::error_code ignored;  // the folder was the current one at start; saving reports its own failure
+    std::error_code
+        ignored;  // the folder was the current one at start; saving reports its own failure
     std::filesystem::current_path(programFolder(), ignored);
     config_.setText(kKeyColumns, columnWidthsText(view_.allListColumnWidths()));
     saveSettingsAndCatalogue();

@@ -13,6 +13,8 @@ enum class MainMode : int {
 
 inline constexpr int kModeCount = 4;
 
-inline constexpr int modeIndex(MainMode m) { return static_cast<int>(m); }
+inline constexpr int modeIndex(MainMode m) {
+    return static_cast<int>(m);
+}
 
 }  // namespace tarvix

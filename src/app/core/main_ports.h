@@ -6,7 +6,7 @@ namespace tarvix {
 // start, the heading reset armed when a video worker starts and applied on
 // every tick, and the straight-ahead preset in the manual head mode.
 class HeadPort {
-public:
+  public:
     virtual ~HeadPort() = default;
     virtual void setDirection(int direction) = 0;
     virtual void armHeadingReset() = 0;
@@ -17,7 +17,7 @@ public:
 
 // The camera steps of the start-up.
 class CameraPort {
-public:
+  public:
     virtual ~CameraPort() = default;
     // Sets and applies the start-up camera offset.
     virtual void applyStartupOffset() = 0;

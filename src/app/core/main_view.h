@@ -19,7 +19,7 @@ struct KeypadResult {
 // The main window as the controller sees it. The Qt window implements it;
 // tests use a recording fake. Every call is made on the UI thread.
 class MainView {
-public:
+  public:
     virtual ~MainView() = default;
 
     // Start-up chrome, in the order the start-up calls them.

@@ -18,6 +18,7 @@ struct ModeRow {
 constexpr bool o = true;   // shown
 constexpr bool _ = false;  // hidden
 
+// clang-format off
 constexpr ModeRow kModeTable[] = {
     //                                Rec Rdy Rev All
     {ControlId::SetId,              {_, o, o, _}},
@@ -43,12 +44,16 @@ constexpr ModeRow kModeTable[] = {
     {ControlId::Bkup,               {_, _, _, o}},
     {ControlId::BkupF,              {_, _, _, o}},
 };
+// clang-format on
 
 bool extraHolds(Extra extra, const ModeConditions& c) {
     switch (extra) {
-        case Extra::TrimOwner: return c.trimOwnerMatches;
-        case Extra::SensorArduino: return c.sensorModeHas1;
-        case Extra::None: break;
+        case Extra::TrimOwner:
+            return c.trimOwnerMatches;
+        case Extra::SensorArduino:
+            return c.sensorModeHas1;
+        case Extra::None:
+            break;
     }
     return true;
 }

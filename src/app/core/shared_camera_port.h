@@ -8,7 +8,7 @@ namespace tarvix {
 // The controller's camera port over the process-wide camera offset and the
 // camera probe.
 class SharedCameraPort : public CameraPort {
-public:
+  public:
     void applyStartupOffset() override { cameraOffset().startUp(); }
     int probeCameras() override { return tarvix::probeCameras(); }
 };

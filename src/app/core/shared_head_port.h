@@ -8,7 +8,7 @@ namespace tarvix {
 // The controller's head port over the process-wide head orientation that the
 // sensor workers write and the video workers read.
 class SharedHeadPort : public HeadPort {
-public:
+  public:
     void setDirection(int direction) override { headOrientation().setDirection(direction); }
     void armHeadingReset() override { headOrientation().armHeadingReset(); }
     void applyHeadingReset() override { headOrientation().applyHeadingReset(); }

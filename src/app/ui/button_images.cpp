@@ -55,7 +55,8 @@ void tile(QPainter& p, const QSize& size, const QColor& colour, const QString& w
     p.restore();
     p.setPen(Qt::black);
     p.setFont(labelFont(word.size() > 10 ? 10 : word.size() > 7 ? 11 : 13));
-    p.drawText(QRectF(face.left(), iconArea.bottom() + 2, face.width(), face.bottom() - iconArea.bottom() - 4),
+    p.drawText(QRectF(face.left(), iconArea.bottom() + 2, face.width(),
+                      face.bottom() - iconArea.bottom() - 4),
                Qt::AlignCenter, word);
 }
 
@@ -80,9 +81,9 @@ void headFigure(QPainter& p, const QPointF& centre, double radius) {
     p.drawEllipse(centre + QPointF(-radius * 0.4, -radius * 0.2), radius * 0.12, radius * 0.12);
     p.drawEllipse(centre + QPointF(radius * 0.4, -radius * 0.2), radius * 0.12, radius * 0.12);
     p.drawLine(centre + QPointF(0, -radius * 0.05), centre + QPointF(0, radius * 0.3));
-    p.drawArc(QRectF(centre.x() - radius * 0.35, centre.y() + radius * 0.2, radius * 0.7,
-                     radius * 0.4),
-              200 * 16, 140 * 16);
+    p.drawArc(
+        QRectF(centre.x() - radius * 0.35, centre.y() + radius * 0.2, radius * 0.7, radius * 0.4),
+        200 * 16, 140 * 16);
 }
 
 void draw(QPainter& p, ButtonImage image, const QSize& size) {
@@ -105,17 +106,21 @@ void draw(QPainter& p, ButtonImage image, const QSize& size) {
             return;
         }
         case ButtonImage::AllList:
-            return tile(p, size, paper, "ALL list", [](QPainter& q, const QRectF& r) { listLines(q, r, "ALL"); });
+            return tile(p, size, paper, "ALL list",
+                        [](QPainter& q, const QRectF& r) { listLines(q, r, "ALL"); });
         case ButtonImage::IdList:
-            return tile(p, size, paper, "ID list", [](QPainter& q, const QRectF& r) { listLines(q, r, "ID"); });
+            return tile(p, size, paper, "ID list",
+                        [](QPainter& q, const QRectF& r) { listLines(q, r, "ID"); });
         case ButtonImage::Erase:
             return tile(p, size, paper, "erase", [](QPainter& q, const QRectF& r) {
                 q.setPen(QPen(Qt::black, 2));
                 q.setBrush(QColor(150, 150, 150));
                 const QRectF can(r.center().x() - 12, r.top() + 8, 24, r.height() - 8);
                 q.drawRect(can);
-                q.drawLine(QPointF(can.left() - 4, can.top() - 3), QPointF(can.right() + 4, can.top() - 3));
-                q.drawLine(QPointF(can.center().x(), can.top() + 4), QPointF(can.center().x(), can.bottom() - 4));
+                q.drawLine(QPointF(can.left() - 4, can.top() - 3),
+                           QPointF(can.right() + 4, can.top() - 3));
+                q.drawLine(QPointF(can.center().x(), can.top() + 4),
+                           QPointF(can.center().x(), can.bottom() - 4));
             });
         case ButtonImage::SetId:
             return tile(p, size, paper, "set ID", [](QPainter& q, const QRectF& r) {
@@ -147,7 +152,8 @@ void draw(QPainter& p, ButtonImage image, const QSize& size) {
                 q.setBrush(QColor(40, 80, 160));
                 q.drawRect(disk);
                 q.setBrush(Qt::white);
-                q.drawRect(QRectF(disk.left() + 7, disk.top(), disk.width() - 14, disk.height() * 0.35));
+                q.drawRect(
+                    QRectF(disk.left() + 7, disk.top(), disk.width() - 14, disk.height() * 0.35));
             });
         case ButtonImage::Backup:
             return tile(p, size, paper, "backup", [](QPainter& q, const QRectF& r) {
@@ -155,7 +161,8 @@ void draw(QPainter& p, ButtonImage image, const QSize& size) {
                 const QPointF c = r.center();
                 q.drawArc(QRectF(c.x() - 15, c.y() - 15, 30, 30), 30 * 16, 300 * 16);
                 q.setBrush(QColor(0, 110, 60));
-                q.drawPolygon(QPolygonF({c + QPointF(10, -15), c + QPointF(19, -7), c + QPointF(8, -5)}));
+                q.drawPolygon(
+                    QPolygonF({c + QPointF(10, -15), c + QPointF(19, -7), c + QPointF(8, -5)}));
             });
         case ButtonImage::BackupFolder:
             return tile(p, size, paper, "backup folder", [](QPainter& q, const QRectF& r) {
@@ -170,7 +177,8 @@ void draw(QPainter& p, ButtonImage image, const QSize& size) {
                 q.setPen(Qt::NoPen);
                 q.setBrush(QColor(50, 50, 50));
                 for (int i = 0; i < 3; ++i) {
-                    q.drawRoundedRect(QRectF(r.left() + 6, r.top() + 6 + i * 11, r.width() - 12, 5), 2, 2);
+                    q.drawRoundedRect(QRectF(r.left() + 6, r.top() + 6 + i * 11, r.width() - 12, 5),
+                                      2, 2);
                 }
             });
         case ButtonImage::Trim:

@@ -11,7 +11,7 @@ namespace tarvix {
 // pane) shows through.
 class CanvasControl : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CanvasControl(QWidget* parent = nullptr);
 
     // The image at the control's current size (a control placed while hidden
@@ -21,10 +21,10 @@ public:
     // Call after drawing into canvas().
     void canvasChanged() { update(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QImage canvas_;
 };
 

@@ -13,14 +13,22 @@ struct ButtonDef {
 };
 
 constexpr ButtonDef kButtons[] = {
-    {ControlId::Record, "record"},      {ControlId::AllListButton, "ALL list"},
-    {ControlId::ResetR, "ResetR"},      {ControlId::ResetHead, "Reset head"},
-    {ControlId::IdListButton, "ID list"}, {ControlId::Stop, "stop"},
-    {ControlId::Erase, "erase"},        {ControlId::SetId, "setid"},
-    {ControlId::ChanId, "chanid"},      {ControlId::Memo, "memo"},
-    {ControlId::Save, "save"},          {ControlId::Bkup, "bkup"},
-    {ControlId::BkupF, "bkupF"},        {ControlId::Menu, "Menu"},
-    {ControlId::Trim, ">trim<"},        {ControlId::Quit, "Quit"},
+    {ControlId::Record, "record"},
+    {ControlId::AllListButton, "ALL list"},
+    {ControlId::ResetR, "ResetR"},
+    {ControlId::ResetHead, "Reset head"},
+    {ControlId::IdListButton, "ID list"},
+    {ControlId::Stop, "stop"},
+    {ControlId::Erase, "erase"},
+    {ControlId::SetId, "setid"},
+    {ControlId::ChanId, "chanid"},
+    {ControlId::Memo, "memo"},
+    {ControlId::Save, "save"},
+    {ControlId::Bkup, "bkup"},
+    {ControlId::BkupF, "bkupF"},
+    {ControlId::Menu, "Menu"},
+    {ControlId::Trim, ">trim<"},
+    {ControlId::Quit, "Quit"},
     {ControlId::Ok, "OK"},
 };
 
@@ -30,8 +38,8 @@ struct DisplayDef {
 };
 
 constexpr DisplayDef kDisplays[] = {
-    {ControlId::TimePane, "timePane"},   {ControlId::Bar, "bar"},
-    {ControlId::IdDisplay, "idDisplay"}, {ControlId::CountDisplay, "countDisplay"},
+    {ControlId::TimePane, "timePane"},           {ControlId::Bar, "bar"},
+    {ControlId::IdDisplay, "idDisplay"},         {ControlId::CountDisplay, "countDisplay"},
     {ControlId::PortIndicator, "portIndicator"},
 };
 
@@ -47,14 +55,22 @@ constexpr ListDef kLists[] = {
 };
 
 constexpr std::pair<ControlId, ButtonImage> kImages[] = {
-    {ControlId::Record, ButtonImage::Record},     {ControlId::AllListButton, ButtonImage::AllList},
-    {ControlId::ResetR, ButtonImage::Restart},    {ControlId::ResetHead, ButtonImage::TwoHeads},
-    {ControlId::IdListButton, ButtonImage::IdList}, {ControlId::Stop, ButtonImage::Stop},
-    {ControlId::Erase, ButtonImage::Erase},       {ControlId::SetId, ButtonImage::SetId},
-    {ControlId::ChanId, ButtonImage::ChangeId},   {ControlId::Memo, ButtonImage::Memo},
-    {ControlId::Save, ButtonImage::Save},         {ControlId::Bkup, ButtonImage::Backup},
-    {ControlId::BkupF, ButtonImage::BackupFolder}, {ControlId::Menu, ButtonImage::Menu},
-    {ControlId::Trim, ButtonImage::Trim},         {ControlId::Quit, ButtonImage::Exit},
+    {ControlId::Record, ButtonImage::Record},
+    {ControlId::AllListButton, ButtonImage::AllList},
+    {ControlId::ResetR, ButtonImage::Restart},
+    {ControlId::ResetHead, ButtonImage::TwoHeads},
+    {ControlId::IdListButton, ButtonImage::IdList},
+    {ControlId::Stop, ButtonImage::Stop},
+    {ControlId::Erase, ButtonImage::Erase},
+    {ControlId::SetId, ButtonImage::SetId},
+    {ControlId::ChanId, ButtonImage::ChangeId},
+    {ControlId::Memo, ButtonImage::Memo},
+    {ControlId::Save, ButtonImage::Save},
+    {ControlId::Bkup, ButtonImage::Backup},
+    {ControlId::BkupF, ButtonImage::BackupFolder},
+    {ControlId::Menu, ButtonImage::Menu},
+    {ControlId::Trim, ButtonImage::Trim},
+    {ControlId::Quit, ButtonImage::Exit},
 };
 
 QTreeView* createReportList(QWidget* window, const char* name) {

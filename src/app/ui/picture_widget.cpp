@@ -7,7 +7,9 @@
 namespace tarvix {
 namespace {
 
-QRect toQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
+QRect toQRect(const Rect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
+}
 
 QColor rgbColour(std::uint32_t rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -39,10 +41,13 @@ PictureWidget::PictureWidget(FrameSlot& slot, QWidget* parent) : QWidget(parent)
     // The slot calls from a worker's thread: only post a request to ours.
     // Workers are stopped and joined before the window is destroyed, and the
     // destructor unhooks the slot, so the pointer is never used after that.
-    slot_.setNotify([this] { QMetaObject::invokeMethod(this, "takeFromSlot", Qt::QueuedConnection); });
+    slot_.setNotify(
+        [this] { QMetaObject::invokeMethod(this, "takeFromSlot", Qt::QueuedConnection); });
 }
 
-PictureWidget::~PictureWidget() { slot_.setNotify(nullptr); }
+PictureWidget::~PictureWidget() {
+    slot_.setNotify(nullptr);
+}
 
 void PictureWidget::takeFromSlot() {
     if (auto picture = slot_.take()) showContent(std::move(*picture));

@@ -13,7 +13,7 @@ namespace tarvix {
 // current layout. Only the UI thread touches it; workers only fill the slot.
 class PictureWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     PictureWidget(FrameSlot& slot, QWidget* parent);
     ~PictureWidget() override;
 
@@ -23,10 +23,10 @@ public:
     // What is shown now (tests and the repaint read it).
     const std::optional<PictureContent>& content() const { return content_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Q_INVOKABLE void takeFromSlot();
 
     FrameSlot& slot_;

@@ -13,7 +13,9 @@ QList<QStandardItem*> rowOf(const QStringList& texts) {
     return row;
 }
 
-QString idHeading(int id) { return QString::asprintf("ID : %08d", id); }
+QString idHeading(int id) {
+    return QString::asprintf("ID : %08d", id);
+}
 
 }  // namespace
 
@@ -29,9 +31,13 @@ SessionCatalogue::SessionCatalogue(QTreeView* allList, QTreeView* idList, QTreeV
     referenceList->setModel(&references_);
 }
 
-int SessionCatalogue::load() { return 0; }
+int SessionCatalogue::load() {
+    return 0;
+}
 
-bool SessionCatalogue::save() { return true; }
+bool SessionCatalogue::save() {
+    return true;
+}
 
 void SessionCatalogue::addRecordingRow(const std::string& path, const std::string& memo) {
     std::string label;
@@ -64,7 +70,9 @@ void SessionCatalogue::fillLengths() {
     }
 }
 
-int SessionCatalogue::rowCount() const { return all_.rowCount(); }
+int SessionCatalogue::rowCount() const {
+    return all_.rowCount();
+}
 
 void SessionCatalogue::selectLastIdRow() {
     if (ids_.rowCount() == 0) return;

@@ -11,7 +11,7 @@ namespace tarvix {
 // It neither reads nor writes "Tarvix2list.txt", so a catalogue file that
 // exists stays exactly as it was.
 class SessionCatalogue : public CataloguePort {
-public:
+  public:
     SessionCatalogue(QTreeView* allList, QTreeView* idList, QTreeView* referenceList);
 
     int load() override;
@@ -22,7 +22,7 @@ public:
     int rowCount() const override;
     void selectLastIdRow() override;
 
-private:
+  private:
     QTreeView* idView_;
     QStandardItemModel all_;
     QStandardItemModel ids_;

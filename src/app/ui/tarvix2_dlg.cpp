@@ -54,9 +54,9 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
     ports.head = &head_;
     ports.camera = &camera_;
     controller_ = std::make_unique<MainController>(*this, config(), ports);
-    playback_ = std::make_unique<PlaybackWorkerPort>(controller_->state().playback, frameSlot_,
-                                                     pictureGeometry(),
-                                                     [] { return configInt(kKeyFps); });
+    playback_ =
+        std::make_unique<PlaybackWorkerPort>(controller_->state().playback, frameSlot_,
+                                             pictureGeometry(), [] { return configInt(kKeyFps); });
     controller_->ports().playback = playback_.get();
 
     mainTimer_.setInterval(100);
@@ -96,9 +96,13 @@ void CTarvix2Dlg::openMenu() {
     menu.exec(QCursor::pos());
 }
 
-bool CTarvix2Dlg::onCreate() { return controller_->onCreate(); }
+bool CTarvix2Dlg::onCreate() {
+    return controller_->onCreate();
+}
 
-void CTarvix2Dlg::onInitDialog() { controller_->onInitDialog(); }
+void CTarvix2Dlg::onInitDialog() {
+    controller_->onInitDialog();
+}
 
 void CTarvix2Dlg::onDestroy() {
     mainTimer_.stop();

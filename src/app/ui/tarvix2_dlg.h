@@ -22,7 +22,7 @@ class FreedesktopTrash;
 // controller asks for (the MainView side, in tarvix2_dlg_view.cpp).
 class CTarvix2Dlg : public QDialog, public MainView {
     Q_OBJECT
-public:
+  public:
     explicit CTarvix2Dlg(QWidget* parent = nullptr);
     ~CTarvix2Dlg() override;
 
@@ -69,12 +69,12 @@ public:
     ColumnWidths allListColumnWidths() const override;
     void drawFileTime(const std::string& text) override;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void connectButtons();
     // The repaint sequence once the current event is done (several requests
     // in one event give one repaint).

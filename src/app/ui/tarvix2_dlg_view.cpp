@@ -19,7 +19,9 @@ namespace {
 // never the window title, which names the running main window.
 constexpr const char* kMessageCaption = "Tarvix2";
 
-QRect toQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
+QRect toQRect(const Rect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
+}
 
 // Installed faces that stand in for the Windows faces of key 12.
 QStringList familiesFor(const std::string& face) {
@@ -47,7 +49,9 @@ void CTarvix2Dlg::showMaximizedAndHideOk() {
     controls_.button(ControlId::Ok)->hide();
 }
 
-void CTarvix2Dlg::loadButtonImages() { setButtonImages(controls_); }
+void CTarvix2Dlg::loadButtonImages() {
+    setButtonImages(controls_);
+}
 
 void CTarvix2Dlg::applyListFont(const ListFontChoice& choice) {
     QFont font;  // a face number above 7: the platform's default font
@@ -99,9 +103,9 @@ void CTarvix2Dlg::showModeLayout(const ModeLayout& layout) {
     // Controls that appear or vanish uncover parts of the window, which then
     // repaints its displays (the ID box, the bar) for the new mode.
     if (changed) scheduleRepaint();
-    const QPixmap image = buttonImage(layout.resetHeadImage == ResetHeadImage::TwoHeads
-                                          ? ButtonImage::TwoHeads
-                                          : ButtonImage::HeadFront);
+    const QPixmap image =
+        buttonImage(layout.resetHeadImage == ResetHeadImage::TwoHeads ? ButtonImage::TwoHeads
+                                                                      : ButtonImage::HeadFront);
     controls_.button(ControlId::ResetHead)->setIcon(QIcon(image));
 }
 
@@ -150,9 +154,13 @@ void CTarvix2Dlg::fillPictureWhite() {
     controls_.picture->showContent(std::move(white));
 }
 
-void CTarvix2Dlg::startMainTimer() { mainTimer_.start(); }
+void CTarvix2Dlg::startMainTimer() {
+    mainTimer_.start();
+}
 
-void CTarvix2Dlg::stopMainTimer() { mainTimer_.stop(); }
+void CTarvix2Dlg::stopMainTimer() {
+    mainTimer_.stop();
+}
 
 KeypadResult CTarvix2Dlg::runNewIdKeypad(int presetId) {
     CGetNewID keypad(this, presetId, CGetNewID::kCaptureMode);
