@@ -169,6 +169,8 @@ TEST_F(ControllerTest, WithoutARecorderTheExaminerIsToldAndNoTimeCounts) {
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_TRUE(catalogue.rows.empty());
     EXPECT_TRUE(c.state().playPath.empty());
+    c.tick();
+    EXPECT_EQ(view.lastTime.text, "00:00/00:00");  // no length for what was not written
 }
 
 TEST_F(ControllerTest, KeypadCancelShowsTheIdsRecordingsInReview) {

@@ -199,7 +199,10 @@ void MainController::stopRecording() {
     }
     resetReviewRange();
     state_.playPath = recorder ? recorder->recordingPath() : std::string();
-    if (!state_.playPath.empty()) {
+    if (state_.playPath.empty()) {
+        // Nothing was written: Review must not show a length for it.
+        state_.playback.frameCount = 0;
+    } else {
         ports_.catalogue->addRecordingRow(state_.playPath, "");
         ports_.catalogue->fillIdList(state_.currentId);
         if (writerReleased && ports_.playback) ports_.playback->showFirstFrame(state_.playPath);

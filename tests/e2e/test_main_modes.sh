@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Walks the main window through its modes as an examiner would: type an ID on
+# the keypad and start, see the Recording control set (stop button), stop and
+# see Review (record button, bar), open the whole list, and Quit with the EXIT
+# button; the settings then hold the new ID first in the history and the
+# list's column widths. Message boxes on the way (a build or a machine that
+# cannot record says so) are answered with OK.
+source "$(dirname "$0")/lib.sh"
+start_x
+
+prog="$work/prog"
+mkdir -p "$prog"
+"$TARVIX_BIN" --folder "$prog" &
+app=$!
+pids+=($app)
+keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
+main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
+mx=$X
+my=$Y
+W=$WIDTH
+H=$HEIGHT
+
+# The colour of client pixel (x, y) as "r g b".
+pixel() {
+  import -window root "$work/screen.png" 2>/dev/null
+  /usr/bin/convert "$work/screen.png" -format "%[fx:int(255*p{$((mx + $1)),$((my + $2))}.r)] %[fx:int(255*p{$((mx + $1)),$((my + $2))}.g)] %[fx:int(255*p{$((mx + $1)),$((my + $2))}.b)]" info:
+}
+is_red() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
+is_dark() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
+is_white() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -gt 250 ] && [ "$g" -gt 250 ] && [ "$b" -gt 250 ]; }
+answer_boxes() {
+  local box
+  for box in $(xdotool search --onlyvisible --name '^Tarvix2$' 2>/dev/null || true); do
+    xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+  done
+}
+
+# The record and stop buttons share the place at the top centre; a point on
+# the round button, left of its word.
+bx=$((W / 2 - 28))
+by=47
+is_red $bx $by || fail "Ready: no red record button at the top centre"
+
+xdotool windowfocus --sync "$keypad" type 12345
+xdotool key Return
+recording=""
+for _ in $(seq 50); do
+  answer_boxes
+  if is_dark $bx $by; then recording=1; break; fi
+  sleep 0.2
+done
+[ -n "$recording" ] || fail "Recording: the stop button did not appear"
+answer_boxes
+
+xdotool mousemove $((mx + W / 2)) $((my + 47)) click 1  # stop
+sleep 1
+answer_boxes
+is_red $bx $by || fail "Review: the record button is not back"
+
+xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
+sleep 1
+is_white $((W / 2)) $((H / 2)) || fail "AllList: the whole list does not cover the window"
+is_red $bx $by && fail "AllList: the record button still shows"
+
+xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
+wait_exit "$app" 20 || fail "exit status $?"
+
+ini="$prog/Tarvix2config.ini"
+grep -q $'^ID history:00012345,00000111,' "$ini" || fail "ID history: $(grep 'ID history' "$ini")"
+grep -q $'^ListAviColumnSizes:120,220,100,500,500\r$' "$ini" || fail "column widths: $(grep ListAvi "$ini")"
+[ "$(wc -l < "$ini")" -eq 18 ] || fail "settings file has $(wc -l < "$ini") lines"
+echo "PASS main_modes"
