@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QHeaderView>
+#include <thread>
 
 #include "app/core/geometry.h"
 #include "app/ui/digit_strip.h"
@@ -219,6 +220,31 @@ class MainWindowTest : public QObject {
         QCOMPARE(shown.pixelColor(410, 14), QColor(250, 250, 250));  // position mark
         QCOMPARE(shown.pixelColor(410, 5), QColor(Qt::black));       // its outline
         QCOMPARE(shown.pixelColor(4, 14), dlg_->palette().color(QPalette::Button));
+    }
+
+    void pictureShowsWhatAWorkerPutIntoTheSlot() {
+        dlg_->showNormal();
+        dlg_->resize(1920, 1040);
+        QTRY_COMPARE(pictureGeometry().picture().width, 800);
+        const QRect r = toQRect(pictureGeometry().picture());
+        // A worker thread puts a small blue frame with the manual grid.
+        std::thread worker([this] {
+            PictureContent content;
+            content.kind = PictureContent::Kind::Frame;
+            content.frame = cv::Mat(48, 64, CV_8UC3, cv::Scalar(255, 0, 0));  // BGR blue
+            content.smoothScaling = false;
+            content.manualGrid = true;
+            dlg_->frameSlot().put(std::move(content));
+        });
+        worker.join();
+        QWidget* picture = dlg_->controls().picture;
+        QTRY_COMPARE(pixelOf(picture, r.center().x() + 7, r.center().y() + 7), QColor(0, 0, 255));
+        const QImage shown = picture->grab().toImage();
+        QCOMPARE(shown.pixelColor(r.x() + r.width() / 3, r.y() + 5), QColor(Qt::black));  // grid
+        QCOMPARE(shown.pixelColor(r.right(), r.bottom()), QColor(0, 0, 255));  // scaled to fill
+        QVERIFY(shown.pixelColor(r.x() - 3, r.y() + 5) != QColor(0, 0, 255));  // nothing outside
+        dlg_->fillPictureWhite();
+        QCOMPARE(pixelOf(picture, r.center().x(), r.center().y()), QColor(Qt::white));
     }
 
     void columnWidthsGoBackAsTheyCame() {
