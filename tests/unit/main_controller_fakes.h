@@ -80,6 +80,12 @@ class FakeView : public MainView {
     }
     void clearRecordMarks() override { log_.add("clearMarks"); }
     void fillPictureWhite() override { log_.add("pictureWhite"); }
+    void clearToButtonFace(const Rect& r) override {
+        log_.add("clearFace:" + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+                 std::to_string(r.width) + "," + std::to_string(r.height));
+    }
+    void showHandCursor(bool hand) override { log_.add(hand ? "cursor:hand" : "cursor:arrow"); }
+    void focusAllList() override { log_.add("focusAllList"); }
     void startMainTimer() override { log_.add("timerStart"); }
     void stopMainTimer() override { log_.add("timerStop"); }
     KeypadResult runNewIdKeypad(int presetId) override {
@@ -103,7 +109,9 @@ class FakeCatalogue : public CataloguePort {
     explicit FakeCatalogue(EventLog& log) : log_(log) {}
     int loadResult = 0;
     bool saveResult = true;
-    std::vector<std::string> rows;
+    std::vector<std::string> rows;  // paths of the whole list, top row first
+    std::vector<std::string> idRows;
+    std::vector<std::string> referenceRows;
 
     int load() override {
         log_.add("catalogue.load");
@@ -121,6 +129,12 @@ class FakeCatalogue : public CataloguePort {
     void fillLengths() override { log_.add("catalogue.fillLengths"); }
     int rowCount() const override { return static_cast<int>(rows.size()); }
     void selectLastIdRow() override { log_.add("catalogue.selectLast"); }
+    std::string rowPath(CatalogueListKind list, int row) const override {
+        const std::vector<std::string>& paths = list == CatalogueListKind::All  ? rows
+                                                : list == CatalogueListKind::Id ? idRows
+                                                                                : referenceRows;
+        return row >= 0 && row < static_cast<int>(paths.size()) ? paths[row] : std::string();
+    }
 
   private:
     EventLog& log_;

@@ -438,7 +438,10 @@ TEST_F(ControllerTest, EscapeIsSwallowedInEveryMode) {
     MainController c(view, config, allPorts());
     for (MainMode m : {MainMode::Recording, MainMode::Ready, MainMode::Review, MainMode::AllList}) {
         c.setMode(m);
-        EXPECT_EQ(c.keyAction(MainKey::Escape), KeyAction::Swallow);
+        log.clear();
+        EXPECT_TRUE(c.handleKey(MainKey::Escape, false));
+        EXPECT_TRUE(log.events.empty());
+        EXPECT_TRUE(view.messages.empty());
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "catalogue/list_actions.h"
+
 namespace tarvix {
 
 // How the main controller sees the recording catalogue and its three lists.
@@ -21,6 +23,8 @@ class CataloguePort {
     virtual void fillLengths() = 0;
     // Rows of the whole list.
     virtual int rowCount() const = 0;
+    // The recording path of `row` of `list` ("" for a row that is not there).
+    virtual std::string rowPath(CatalogueListKind list, int row) const = 0;
     // Selects the last (newest) row of the ID list, focused and scrolled into
     // view; the selection reacts as if the examiner had chosen it.
     virtual void selectLastIdRow() = 0;

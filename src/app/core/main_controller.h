@@ -79,7 +79,34 @@ class MainController {
     // The date and time of the recording `path` in the time pane.
     void drawFileTime(const std::string& path);
 
-    KeyAction keyAction(MainKey key) const { return keyActionFor(state_.mode, key); }
+    // A key meant for the main window: true when it was used or swallowed,
+    // false when it goes its normal way (to the focused control).
+    bool handleKey(MainKey key, bool shift);
+
+    // Review playback. togglePlay starts, pauses or resumes the shown
+    // recording (in AllList it opens the selected row and plays it);
+    // stepFrames holds the playback `step` frames from where it is.
+    void togglePlay();
+    void stepFrames(int step);
+
+    // The three lists: a row became selected (also when the program selected
+    // it), a double-click (`row` -1 when no row was hit), the ID list button.
+    void listRowSelected(CatalogueListKind list, int row);
+    void listDoubleClicked(CatalogueListKind list, int row);
+    void idListButton();
+    // The catalogue's listeners: its row count changed, a write failed.
+    void catalogueCountChanged(int rows);
+    void catalogueSaveFailed();
+
+    // The mouse, in client pixels. A release passes two stages: every left
+    // release anywhere in the window first, then the one on the window's
+    // own surface (not on a button or a list).
+    void leftButtonDown(int x, int y);
+    void mouseMovedTo(int x, int y);
+    void leftButtonUpAnywhere();
+    void leftButtonUp(int x, int y);
+    void leftDoubleClick(int x, int y);
+    void rightButtonUp();
 
     // Workers are plugged in here after construction (a port may need the
     // state, e.g. the playback values), before onCreate.
@@ -90,6 +117,11 @@ class MainController {
 
   private:
     void relayout();
+    void applyListAction(const ListAction& action);
+    // Plays playPath from its first frame and starts the main timer.
+    void startPlayback();
+    void pressOnBar(int v);
+    int hitRegionAt(int x, int y) const;
     void resetReviewRange();
     // Starts the sensor and a recording of currentId, or tells the examiner
     // that this build cannot record.

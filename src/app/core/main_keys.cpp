@@ -11,16 +11,49 @@ struct KeyRow {
     std::array<KeyAction, kModeCount> action;
 };
 
+constexpr KeyAction kPassOn = KeyAction::PassOn;
 constexpr KeyAction kSwallow = KeyAction::Swallow;
+constexpr KeyAction kCapture = KeyAction::StartCaptureFlow;
+constexpr KeyAction kToggle = KeyAction::TogglePlay;
 
+// Keys that mean nothing in a mode are swallowed rather than passed on, so a
+// focused list never sees arrows, Enter, Delete, Backspace or Escape.
 constexpr KeyRow kKeyTable[] = {
+    // F1 in every mode but Recording stops playback and opens the keypad
+    // for a new recording.
+    {MainKey::F1, {KeyAction::RestartRecording, kCapture, kCapture, kCapture}},
+    // F2 edits the memo in Review and AllList; memo editing is not built
+    // yet, so there it does nothing.
+    {MainKey::F2, {KeyAction::StopRecording, kSwallow, kSwallow, kSwallow}},
+    // Enter in AllList opens the selected row in Review and plays it.
+    {MainKey::Enter, {KeyAction::StopRecording, kSwallow, kToggle, kToggle}},
+    // Space and 0 in Recording are the heading-reset step of the head
+    // input, which comes with it.
+    {MainKey::Space, {kPassOn, kPassOn, kToggle, kPassOn}},
+    {MainKey::Zero, {kPassOn, kPassOn, kToggle, kPassOn}},
+    // Left and Right in Recording step the camera offset (with the offset
+    // control).
+    {MainKey::Left, {kPassOn, kSwallow, KeyAction::StepBack, kSwallow}},
+    {MainKey::Right, {kPassOn, kSwallow, KeyAction::StepForward, kSwallow}},
+    {MainKey::Up, {kSwallow, kSwallow, KeyAction::StepTenthForward, kSwallow}},
+    {MainKey::Down, {kSwallow, kSwallow, KeyAction::StepTenthBack, kSwallow}},
+    // Delete erases recordings; until the erase command exists it does
+    // nothing anywhere.
+    {MainKey::Delete, {kSwallow, kSwallow, kSwallow, kSwallow}},
+    {MainKey::Backspace, {kSwallow, kSwallow, KeyAction::WholeListFocused, kSwallow}},
     // Escape never closes the main window in the middle of an examination.
     {MainKey::Escape, {kSwallow, kSwallow, kSwallow, kSwallow}},
 };
 
+bool isArrow(MainKey key) {
+    return key == MainKey::Left || key == MainKey::Right || key == MainKey::Up ||
+           key == MainKey::Down;
+}
+
 }  // namespace
 
-KeyAction keyActionFor(MainMode mode, MainKey key) {
+KeyAction keyActionFor(MainMode mode, MainKey key, bool shift) {
+    if (shift && isArrow(key) && mode == MainMode::Review) return KeyAction::Swallow;
     for (const KeyRow& row : kKeyTable) {
         if (row.key == key) return row.action[modeIndex(mode)];
     }

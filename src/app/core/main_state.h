@@ -19,6 +19,9 @@ struct MainState {
     PlaybackControl playback;    // position, frame count, range; shared with playback
     int barDrag = 0;             // what a press on the bar is dragging (0: nothing)
     int dragOffset = 0;          // pointer-to-handle distance while a handle is dragged
+    // The left button went down on the window surface and is not released.
+    bool buttonDown = false;
+    int pressRegion = -1;  // hit region under the last left press; -1 after a release
     // The preview was started and not yet told to stop.
     bool previewRun = false;
     int startCountdown = 0;    // ticks left before a recording starts

@@ -47,6 +47,12 @@ class MainView {
     // dot when a recording stops.
     virtual void clearRecordMarks() = 0;
     virtual void fillPictureWhite() = 0;
+    // Paints `area` of the window surface with the button face again.
+    virtual void clearToButtonFace(const Rect& area) = 0;
+    // The hand cursor while the picture is pressed, the arrow otherwise.
+    virtual void showHandCursor(bool hand) = 0;
+    // Gives the keyboard focus to the whole list.
+    virtual void focusAllList() = 0;
 
     // The 100 ms main timer.
     virtual void startMainTimer() = 0;

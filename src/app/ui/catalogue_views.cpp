@@ -1,44 +1,16 @@
 #include "app/ui/catalogue_views.h"
 
-#include "app/core/program_folder.h"
-
 namespace tarvix {
 
 CatalogueViews::CatalogueViews(QTreeView* allList, QTreeView* idList, QTreeView* referenceList)
     : idView_(idList),
-      catalogue_(std::string()),
-      all_(catalogue_.allList()),
-      ids_(catalogue_.idList()),
-      references_(catalogue_.referenceList()) {
+      all_(catalogue().allList()),
+      ids_(catalogue().idList()),
+      references_(catalogue().referenceList()) {
     allList->setModel(&all_);
     idList->setModel(&ids_);
     referenceList->setModel(&references_);
-    sortOnHeadingClick(*allList, catalogue_);
-}
-
-int CatalogueViews::load() {
-    catalogue_.setFilePath(programFolder() + "/" + kCatalogueFileName);
-    return catalogue_.loadCatalogue();
-}
-
-bool CatalogueViews::save() {
-    return catalogue_.saveCatalogue();
-}
-
-void CatalogueViews::addRecordingRow(const std::string& path, const std::string& memo) {
-    catalogue_.addRecordingRow(path, memo);
-}
-
-void CatalogueViews::fillIdList(int id) {
-    catalogue_.fillIdList(id);
-}
-
-void CatalogueViews::fillLengths() {
-    catalogue_.fillLengths(lengthProbe_);
-}
-
-int CatalogueViews::rowCount() const {
-    return catalogue_.allList().rowCount();
+    sortOnHeadingClick(*allList, catalogue());
 }
 
 void CatalogueViews::selectLastIdRow() {

@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <optional>
 
 #include "app/core/playback_port.h"
-#include "app/ui/session_catalogue.h"
+#include "app/ui/catalogue_views.h"
 #include "config/config_store.h"
 #include "platform/linux/freedesktop_trash.h"
 #include "platform/linux/v4l2_camera_control.h"
@@ -27,10 +29,45 @@ QFont dialogFont() {
     return font;
 }
 
-std::optional<MainKey> mainKeyOf(int qtKey) {
-    if (qtKey == Qt::Key_Escape) return MainKey::Escape;
-    return std::nullopt;
+std::optional<MainKey> mainKeyOf(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_F1:
+            return MainKey::F1;
+        case Qt::Key_F2:
+            return MainKey::F2;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return MainKey::Enter;
+        case Qt::Key_Space:
+            return MainKey::Space;
+        case Qt::Key_0:
+            // Only the 0 of the main keys; the number pad's 0 is a digit.
+            if (event.modifiers() & Qt::KeypadModifier) return std::nullopt;
+            return MainKey::Zero;
+        case Qt::Key_Left:
+            return MainKey::Left;
+        case Qt::Key_Right:
+            return MainKey::Right;
+        case Qt::Key_Up:
+            return MainKey::Up;
+        case Qt::Key_Down:
+            return MainKey::Down;
+        case Qt::Key_Delete:
+            return MainKey::Delete;
+        case Qt::Key_Backspace:
+            return MainKey::Backspace;
+        case Qt::Key_Escape:
+            return MainKey::Escape;
+        default:
+            return std::nullopt;
+    }
 }
+
+constexpr std::pair<ControlId, CatalogueListKind> kLists[] = {
+    {ControlId::AllList, CatalogueListKind::All},
+    {ControlId::IdList, CatalogueListKind::Id},
+    {ControlId::ReferenceList, CatalogueListKind::Reference},
+};
 
 }  // namespace
 
@@ -40,9 +77,9 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
     setFont(dialogFont());
     btnFace_ = palette().color(QPalette::Button);
     controls_ = createMainControls(this, frameSlot_);
-    catalogue_ = std::make_unique<SessionCatalogue>(controls_.list(ControlId::AllList),
-                                                    controls_.list(ControlId::IdList),
-                                                    controls_.list(ControlId::ReferenceList));
+    catalogue_ = std::make_unique<CatalogueViews>(controls_.list(ControlId::AllList),
+                                                  controls_.list(ControlId::IdList),
+                                                  controls_.list(ControlId::ReferenceList));
     trash_ = std::make_unique<FreedesktopTrash>();
     cameraOffset().setLibrary(std::make_unique<V4l2CameraControl>());
 
@@ -58,10 +95,14 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
         std::make_unique<PlaybackWorkerPort>(controller_->state().playback, frameSlot_,
                                              pictureGeometry(), [] { return configInt(kKeyFps); });
     controller_->ports().playback = playback_.get();
+    catalogue_->catalogue().setCountListener(
+        [this](int rows) { controller_->catalogueCountChanged(rows); });
+    catalogue_->catalogue().setSaveFailureListener([this] { controller_->catalogueSaveFailed(); });
 
     mainTimer_.setInterval(100);
     connect(&mainTimer_, &QTimer::timeout, this, [this] { controller_->tick(); });
     connectButtons();
+    connectLists();
     // Keys reach the window's own handling before any control sees them.
     qApp->installEventFilter(this);
 }
@@ -87,7 +128,29 @@ void CTarvix2Dlg::connectButtons() {
         connect(controls_.button(id), &QPushButton::clicked, this,
                 [this, command = command] { (controller_.get()->*command)(); });
     }
+    connect(controls_.button(ControlId::IdListButton), &QPushButton::clicked, this,
+            [this] { controller_->idListButton(); });
     connect(controls_.button(ControlId::Menu), &QPushButton::clicked, this, &CTarvix2Dlg::openMenu);
+}
+
+void CTarvix2Dlg::connectLists() {
+    for (const auto& [id, kind] : kLists) {
+        // Also a selection the program makes itself (the newest row of the
+        // ID list when a recording stops) shows the recording.
+        connect(controls_.list(id)->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, kind = kind](const QItemSelection& selected) {
+                    if (!selected.isEmpty()) {
+                        controller_->listRowSelected(kind, selected.indexes().first().row());
+                    }
+                });
+    }
+}
+
+std::optional<CatalogueListKind> CTarvix2Dlg::listOfViewport(QObject* watched) const {
+    for (const auto& [id, kind] : kLists) {
+        if (controls_.list(id)->viewport() == watched) return kind;
+    }
+    return std::nullopt;
 }
 
 void CTarvix2Dlg::openMenu() {
@@ -137,15 +200,62 @@ void CTarvix2Dlg::scheduleRepaint() {
 }
 
 bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        // Only keys meant for this window; modal dialogs handle their own.
-        if (widget && widget->window() == this) {
-            const auto key = mainKeyOf(static_cast<QKeyEvent*>(event)->key());
-            if (key && controller_->keyAction(*key) == KeyAction::Swallow) return true;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only events meant for this window; modal dialogs handle their own.
+    if (!widget || widget->window() != this) return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const auto key = mainKeyOf(*keyEvent);
+            const bool shift = keyEvent->modifiers() & Qt::ShiftModifier;
+            if (key && controller_->handleKey(*key, shift)) return true;
+            break;
         }
+        case QEvent::MouseButtonRelease:
+            // Every left release in the window, lists and buttons included,
+            // before the control it belongs to sees it.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                controller_->leftButtonUpAnywhere();
+            }
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (const auto list = listOfViewport(watched)) {
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                auto* view = static_cast<QAbstractItemView*>(widget->parentWidget());
+                const QModelIndex hit = view->indexAt(at);
+                controller_->listDoubleClicked(*list, hit.isValid() ? hit.row() : -1);
+            }
+            break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void CTarvix2Dlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        controller_->leftButtonDown(at.x(), at.y());
+    }
+}
+
+void CTarvix2Dlg::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    controller_->mouseMovedTo(at.x(), at.y());
+}
+
+void CTarvix2Dlg::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) controller_->leftButtonUp(at.x(), at.y());
+    if (event->button() == Qt::RightButton) controller_->rightButtonUp();
+}
+
+void CTarvix2Dlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Not a second press: only the double-click's own meaning.
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        controller_->leftDoubleClick(at.x(), at.y());
+    }
 }
 
 }  // namespace tarvix

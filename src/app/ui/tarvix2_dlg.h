@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
@@ -13,7 +14,7 @@
 
 namespace tarvix {
 
-class SessionCatalogue;
+class CatalogueViews;
 class PlaybackWorkerPort;
 class FreedesktopTrash;
 
@@ -60,6 +61,9 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void drawSensorIndicator(const PortDisplay& port) override;
     void clearRecordMarks() override;
     void fillPictureWhite() override;
+    void clearToButtonFace(const Rect& area) override;
+    void showHandCursor(bool hand) override;
+    void focusAllList() override;
     void startMainTimer() override;
     void stopMainTimer() override;
     KeypadResult runNewIdKeypad(int presetId) override;
@@ -73,9 +77,18 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The mouse on the window's own surface (the picture area lets it through).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     void connectButtons();
+    // Row selections of the three lists go to the controller.
+    void connectLists();
+    // The list whose viewport `watched` is, if any.
+    std::optional<CatalogueListKind> listOfViewport(QObject* watched) const;
     // The repaint sequence once the current event is done (several requests
     // in one event give one repaint).
     void scheduleRepaint();
@@ -83,7 +96,7 @@ class CTarvix2Dlg : public QDialog, public MainView {
 
     FrameSlot frameSlot_;
     MainControls controls_;
-    std::unique_ptr<SessionCatalogue> catalogue_;
+    std::unique_ptr<CatalogueViews> catalogue_;
     std::unique_ptr<FreedesktopTrash> trash_;
     SharedHeadPort head_;
     SharedCameraPort camera_;

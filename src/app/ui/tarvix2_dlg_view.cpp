@@ -154,6 +154,20 @@ void CTarvix2Dlg::fillPictureWhite() {
     controls_.picture->showContent(std::move(white));
 }
 
+void CTarvix2Dlg::clearToButtonFace(const Rect& area) {
+    // The window's background is the button face: repainting it there is
+    // the fill.
+    update(toQRect(area));
+}
+
+void CTarvix2Dlg::showHandCursor(bool hand) {
+    setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void CTarvix2Dlg::focusAllList() {
+    controls_.list(ControlId::AllList)->setFocus();
+}
+
 void CTarvix2Dlg::startMainTimer() {
     mainTimer_.start();
 }

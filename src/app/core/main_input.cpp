@@ -1,0 +1,100 @@
+// Keys and the mouse of the main window, turned into commands.
+#include "app/core/main_controller.h"
+#include "video/playback_math.h"
+
+namespace tarvix {
+
+bool MainController::handleKey(MainKey key, bool shift) {
+    switch (keyActionFor(state_.mode, key, shift)) {
+        case KeyAction::PassOn:
+            return false;
+        case KeyAction::Swallow:
+            break;
+        case KeyAction::StartCaptureFlow:
+            startCaptureFlow();  // stops playback first
+            break;
+        case KeyAction::StopRecording:
+            stopRecording();
+            break;
+        case KeyAction::RestartRecording:
+            restartRecording();
+            break;
+        case KeyAction::TogglePlay:
+            togglePlay();
+            break;
+        case KeyAction::StepBack:
+            stepFrames(-1);
+            break;
+        case KeyAction::StepForward:
+            stepFrames(1);
+            break;
+        case KeyAction::StepTenthBack:
+            stepFrames(-(state_.playback.frameCount / 10));
+            break;
+        case KeyAction::StepTenthForward:
+            stepFrames(state_.playback.frameCount / 10);
+            break;
+        case KeyAction::WholeListFocused:
+            wholeList();
+            view_.focusAllList();
+            break;
+    }
+    return true;
+}
+
+int MainController::hitRegionAt(int x, int y) const {
+    return hitRegion(state_.mode == MainMode::Review, x, y, layout_.geometry());
+}
+
+void MainController::leftButtonDown(int x, int y) {
+    state_.buttonDown = true;
+    state_.pressRegion = hitRegionAt(x, y);
+    if (state_.pressRegion == kHitPicture) view_.showHandCursor(true);
+    if (state_.mode == MainMode::Review) {
+        const int v = barHit(x, y, layout_.bar, layout_.picture);
+        if (v >= 0) pressOnBar(v);
+    }
+}
+
+void MainController::mouseMovedTo(int x, int y) {
+    if (state_.mode != MainMode::Review || state_.barDrag == kBarDragNone) return;
+    PlaybackControl& pc = state_.playback;
+    const int v = barHit(x, y, layout_.bar, layout_.picture);
+    const BarDragStep step = barDragTo(state_.barDrag, v, state_.dragOffset, pc.rangeStart,
+                                       pc.rangeEnd, pc.frameCount, layout_.bar.width);
+    state_.barDrag = step.drag;
+    if (v < 0) return;  // the pointer left the bar band: the drag ends, nothing moves
+    pc.seekTarget = step.seekTarget;
+    pc.rangeStart = step.rangeStart;
+    pc.rangeEnd = step.rangeEnd;
+    drawBar(BarForm::Normal);
+}
+
+void MainController::leftButtonUpAnywhere() {
+    if (state_.mode != MainMode::Review) return;
+    view_.showHandCursor(false);
+    state_.buttonDown = false;
+    // The release moves nothing: the picture holds where the last press or
+    // move put it.
+    state_.barDrag = kBarDragNone;
+}
+
+void MainController::leftButtonUp(int x, int y) {
+    if (state_.mode != MainMode::Recording && state_.pressRegion == kHitPicture &&
+        hitRegionAt(x, y) == kHitPicture) {
+        togglePlay();  // a click on the picture
+    }
+    state_.pressRegion = -1;
+}
+
+void MainController::leftDoubleClick(int x, int y) {
+    if (state_.mode == MainMode::Review && barHit(x, y, layout_.bar, layout_.picture) >= 0) {
+        togglePlay();
+    }
+}
+
+void MainController::rightButtonUp() {
+    state_.barDrag = kBarDragNone;
+}
+
+}  // namespace tarvix

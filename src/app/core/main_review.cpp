@@ -1,0 +1,149 @@
+// Review: playback of the shown recording, the position bar, and what the
+// three lists and the ID list button do.
+#include <filesystem>
+
+#include "app/core/app_texts.h"
+#include "app/core/main_controller.h"
+#include "video/playback_math.h"
+
+namespace tarvix {
+namespace {
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;  // a path that cannot be checked counts as missing
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+void MainController::togglePlay() {
+    PlaybackControl& pc = state_.playback;
+    ToggleInput in;
+    in.inReview = state_.mode == MainMode::Review;
+    in.inAllList = state_.mode == MainMode::AllList;
+    in.workerRunning = ports_.playback && ports_.playback->active();
+    in.paused = pc.paused;
+    in.playPath = state_.playPath;
+    in.playPathExists = fileExists(state_.playPath);
+    in.selectedPath = state_.selectedPath;
+    switch (tarvix::togglePlay(in)) {
+        case ToggleAction::None:
+            return;
+        case ToggleAction::Pause:
+            pc.seekTarget = pauseTarget(pc.framePos, pc.frameCount);
+            pc.paused = true;
+            return;
+        case ToggleAction::Resume:
+            pc.paused = false;
+            return;
+        case ToggleAction::OpenSelected:
+            setMode(MainMode::Review);
+            state_.playPath = state_.selectedPath;
+            pc.rangeStart = 0;
+            pc.rangeEnd = layout_.bar.width;
+            startPlayback();
+            return;
+        case ToggleAction::Start:
+            startPlayback();
+            return;
+    }
+}
+
+void MainController::startPlayback() {
+    PlaybackControl& pc = state_.playback;
+    state_.barDrag = kBarDragNone;
+    pc.framePos = 0;
+    drawBar(BarForm::Normal);
+    pc.paused = false;
+    if (ports_.playback) {
+        ports_.playback->start(state_.playPath);
+        // The timer keeps the bar and the time moving with the playback.
+        view_.startMainTimer();
+    }
+    drawFileTime(state_.playPath);
+}
+
+void MainController::stepFrames(int step) {
+    togglePlay();
+    PlaybackControl& pc = state_.playback;
+    pc.seekTarget = stepTarget(pc.framePos, step, pc.frameCount);
+    pc.paused = true;
+}
+
+void MainController::pressOnBar(int v) {
+    PlaybackControl& pc = state_.playback;
+    const BarPress press = barPress(v, pc.rangeStart, pc.rangeEnd, pc.frameCount, layout_.bar.width);
+    state_.barDrag = press.drag;
+    state_.dragOffset = press.dragOffset;
+    // Held before the worker starts, so it never runs ahead of the press.
+    pc.seekTarget = press.seekTarget;
+    pc.paused = true;
+    if (ports_.playback && !ports_.playback->active() && fileExists(state_.playPath)) {
+        ports_.playback->start(state_.playPath);
+        view_.startMainTimer();
+    }
+    drawBar(BarForm::Normal);
+}
+
+void MainController::listRowSelected(CatalogueListKind list, int row) {
+    const std::string path = ports_.catalogue->rowPath(list, row);
+    applyListAction(onRowSelected(list, state_.mode == MainMode::Recording, path));
+}
+
+void MainController::listDoubleClicked(CatalogueListKind list, int row) {
+    applyListAction(onRowDoubleClicked(list, state_.mode == MainMode::Review, row >= 0,
+                                       state_.selectedPath, fileExists(state_.selectedPath),
+                                       fileExists(state_.playPath)));
+}
+
+void MainController::idListButton() {
+    applyListAction(onIdListButton());
+}
+
+void MainController::applyListAction(const ListAction& a) {
+    PlaybackControl& pc = state_.playback;
+    if (a.selectedPath) state_.selectedPath = *a.selectedPath;
+    if (a.currentId) state_.currentId = *a.currentId;
+    if (a.fillIdList) ports_.catalogue->fillIdList(state_.currentId);
+    if (a.playPath) state_.playPath = *a.playPath;
+    // Stopped workers are waited for: the last picture of the old one must
+    // not land over the still shown next.
+    if (a.stopPlayback && ports_.playback) {
+        ports_.playback->requestStop();
+        ports_.playback->waitFinished(kHandOverWaitMs);
+    }
+    if (a.stopPreview) {
+        if (ports_.preview) {
+            ports_.preview->requestStop();
+            ports_.preview->waitFinished(kHandOverWaitMs);
+        }
+        state_.previewRun = false;
+    }
+    if (a.resetRange) {
+        pc.rangeStart = 0;
+        pc.rangeEnd = layout_.bar.width;
+        pc.framePos = 0;
+    }
+    if (a.resetReview) {
+        state_.barDrag = kBarDragNone;
+        pc.paused = false;
+    }
+    if (a.stopMainTimer) view_.stopMainTimer();
+    if (a.drawFullBar) drawBar(BarForm::Reset);
+    if (a.enterReview) setMode(MainMode::Review);
+    if (a.showStill && ports_.playback) ports_.playback->showFirstFrame(state_.playPath);
+    if (a.startPlayback) startPlayback();
+    if (a.redrawTimeDigits) drawTimeDisplay();
+    if (a.redrawLabel) drawFileTime(state_.playPath);
+    if (a.clearWithButtonFace) view_.clearToButtonFace(*a.clearWithButtonFace);
+}
+
+void MainController::catalogueCountChanged(int rows) {
+    view_.drawNumberBox(ControlId::CountDisplay, rows);
+}
+
+void MainController::catalogueSaveFailed() {
+    view_.showMessage(kListSaveFailedText);
+}
+
+}  // namespace tarvix
