@@ -1,0 +1,413 @@
+// The controller in Review and AllList: keys, the mouse on the picture and
+// the bar, and what the lists and the ID list button do.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/app_texts.h"
+#include "app/core/program_folder.h"
+#include "config/config_store.h"
+#include "main_controller_fakes.h"
+
+namespace fs = std::filesystem;
+using namespace tarvix;
+using namespace tarvix::testing;
+
+namespace {
+
+// The layout of a 1920 x 1040 client: picture (560, 262) 800 x 600, bar at
+// x 560, y 865, 800 wide. The bar band reaches 60 pixels up into the picture.
+constexpr int kBarX = 560;
+constexpr int kBarY = 875;
+constexpr int kPictureCentreX = 960;
+constexpr int kPictureCentreY = 562;
+
+class ReviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousDir_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("tarvix_review_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "gazou");
+        fs::current_path(dir_);
+        captureProgramFolder();
+        recording = (dir_ / "gazou" / "0000004220210301090503.wmv").string();
+        std::ofstream(recording) << "frames";
+        c.repaint();
+    }
+    void TearDown() override {
+        fs::current_path(previousDir_);
+        fs::remove_all(dir_);
+    }
+
+    MainPorts ports() {
+        MainPorts p;
+        p.catalogue = &catalogue;
+        p.trash = &trash;
+        p.preview = &preview;
+        p.playback = &playback;
+        return p;
+    }
+    // Review with `recording` playing (not paused) at framePos of frameCount.
+    void playingAt(int framePos, int frameCount) {
+        c.setMode(MainMode::Review);
+        c.state().playPath = recording;
+        playback.start(recording);
+        playback.w.starts = 0;  // from here on, a start would be a restart
+        c.state().playback.frameCount = frameCount;
+        c.state().playback.framePos = framePos;
+        c.state().playback.paused = false;
+        log.clear();
+    }
+
+    EventLog log;
+    FakeView view{log};
+    FakeCatalogue catalogue{log};
+    FakeTrash trash{log};
+    FakePreview preview{log};
+    FakePlayback playback{log};
+    ConfigStore config;
+    MainController c{view, config, ports()};
+    std::string recording;
+    fs::path dir_;
+    fs::path previousDir_;
+};
+
+TEST_F(ReviewTest, ArrowsHoldThePlaybackOnTheSteppedFrame) {
+    struct Case {
+        MainKey key;
+        int framePos;
+        int frameCount;
+        int seekTarget;
+    };
+    const Case cases[] = {
+        {MainKey::Up, 950, 1000, 995},  // beyond the end: five frames before it
+        {MainKey::Down, 50, 1000, 1},   // before the start: frame 1
+        {MainKey::Up, 100, 1000, 200},
+        {MainKey::Down, 500, 1000, 400},
+        {MainKey::Left, 0, 1000, 1},
+        {MainKey::Right, 10, 1000, 11},
+        {MainKey::Left, 10, 1000, 9},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.framePos);
+        playingAt(k.framePos, k.frameCount);
+        EXPECT_TRUE(c.handleKey(k.key, false));
+        EXPECT_EQ(c.state().playback.seekTarget.load(), k.seekTarget);
+        EXPECT_TRUE(c.state().playback.paused.load());
+        EXPECT_EQ(playback.w.starts, 0);  // the running worker is steered, not restarted
+    }
+    // Stepping while paused leaves the playback paused.
+    playingAt(300, 1000);
+    c.state().playback.paused = true;
+    c.handleKey(MainKey::Right, false);
+    EXPECT_EQ(c.state().playback.seekTarget.load(), 301);
+    EXPECT_TRUE(c.state().playback.paused.load());
+}
+
+TEST_F(ReviewTest, ShiftedArrowsDoNothingInReview) {
+    for (MainKey key : {MainKey::Left, MainKey::Right, MainKey::Up, MainKey::Down}) {
+        playingAt(500, 1000);
+        c.state().playback.seekTarget = 7;
+        EXPECT_TRUE(c.handleKey(key, true));
+        EXPECT_EQ(c.state().playback.seekTarget.load(), 7);
+        EXPECT_FALSE(c.state().playback.paused.load());
+    }
+}
+
+TEST_F(ReviewTest, EnterSpaceAndZeroPauseAndResume) {
+    for (MainKey key : {MainKey::Enter, MainKey::Space, MainKey::Zero}) {
+        playingAt(640, 1000);
+        EXPECT_TRUE(c.handleKey(key, false));
+        EXPECT_TRUE(c.state().playback.paused.load());
+        EXPECT_EQ(c.state().playback.seekTarget.load(), 640);
+        c.handleKey(key, false);
+        EXPECT_FALSE(c.state().playback.paused.load());
+        EXPECT_EQ(playback.w.starts, 0);
+    }
+    // Paused on the last frame, the next play starts from the beginning.
+    playingAt(999, 1000);
+    c.handleKey(MainKey::Space, false);
+    EXPECT_EQ(c.state().playback.seekTarget.load(), 0);
+}
+
+TEST_F(ReviewTest, TogglingWithoutAWorkerPlaysTheShownRecordingFromItsStart) {
+    c.setMode(MainMode::Review);
+    c.state().playPath = recording;
+    c.state().playback.framePos = 321;
+    c.state().playback.paused = true;
+    log.clear();
+    c.handleKey(MainKey::Enter, false);
+    EXPECT_TRUE(playback.w.running);
+    EXPECT_EQ(c.state().playback.framePos.load(), 0);
+    EXPECT_FALSE(c.state().playback.paused.load());
+    EXPECT_LT(log.indexOf("bar"), log.indexOf("playback.start:" + recording));
+    EXPECT_TRUE(log.has("timerStart"));
+    EXPECT_TRUE(log.has("fileTime:00000042 2021-03-01 09:05"));
+
+    // A recording whose file is gone is not played.
+    playback.w.end();
+    c.state().playPath = (dir_ / "gazou" / "0000004220210301090600.wmv").string();
+    log.clear();
+    c.handleKey(MainKey::Enter, false);
+    EXPECT_FALSE(log.has("playback.start:" + c.state().playPath));
+    EXPECT_FALSE(playback.w.running);
+}
+
+TEST_F(ReviewTest, EnterInTheWholeListOpensTheSelectedRowInReviewAndPlaysIt) {
+    c.setMode(MainMode::AllList);
+    c.state().selectedPath = recording;
+    c.state().playback.rangeStart = 50;
+    c.state().playback.rangeEnd = 90;
+    EXPECT_TRUE(c.handleKey(MainKey::Enter, false));
+    EXPECT_EQ(c.state().mode, MainMode::Review);
+    EXPECT_EQ(c.state().playPath, recording);
+    EXPECT_EQ(c.state().playback.rangeStart.load(), 0);
+    EXPECT_EQ(c.state().playback.rangeEnd.load(), 800);
+    EXPECT_TRUE(log.has("playback.start:" + recording));
+    // Without a selected recording nothing happens.
+    c.setMode(MainMode::AllList);
+    c.state().selectedPath = "notes.txt";
+    log.clear();
+    c.handleKey(MainKey::Enter, false);
+    EXPECT_EQ(c.state().mode, MainMode::AllList);
+    EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(ReviewTest, KeysOfTheOtherCommandsAndThosePassedOn) {
+    // Backspace in Review: the whole list, with the focus on it.
+    playingAt(10, 1000);
+    EXPECT_TRUE(c.handleKey(MainKey::Backspace, false));
+    EXPECT_EQ(c.state().mode, MainMode::AllList);
+    EXPECT_FALSE(playback.w.running);
+    EXPECT_LT(log.indexOf("catalogue.fillLengths"), log.indexOf("focusAllList"));
+    // ... and nothing in the whole list itself.
+    log.clear();
+    EXPECT_TRUE(c.handleKey(MainKey::Backspace, false));
+    EXPECT_TRUE(log.events.empty());
+    // F1 in Review and AllList: playback stops, the keypad opens.
+    for (MainMode m : {MainMode::Review, MainMode::AllList}) {
+        playingAt(10, 1000);
+        c.setMode(m);
+        view.keypad = {false, 3};
+        EXPECT_TRUE(c.handleKey(MainKey::F1, false));
+        EXPECT_LT(log.indexOf("playback.stop"), log.indexOf("keypad:0"));
+    }
+    // Space and 0 in AllList and Ready go to the focused control.
+    for (MainMode m : {MainMode::AllList, MainMode::Ready}) {
+        c.setMode(m);
+        EXPECT_FALSE(c.handleKey(MainKey::Space, false));
+        EXPECT_FALSE(c.handleKey(MainKey::Zero, false));
+    }
+    // Arrows never reach a list.
+    c.setMode(MainMode::AllList);
+    log.clear();
+    EXPECT_TRUE(c.handleKey(MainKey::Down, false));
+    EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(ReviewTest, SelectingAnIdListRowEntersReviewAndShowsThatRecording) {
+    catalogue.idRows = {recording};
+    c.setMode(MainMode::Ready);
+    playback.start("other.wmv");
+    preview.start();
+    log.clear();
+    c.listRowSelected(CatalogueListKind::Id, 0);
+    EXPECT_EQ(c.state().mode, MainMode::Review);
+    EXPECT_EQ(c.state().playPath, recording);
+    EXPECT_FALSE(playback.w.running);
+    EXPECT_FALSE(preview.w.running);
+    // The old workers are gone before the still is shown, so nothing of
+    // theirs lands over it.
+    const int still = log.indexOf("playback.first:" + recording);
+    ASSERT_GE(still, 0);
+    EXPECT_LT(log.indexOf("playback.wait:2000"), still);
+    EXPECT_LT(log.indexOf("preview.wait:2000"), still);
+    EXPECT_LT(log.indexOf("modeLayout"), still);
+    EXPECT_TRUE(log.has("timerStop"));
+    EXPECT_EQ(view.lastBar.startHandleX, 10);  // the full range, position at 0
+    EXPECT_EQ(view.lastBar.endHandleX, 810);
+    EXPECT_LT(still, log.indexOf("time:00:00/00:33"));
+    EXPECT_TRUE(log.has("fileTime:00000042 2021-03-01 09:05"));
+    EXPECT_TRUE(view.shown(ControlId::Bar));
+
+    // While recording, a selection shows nothing.
+    c.setMode(MainMode::Recording);
+    log.clear();
+    c.listRowSelected(CatalogueListKind::Reference, 0);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(c.state().mode, MainMode::Recording);
+}
+
+TEST_F(ReviewTest, SelectingAWholeListRowOnlyRemembersItAndStopsPlayback) {
+    catalogue.rows = {"/a/gazou/0000000120200101000000.wmv", recording};
+    c.setMode(MainMode::AllList);
+    playback.start("x.wmv");
+    c.state().playback.rangeStart = 40;
+    log.clear();
+    c.listRowSelected(CatalogueListKind::All, 1);
+    EXPECT_EQ(c.state().selectedPath, recording);
+    EXPECT_EQ(c.state().mode, MainMode::AllList);
+    EXPECT_FALSE(playback.w.running);
+    EXPECT_EQ(c.state().playback.rangeStart.load(), 0);
+    EXPECT_FALSE(log.has("playback.first:" + recording));
+}
+
+TEST_F(ReviewTest, DoubleClickInTheWholeListPlaysTheRecordingUnderItsOwnId) {
+    catalogue.rows = {recording};
+    c.setMode(MainMode::AllList);
+    c.state().currentId = 7;
+    c.listRowSelected(CatalogueListKind::All, 0);
+    c.state().playback.paused = true;
+    log.clear();
+    c.listDoubleClicked(CatalogueListKind::All, 0);
+    EXPECT_EQ(c.state().currentId, 42);
+    EXPECT_TRUE(log.has("catalogue.fillIdList:42"));
+    EXPECT_EQ(c.state().playPath, recording);
+    EXPECT_EQ(c.state().mode, MainMode::Review);
+    EXPECT_TRUE(playback.w.running);
+    EXPECT_FALSE(c.state().playback.paused.load());
+    EXPECT_TRUE(log.has("fileTime:00000042 2021-03-01 09:05"));
+
+    // A row whose file is gone: nothing happens.
+    fs::remove(recording);
+    c.setMode(MainMode::AllList);
+    playback.w.end();
+    log.clear();
+    c.listDoubleClicked(CatalogueListKind::All, 0);
+    EXPECT_FALSE(playback.w.running);
+    EXPECT_EQ(c.state().mode, MainMode::AllList);
+}
+
+TEST_F(ReviewTest, DoubleClickInTheIdListReplaysOnlyOnARowInReview) {
+    c.setMode(MainMode::Review);
+    c.state().playPath = recording;
+    c.listDoubleClicked(CatalogueListKind::Id, -1);
+    EXPECT_FALSE(playback.w.running);
+    c.listDoubleClicked(CatalogueListKind::Reference, 0);
+    EXPECT_TRUE(playback.w.running);
+    EXPECT_TRUE(log.has("playback.start:" + recording));
+}
+
+TEST_F(ReviewTest, IdListButtonShowsTheCurrentIdsRecordingsInReview) {
+    c.setMode(MainMode::AllList);
+    c.state().currentId = 31;
+    log.clear();
+    c.idListButton();
+    EXPECT_EQ(c.state().mode, MainMode::Review);
+    EXPECT_TRUE(log.has("catalogue.fillIdList:31"));
+    EXPECT_TRUE(log.has("clearFace:470,4,172,60"));
+    EXPECT_TRUE(view.shown(ControlId::IdList));
+    EXPECT_FALSE(view.shown(ControlId::AllList));
+}
+
+TEST_F(ReviewTest, AClickOnThePicturePlaysAndPauses) {
+    c.setMode(MainMode::Review);
+    c.state().playPath = recording;
+    log.clear();
+    c.leftButtonDown(kPictureCentreX, kPictureCentreY);
+    EXPECT_EQ(log.events.front(), "cursor:hand");
+    c.leftButtonUpAnywhere();
+    c.leftButtonUp(kPictureCentreX, kPictureCentreY);
+    EXPECT_TRUE(log.has("cursor:arrow"));
+    EXPECT_TRUE(playback.w.running);
+    EXPECT_FALSE(c.state().playback.paused.load());
+
+    c.state().playback.framePos = 77;
+    c.leftButtonDown(kPictureCentreX, kPictureCentreY);
+    c.leftButtonUpAnywhere();
+    c.leftButtonUp(kPictureCentreX + 30, kPictureCentreY);
+    EXPECT_TRUE(c.state().playback.paused.load());
+    EXPECT_EQ(c.state().playback.seekTarget.load(), 77);
+
+    // Pressed on the picture, released beside it: no click.
+    c.leftButtonDown(kPictureCentreX, kPictureCentreY);
+    c.leftButtonUpAnywhere();
+    c.leftButtonUp(300, kPictureCentreY);
+    EXPECT_TRUE(c.state().playback.paused.load());
+    EXPECT_EQ(c.state().pressRegion, -1);
+    EXPECT_EQ(playback.w.starts, 1);
+}
+
+TEST_F(ReviewTest, PressingNearTheStartHandleDragsItWithItsOffsetAndTheTwentyPixelRule) {
+    c.setMode(MainMode::Review);
+    c.state().playPath = recording;
+    PlaybackControl& pc = c.state().playback;
+    pc.frameCount = 1000;
+    pc.rangeStart = 100;
+    pc.rangeEnd = 300;
+
+    // 5 pixels right of the start handle: the handle is grabbed, the worker
+    // starts held on the frame under the pointer.
+    c.leftButtonDown(kBarX + 105, kBarY);
+    EXPECT_EQ(c.state().barDrag, 1);
+    EXPECT_EQ(c.state().dragOffset, -5);
+    EXPECT_TRUE(pc.paused.load());
+    EXPECT_EQ(pc.seekTarget.load(), 131);  // 105 * 1000 / 800
+    EXPECT_TRUE(playback.w.running);
+
+    c.mouseMovedTo(kBarX + 205, kBarY);
+    EXPECT_EQ(pc.rangeStart.load(), 200);  // the 5-pixel offset kept
+    EXPECT_EQ(pc.seekTarget.load(), 256);
+    c.mouseMovedTo(kBarX + 400, kBarY);
+    EXPECT_EQ(pc.rangeStart.load(), 280);  // never closer than 20 to the end
+    EXPECT_EQ(pc.rangeEnd.load(), 300);
+    EXPECT_EQ(pc.seekTarget.load(), 500);
+
+    // Off the bar band the drag ends and nothing moves.
+    c.mouseMovedTo(kBarX + 50, 400);
+    EXPECT_EQ(c.state().barDrag, 0);
+    c.mouseMovedTo(kBarX + 50, kBarY);
+    EXPECT_EQ(pc.rangeStart.load(), 280);
+    EXPECT_EQ(pc.seekTarget.load(), 500);
+    c.leftButtonUpAnywhere();
+    c.leftButtonUp(kBarX + 50, kBarY);
+    EXPECT_EQ(playback.w.starts, 1);
+
+    // The end handle stays 20 pixels after the start.
+    c.leftButtonDown(kBarX + 302, kBarY);
+    EXPECT_EQ(c.state().barDrag, 3);
+    c.mouseMovedTo(kBarX + 10, kBarY);
+    EXPECT_EQ(pc.rangeEnd.load(), 300);
+    // Released, the picture holds where the last move put it.
+    c.leftButtonUpAnywhere();
+    c.leftButtonUp(kBarX + 10, kBarY);
+    EXPECT_EQ(c.state().barDrag, 0);
+    EXPECT_EQ(pc.seekTarget.load(), 12);  // 10 * 1000 / 800
+    EXPECT_TRUE(pc.paused.load());
+}
+
+TEST_F(ReviewTest, PressAwayFromTheHandlesSeeksAndADoubleClickOnTheBarPlays) {
+    c.setMode(MainMode::Review);
+    c.state().playPath = recording;
+    PlaybackControl& pc = c.state().playback;
+    pc.frameCount = 800;
+    pc.rangeStart = 0;
+    pc.rangeEnd = 800;
+    c.leftButtonDown(kBarX + 400, kBarY);
+    EXPECT_EQ(c.state().barDrag, 2);
+    EXPECT_EQ(pc.seekTarget.load(), 400);
+    c.leftButtonUpAnywhere();
+    c.leftButtonUp(kBarX + 400, kBarY);
+    EXPECT_TRUE(pc.paused.load());  // a release on the bar is no click on the picture
+    c.leftDoubleClick(kBarX + 400, kBarY);
+    EXPECT_FALSE(pc.paused.load());
+    // A double-click on the picture itself does nothing more than its clicks.
+    c.leftDoubleClick(kPictureCentreX, kPictureCentreY);
+    EXPECT_FALSE(pc.paused.load());
+}
+
+TEST_F(ReviewTest, TheCatalogueListenersShowTheCountAndTheFailedWrite) {
+    log.clear();
+    c.catalogueCountChanged(12);
+    EXPECT_EQ(log.events, std::vector<std::string>{"number:1045:12"});
+    c.catalogueSaveFailed();
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], kListSaveFailedText);
+}
+
+}  // namespace
