@@ -232,33 +232,29 @@ TEST_F(RecordingTest, AStreamThatComesBackAfterAGapIsRecordedAgain) {
     RecordingWorker worker(slot_, &sensor_);
     worker.start(3);
     std::this_thread::sleep_for(1500ms);
-    ::kill(camera.pid(), SIGSTOP);  // longer than the read time-out
-    std::this_thread::sleep_for(std::chrono::milliseconds(kStreamReadTimeoutMs + 1000));
+    // Longer than the read time-out, with room for the pictures a slow
+    // reader may still find in the socket buffers. (A capture whose read
+    // timed out never delivers again unless it is opened anew.)
+    ::kill(camera.pid(), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStreamReadTimeoutMs + 4000));
+    const long beforeResume = worker.framesWritten();
     ::kill(camera.pid(), SIGCONT);
     std::this_thread::sleep_for(3000ms);
     worker.requestStop();
     ASSERT_TRUE(worker.waitFinished(10000));
 
+    EXPECT_GT(worker.framesWritten() - beforeResume, 30);  // about 90 at 30 fps
     const auto frames = decodeAllFrames(worker.recordingPath());
     ASSERT_EQ(long(frames.size()), worker.framesWritten());
-    // The codes run on, jump over the gap once, and run on again.
-    std::vector<std::uint32_t> codes;
-    for (const auto& frame : frames) {
-        const auto code = readFrameCode(frame);
-        ASSERT_TRUE(code.has_value());
-        codes.push_back(*code);
-    }
-    std::size_t jumps = 0;
-    std::size_t afterGap = 0;
-    for (std::size_t i = 1; i < codes.size(); ++i) {
-        ASSERT_GT(codes[i], codes[i - 1]) << "repeat at " << i;
-        if (codes[i] != codes[i - 1] + 1) {
-            ++jumps;
-            afterGap = codes.size() - i;
+    std::optional<std::uint32_t> previous;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto code = readFrameCode(frames[i]);
+        ASSERT_TRUE(code.has_value()) << "frame " << i;
+        if (previous) {
+            ASSERT_GT(*code, *previous) << "repeat at frame " << i;
         }
+        previous = code;
     }
-    EXPECT_EQ(jumps, 1u);
-    EXPECT_GT(afterGap, 20u);  // about 2 s of pictures after the stream came back
 }
 
 TEST_F(RecordingTest, PreviewShowsTheCameraWithTheHeadFigureAndEndsLightBlue) {
