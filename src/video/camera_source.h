@@ -14,8 +14,8 @@ namespace tarvix {
 // OpenCV's FFmpeg back end for 30 s in open or read. These bounds are passed
 // at open time, so a stalled or dead IP camera costs at most this long and
 // a worker always gets back to its stop flag.
-inline constexpr int kStreamOpenTimeoutMs = 5000;
-inline constexpr int kStreamReadTimeoutMs = 2000;
+inline constexpr int kStreamOpenTimeoutMs = 3000;
+inline constexpr int kStreamReadTimeoutMs = 1500;
 
 inline constexpr int kMaxProbedCameras = 10;
 

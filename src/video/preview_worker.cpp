@@ -1,19 +1,16 @@
 #include "video/preview_worker.h"
 
 #include <chrono>
-#include <opencv2/videoio.hpp>
 #include <thread>
 
 #include "config/config_store.h"
-#include "video/camera_source.h"
+#include "video/camera_reader.h"
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
 
 namespace tarvix {
 namespace {
 
-// Without a camera every read is empty; the pause keeps the loop off the CPU.
-constexpr auto kEmptyReadPause = std::chrono::milliseconds(10);
 // The controller sets its start countdown right after asking the preview to
 // stop; this grace period lets the worker see it.
 constexpr auto kEndGrace = std::chrono::milliseconds(10);
@@ -30,9 +27,8 @@ void PreviewWorker::start() {
 }
 
 void PreviewWorker::run() {
-    cv::VideoCapture capture;
-    openCameraSource(capture);
-    const bool cameraOpen = capture.isOpened();
+    CameraReader camera;
+    camera.open();  // not examined: without a camera the reads are empty
     const int W = config().captureWidth();
     const int H = config().captureHeight();
     FrameBuffers buffers;
@@ -41,10 +37,7 @@ void PreviewWorker::run() {
         // A buffer nobody holds: the last frames may still be on screen or
         // waiting for the writer.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
-        if (!cameraOpen || !capture.read(frame) || frame.empty()) {
-            std::this_thread::sleep_for(kEmptyReadPause);
-            continue;
-        }
+        if (!camera.read(frame)) continue;
         cameraSize = frame.size();
         scaleToCaptureSize(frame, W, H, &buffers);
         drawHeadFigure(frame, 0, headOrientation().readHead(), headModel());
@@ -62,7 +55,7 @@ void PreviewWorker::run() {
         fill.clearLeftStrip = true;
         slot_.put(fill);
     }
-    capture.release();
+    camera.release();
 }
 
 }  // namespace tarvix

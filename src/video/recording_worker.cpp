@@ -1,12 +1,10 @@
 #include "video/recording_worker.h"
 
 #include <chrono>
-#include <opencv2/videoio.hpp>
-#include <thread>
 
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
-#include "video/camera_source.h"
+#include "video/camera_reader.h"
 #include "video/frame_encoder.h"
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
@@ -15,10 +13,6 @@ namespace tarvix {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A camera that did not open, or a stream between pictures, yields empty
-// reads; this pause keeps such a loop from spinning a core.
-constexpr auto kEmptyReadPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -56,10 +50,8 @@ void RecordingWorker::run(int id) {
     const std::string path = makeRecordingPath(id, localTimeNow());
     setPath(path);
 
-    cv::VideoCapture capture;
-    openCameraSource(capture);
-    const bool cameraOpen = capture.isOpened();
-    if (!cameraOpen) capture.release();
+    CameraReader camera;
+    const bool cameraOpen = camera.open();
 
     PictureContent white;
     white.fillRgb = 0xFFFFFF;
@@ -79,10 +71,7 @@ void RecordingWorker::run(int id) {
         // A buffer nobody holds: the last frames may still be on screen or
         // waiting for the writer.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
-        if (!cameraOpen || !capture.read(frame) || frame.empty()) {
-            std::this_thread::sleep_for(kEmptyReadPause);
-            continue;
-        }
+        if (!camera.read(frame)) continue;
         cameraSize = frame.size();
         framesCame = true;
         scaleToCaptureSize(frame, W, H, &buffers);
@@ -109,7 +98,7 @@ void RecordingWorker::run(int id) {
 
     if (sensor_) sensor_->stopSerial();
     encoder.close();  // the file is complete from here on
-    capture.release();
+    camera.release();
 
     if (framesWritten_ == 0) {
         problem_ = path.empty()  ? RecordingProblem::NoPath

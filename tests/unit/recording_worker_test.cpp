@@ -226,6 +226,37 @@ TEST_F(RecordingTest, AStalledStreamHoldsNeitherStartNorStopBeyondTheTimeouts) {
               std::to_string(worker.framesWritten()));
 }
 
+TEST_F(RecordingTest, AStreamThatComesBackAfterAGapIsRecordedAgain) {
+    DemoCamera camera({"--size", "640x480"});
+    configure(camera.url());
+    RecordingWorker worker(slot_, &sensor_);
+    worker.start(3);
+    std::this_thread::sleep_for(1500ms);
+    // Longer than the read time-out, with room for the pictures a slow
+    // reader may still find in the socket buffers. (A capture whose read
+    // timed out never delivers again unless it is opened anew.)
+    ::kill(camera.pid(), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStreamReadTimeoutMs + 4000));
+    const long beforeResume = worker.framesWritten();
+    ::kill(camera.pid(), SIGCONT);
+    std::this_thread::sleep_for(3000ms);
+    worker.requestStop();
+    ASSERT_TRUE(worker.waitFinished(10000));
+
+    EXPECT_GT(worker.framesWritten() - beforeResume, 30);  // about 90 at 30 fps
+    const auto frames = decodeAllFrames(worker.recordingPath());
+    ASSERT_EQ(long(frames.size()), worker.framesWritten());
+    std::optional<std::uint32_t> previous;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto code = readFrameCode(frames[i]);
+        ASSERT_TRUE(code.has_value()) << "frame " << i;
+        if (previous) {
+            ASSERT_GT(*code, *previous) << "repeat at frame " << i;
+        }
+        previous = code;
+    }
+}
+
 TEST_F(RecordingTest, PreviewShowsTheCameraWithTheHeadFigureAndEndsLightBlue) {
     DemoCamera camera({"--size", "320x240"});
     configure(camera.url());
