@@ -34,8 +34,7 @@ void PreviewWorker::run() {
     FrameBuffers buffers;
     cv::Size cameraSize;
     while (!thread_.stopRequested()) {
-        // A buffer nobody holds: the last frames may still be on screen or
-        // waiting for the writer.
+        // A buffer nobody holds: the last frame may still be on screen.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
         if (!camera.read(frame)) continue;
         cameraSize = frame.size();
