@@ -10,16 +10,6 @@
 
 namespace tarvix {
 
-// Why a recording holds no frame (none when it holds at least one).
-enum class RecordingProblem {
-    None,
-    NoPath,                // no file name could be made (folder path too long)
-    CameraNotOpen,         // the camera or stream did not open
-    WriterNotOpen,         // the file could not be created (missing folder, no space)
-    NoFrameOfCaptureSize,  // frames came, none of the capture size (e.g. 352 x 288 at 640 x 480)
-    NoFrameDelivered,      // the camera opened but delivered nothing before the stop
-};
-
 // The recording worker: reads the chosen camera, brings every frame to the
 // capture size, filters, burns in the date, the ID and the head figure,
 // shows it through the frame slot and appends it to a new WMV2 file named
@@ -53,7 +43,7 @@ public:
     long framesWritten() const override { return framesWritten_; }
 
     // Of the current or last recording; final once the worker has finished.
-    RecordingProblem problem() const { return problem_; }
+    RecordingProblem problem() const override { return problem_; }
 
 private:
     void run(int id);

@@ -1,11 +1,13 @@
 #pragma once
 // Recording fakes of the main window, the catalogue and the workers, all
 // writing into one event log so tests can check the order of steps.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/core/main_controller.h"
+#include "video/camera_offset.h"
 
 namespace tarvix::testing {
 
@@ -98,6 +100,17 @@ class FakeView : public MainView {
     }
     void showAbout() override { log_.add("about"); }
     void closeWindow() override { log_.add("close"); }
+    void postToUiThread(std::function<void()> task) override {
+        posted.push_back(std::move(task));
+        log_.add("post");
+    }
+    // Runs what was posted, as the event loop would after the current event.
+    void runPosted() {
+        auto tasks = std::move(posted);
+        posted.clear();
+        for (auto& task : tasks) task();
+    }
+    std::vector<std::function<void()>> posted;
     ColumnWidths allListColumnWidths() const override { return widths; }
 
   private:
@@ -207,6 +220,8 @@ class FakeRecorder : public RecorderPort {
     std::string path;  // what the next start records into
     std::vector<int> ids;
     int elapsed = 0;
+    long frames = 1;  // frames in the file of the current recording
+    RecordingProblem why = RecordingProblem::None;
     std::string current;
 
     void start(int id) override {
@@ -219,7 +234,8 @@ class FakeRecorder : public RecorderPort {
     bool waitFinished(int t) override { return w.waitFinished(t); }
     std::string recordingPath() const override { return current; }
     int elapsedMs() const override { return elapsed; }
-    long framesWritten() const override { return 0; }
+    long framesWritten() const override { return frames; }
+    RecordingProblem problem() const override { return why; }
 };
 
 class FakePreview : public PreviewPort {
@@ -264,16 +280,45 @@ class FakeHead : public HeadPort {
     void applyHeadingReset() override { log_.add("head.apply"); }
     void setStraightAhead() override { log_.add("head.straight"); }
     void buildHeadModel() override { log_.add("head.model"); }
+    void setHeadPreset(int n) override { log_.add("head.preset:" + std::to_string(n)); }
+    void resetHeadingNow() override { log_.add("head.resetNow"); }
 
   private:
     EventLog& log_;
 };
 
+// Counts the camera-control calls; the offset rules are the real ones.
+class CountingCameraLibrary : public CameraControlLibrary {
+  public:
+    int lastOffset = 0;
+    int setOffsetCalls = 0;
+    int init(int) override { return 0; }
+    int setOffset(int, int offset, int) override {
+        lastOffset = offset;
+        ++setOffsetCalls;
+        return 0;
+    }
+    int finish(int) override { return 0; }
+};
+
 class FakeCamera : public CameraPort {
   public:
-    explicit FakeCamera(EventLog& log) : log_(log) {}
+    explicit FakeCamera(EventLog& log) : log_(log) {
+        auto counting = std::make_unique<CountingCameraLibrary>();
+        library = counting.get();
+        offsets.setLibrary(std::move(counting));
+    }
     int found = 2;
-    void applyStartupOffset() override { log_.add("camera.offset"); }
+    CameraOffsetControl offsets;  // the real offset record and its clamps
+    CountingCameraLibrary* library = nullptr;
+    int stepOffset(int delta) override {
+        offsets.step(delta);
+        return offsets.record().offset;
+    }
+    void applyStartupOffset() override {
+        offsets.startUp();
+        log_.add("camera.offset");
+    }
     int probeCameras() override {
         log_.add("camera.probe");
         return found;

@@ -1,17 +1,23 @@
 #include "app/core/main_controller.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/core/app_texts.h"
 #include "app/core/geometry.h"
+#include "app/core/recording_messages.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
 
 namespace tarvix {
 
 MainController::MainController(MainView& view, ConfigStore& config, const MainPorts& ports)
-    : view_(view), config_(config), ports_(ports) {}
+    : view_(view), config_(config), ports_(ports), nowMs_([] {
+          return std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      }) {}
 
 void MainController::setMode(MainMode mode) {
     state_.mode = mode;
@@ -69,11 +75,16 @@ void MainController::repaint() {
 
 void MainController::drawTimeDisplay() {
     switch (state_.mode) {
-        case MainMode::Recording:
-            view_.drawTimeDisplay(ports_.recorder
-                                      ? recordingTimeDisplay(ports_.recorder->elapsedMs())
-                                      : noRecorderTimeDisplay());
+        case MainMode::Recording: {
+            // The time counts only while a recorder runs and has put frames
+            // into its file: a camera that does not deliver shows "--:--"
+            // at once, not a count that looks like a recording.
+            const RecorderPort* r = ports_.recorder;
+            const bool recording = r && r->active() && r->framesWritten() > 0;
+            view_.drawTimeDisplay(recording ? recordingTimeDisplay(r->elapsedMs())
+                                            : noRecorderTimeDisplay());
             break;
+        }
         case MainMode::Review:
             view_.drawTimeDisplay(reviewTimeDisplay(state_.playback.framePos.load(),
                                                     state_.playback.frameCount.load(),
@@ -131,6 +142,9 @@ void MainController::startCaptureFlow() {
     if (ports_.head && config_.intValue(kKeySensorMode) == 0) ports_.head->setStraightAhead();
 
     const KeypadResult result = view_.runNewIdKeypad(0);
+    // Set before the preview is told to stop: as it ends it looks at the
+    // countdown, and leaves its last picture for the recording that follows.
+    if (result.accepted) state_.startCountdown = kStartCountdownTicks;
     // Both ways the preview ends by itself; the countdown waits for it.
     if (ports_.preview) ports_.preview->requestStop();
     state_.previewRun = false;
@@ -139,7 +153,6 @@ void MainController::startCaptureFlow() {
     if (result.accepted) {
         view_.startMainTimer();
         resetReviewRange();
-        state_.startCountdown = kStartCountdownTicks;
         char idText[16];
         std::snprintf(idText, sizeof idText, "%08d", state_.currentId);
         config_.setText(kKeyIdHistory, rememberId(config_.text(kKeyIdHistory), idText));
@@ -198,7 +211,10 @@ void MainController::stopRecording() {
         writerReleased = recorder->waitFinished(kHandOverWaitMs);
     }
     resetReviewRange();
-    state_.playPath = recorder ? recorder->recordingPath() : std::string();
+    const std::string path = recorder ? recorder->recordingPath() : std::string();
+    // A file without a single frame is no recording, whatever its name says.
+    const bool empty = recorder && recorder->framesWritten() == 0;
+    state_.playPath = empty ? std::string() : path;
     if (state_.playPath.empty()) {
         // Nothing was written: Review must not show a length for it.
         state_.playback.frameCount = 0;
@@ -210,10 +226,31 @@ void MainController::stopRecording() {
     setMode(MainMode::Review);
     view_.clearRecordMarks();
     drawBar(BarForm::Reset);
-    ports_.catalogue->selectLastIdRow();
+    if (empty) {
+        dropEmptyRecording(path, recorder->problem());
+    } else {
+        ports_.catalogue->selectLastIdRow();
+    }
+}
+
+void MainController::dropEmptyRecording(const std::string& path, RecordingProblem problem) {
+    if (!path.empty() && std::filesystem::exists(path)) discardFile(path);
+    // The live picture of a recording that wrote nothing must not stay on
+    // screen looking like one.
+    view_.fillPictureWhite();
+    view_.showMessage(emptyRecordingMessage(problem));
+}
+
+void MainController::recordingReachedItsLimit() {
+    // Posted from the worker: by now the examiner may have stopped or
+    // restarted the recording, and then nothing is left to do.
+    if (state_.mode == MainMode::Recording && state_.restartCountdown == 0) stopRecording();
 }
 
 void MainController::restartRecording() {
+    // Only a running recording can be restarted; a click posted by a double
+    // Space may arrive after the recording was stopped.
+    if (state_.mode != MainMode::Recording) return;
     resetReviewRange();
     if (ports_.sensor) ports_.sensor->stopSerial();
     if (ports_.recorder) ports_.recorder->requestStop();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/core/bar_picture.h"
@@ -65,6 +66,13 @@ class MainController {
     // The window's close box: like quit, but the preview is left to the shutdown.
     void closeBox();
     void about();
+    // The Reset head button: in the manual head mode it switches the posture
+    // (supine, seated) drawn on the recording, otherwise it re-aims the
+    // heading over the next ticks.
+    void resetHeadButton();
+    // The recording worker stopped itself at its frame limit (posted to the
+    // UI thread): ends in Review as if stop had been pressed.
+    void recordingReachedItsLimit();
 
     // One tick of the main timer.
     void tick();
@@ -81,7 +89,8 @@ class MainController {
 
     // A key meant for the main window: true when it was used or swallowed,
     // false when it goes its normal way (to the focused control).
-    bool handleKey(MainKey key, bool shift);
+    // `headPreset` is the position a MainKey::HeadPreset key stands for.
+    bool handleKey(MainKey key, bool shift, int headPreset = 0);
 
     // Review playback. togglePlay starts, pauses or resumes the shown
     // recording (in AllList it opens the selected row and plays it);
@@ -114,6 +123,8 @@ class MainController {
     MainState& state() { return state_; }
     const MainState& state() const { return state_; }
     const WindowLayout& layout() const { return layout_; }
+    // The millisecond clock of the double Space press (tests set their own).
+    void setMillisecondClock(std::function<long long()> nowMs) { nowMs_ = std::move(nowMs); }
 
   private:
     void relayout();
@@ -126,6 +137,18 @@ class MainController {
     // Starts the sensor and a recording of currentId, or tells the examiner
     // that this build cannot record.
     void startRecordingWorker();
+    // Recording-mode input.
+    bool manualHeadMode() const;
+    void headingResetStep();
+    void setHeadPresetByKey(int preset);
+    void stepCameraOffset(int delta);
+    void clickWhileRecording(int x, int y);
+    void recordingButtonDown(int x);
+    void recordingMouseMove(int x);
+    void recordingButtonUp(int x, int y);
+    // A stopped recording with no frame in its file: no row, the empty file
+    // to the trash, and the examiner told why.
+    void dropEmptyRecording(const std::string& path, RecordingProblem problem);
     bool trimOwnerMatches() const;
     void stopPlaybackAndPreview();
     void waitForWorkers(int timeoutMs);
@@ -137,6 +160,7 @@ class MainController {
     MainPorts ports_;
     MainState state_;
     WindowLayout layout_;
+    std::function<long long()> nowMs_;
 };
 
 }  // namespace tarvix

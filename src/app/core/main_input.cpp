@@ -4,7 +4,7 @@
 
 namespace tarvix {
 
-bool MainController::handleKey(MainKey key, bool shift) {
+bool MainController::handleKey(MainKey key, bool shift, int headPreset) {
     switch (keyActionFor(state_.mode, key, shift)) {
         case KeyAction::PassOn:
             return false;
@@ -38,6 +38,18 @@ bool MainController::handleKey(MainKey key, bool shift) {
             wholeList();
             view_.focusAllList();
             break;
+        case KeyAction::HeadingResetStep:
+            headingResetStep();
+            break;
+        case KeyAction::OffsetUp:
+            stepCameraOffset(kOffsetKeyStep);
+            break;
+        case KeyAction::OffsetDown:
+            stepCameraOffset(-kOffsetKeyStep);
+            break;
+        case KeyAction::SetHeadPreset:
+            setHeadPresetByKey(headPreset);
+            break;
     }
     return true;
 }
@@ -50,6 +62,11 @@ void MainController::leftButtonDown(int x, int y) {
     state_.buttonDown = true;
     state_.pressRegion = hitRegionAt(x, y);
     if (state_.pressRegion == kHitPicture) view_.showHandCursor(true);
+    if (state_.mode == MainMode::Recording) {
+        recordingButtonDown(x);
+    } else {
+        state_.offsetDrag.end();  // left over from a press before a mode change
+    }
     if (state_.mode == MainMode::Review) {
         const int v = barHit(x, y, layout_.bar, layout_.picture);
         if (v >= 0) pressOnBar(v);
@@ -57,6 +74,7 @@ void MainController::leftButtonDown(int x, int y) {
 }
 
 void MainController::mouseMovedTo(int x, int y) {
+    if (state_.mode == MainMode::Recording) recordingMouseMove(x);
     if (state_.mode != MainMode::Review || state_.barDrag == kBarDragNone) return;
     PlaybackControl& pc = state_.playback;
     const int v = barHit(x, y, layout_.bar, layout_.picture);
@@ -80,14 +98,20 @@ void MainController::leftButtonUpAnywhere() {
 }
 
 void MainController::leftButtonUp(int x, int y) {
-    if (state_.mode != MainMode::Recording && state_.pressRegion == kHitPicture &&
-        hitRegionAt(x, y) == kHitPicture) {
+    if (state_.mode == MainMode::Recording) {
+        recordingButtonUp(x, y);
+    } else if (state_.pressRegion == kHitPicture && hitRegionAt(x, y) == kHitPicture) {
         togglePlay();  // a click on the picture
     }
+    state_.offsetDrag.end();
+    state_.dragAnchorX = 0;
     state_.pressRegion = -1;
 }
 
 void MainController::leftDoubleClick(int x, int y) {
+    // A quick second click while recording is a click of its own (another
+    // head position), not lost to the double-click.
+    if (state_.mode == MainMode::Recording) recordingButtonDown(x);
     if (state_.mode == MainMode::Review && barHit(x, y, layout_.bar, layout_.picture) >= 0) {
         togglePlay();
     }

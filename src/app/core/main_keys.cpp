@@ -27,14 +27,14 @@ constexpr KeyRow kKeyTable[] = {
     {MainKey::F2, {KeyAction::StopRecording, kSwallow, kSwallow, kSwallow}},
     // Enter in AllList opens the selected row in Review and plays it.
     {MainKey::Enter, {KeyAction::StopRecording, kSwallow, kToggle, kToggle}},
-    // Space and 0 in Recording are the heading-reset step of the head
-    // input, which comes with it.
-    {MainKey::Space, {kPassOn, kPassOn, kToggle, kPassOn}},
-    {MainKey::Zero, {kPassOn, kPassOn, kToggle, kPassOn}},
-    // Left and Right in Recording step the camera offset (with the offset
-    // control).
-    {MainKey::Left, {kPassOn, kSwallow, KeyAction::StepBack, kSwallow}},
-    {MainKey::Right, {kPassOn, kSwallow, KeyAction::StepForward, kSwallow}},
+    // Space and 0 re-aim the head figure while recording; pressed twice
+    // quickly they start the recording afresh.
+    {MainKey::Space, {KeyAction::HeadingResetStep, kPassOn, kToggle, kPassOn}},
+    {MainKey::Zero, {KeyAction::HeadingResetStep, kPassOn, kToggle, kPassOn}},
+    // Left and Right in Recording move the camera's picture offset; Left
+    // raises it.
+    {MainKey::Left, {KeyAction::OffsetUp, kSwallow, KeyAction::StepBack, kSwallow}},
+    {MainKey::Right, {KeyAction::OffsetDown, kSwallow, KeyAction::StepForward, kSwallow}},
     {MainKey::Up, {kSwallow, kSwallow, KeyAction::StepTenthForward, kSwallow}},
     {MainKey::Down, {kSwallow, kSwallow, KeyAction::StepTenthBack, kSwallow}},
     // Delete erases recordings; until the erase command exists it does
@@ -43,6 +43,9 @@ constexpr KeyRow kKeyTable[] = {
     {MainKey::Backspace, {kSwallow, kSwallow, KeyAction::WholeListFocused, kSwallow}},
     // Escape never closes the main window in the middle of an examination.
     {MainKey::Escape, {kSwallow, kSwallow, kSwallow, kSwallow}},
+    // Recording swallows the head keys also in a sensor mode, where they do
+    // nothing; elsewhere they are ordinary keys (e.g. digits for a list).
+    {MainKey::HeadPreset, {KeyAction::SetHeadPreset, kPassOn, kPassOn, kPassOn}},
 };
 
 bool isArrow(MainKey key) {
@@ -51,6 +54,26 @@ bool isArrow(MainKey key) {
 }
 
 }  // namespace
+
+int headPresetOfKey(int keyCode) {
+    if (keyCode >= '1' && keyCode <= '9') return keyCode - '0';
+    switch (keyCode) {
+        case 'J':
+            return 1;
+        case 'K':
+            return 2;
+        case 'L':
+            return 3;
+        case 'U':
+            return 4;
+        case 'I':
+            return 5;
+        case 'O':
+            return 6;
+        default:
+            return 0;
+    }
+}
 
 KeyAction keyActionFor(MainMode mode, MainKey key, bool shift) {
     if (shift && isArrow(key) && mode == MainMode::Review) return KeyAction::Swallow;

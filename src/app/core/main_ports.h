@@ -4,7 +4,7 @@ namespace tarvix {
 
 // The head orientation as the main controller drives it: the direction at
 // start, the heading reset armed when a video worker starts and applied on
-// every tick, and the straight-ahead preset in the manual head mode.
+// every tick, and the manual presets in the manual head mode.
 class HeadPort {
   public:
     virtual ~HeadPort() = default;
@@ -13,6 +13,10 @@ class HeadPort {
     virtual void applyHeadingReset() = 0;
     virtual void setStraightAhead() = 0;
     virtual void buildHeadModel() = 0;
+    // Manual head position n (1..9, laid out like a number pad).
+    virtual void setHeadPreset(int n) = 0;
+    // Takes the current sample as straight ahead at once.
+    virtual void resetHeadingNow() = 0;
 };
 
 // The camera steps of the start-up.
@@ -23,6 +27,9 @@ class CameraPort {
     virtual void applyStartupOffset() = 0;
     // Counts the cameras that open (0 to 10).
     virtual int probeCameras() = 0;
+    // Moves the picture offset by `delta`, kept within 1..115, and applies
+    // it; gives the new offset.
+    virtual int stepOffset(int delta) = 0;
 };
 
 }  // namespace tarvix

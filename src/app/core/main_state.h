@@ -1,14 +1,17 @@
 #pragma once
+#include <atomic>
+#include <optional>
 #include <string>
 
 #include "app/core/main_mode.h"
+#include "video/camera_offset.h"
 #include "video/playback_control.h"
 
 namespace tarvix {
 
 // The state of the main window that the other parts of the program read and
 // write. Owned by the controller for the whole run; all fields except
-// `playback` are touched on the UI thread only. The recording worker's
+// `playback` and `startCountdown` are touched on the UI thread only. The recording worker's
 // progress (its path and elapsed time) is read through its port.
 struct MainState {
     MainMode mode = MainMode::Recording;  // zero until the window is created
@@ -22,9 +25,18 @@ struct MainState {
     // The left button went down on the window surface and is not released.
     bool buttonDown = false;
     int pressRegion = -1;  // hit region under the last left press; -1 after a release
+    // A left press in Recording: where it went down (a release within one
+    // pixel of it is a click), and the camera-offset drag it starts. The
+    // drag has its own pressed flag, so a press at x = 0 drags as well.
+    int dragAnchorX = 0;
+    OffsetDrag offsetDrag{kOffsetKeyStep};
+    // Last Space or 0 in Recording, on the millisecond clock.
+    std::optional<long long> lastSpaceTimeMs;
     // The preview was started and not yet told to stop.
     bool previewRun = false;
-    int startCountdown = 0;    // ticks left before a recording starts
+    // Ticks left before a recording starts. Atomic: the preview reads it
+    // when it ends, to leave its last picture for the recording.
+    std::atomic<int> startCountdown{0};
     int restartCountdown = 0;  // ticks left before a recording restarts
     long tickCount = 0;        // main timer ticks since start
     int cameraCount = 0;       // cameras found at start-up

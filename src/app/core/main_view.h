@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/core/bar_picture.h"
@@ -17,7 +18,8 @@ struct KeypadResult {
 };
 
 // The main window as the controller sees it. The Qt window implements it;
-// tests use a recording fake. Every call is made on the UI thread.
+// tests use a recording fake. Every call but postToUiThread is made on the
+// UI thread.
 class MainView {
   public:
     virtual ~MainView() = default;
@@ -64,6 +66,9 @@ class MainView {
     virtual void showAbout() = 0;
     // Closes the window as cancelled; the shutdown follows.
     virtual void closeWindow() = 0;
+    // Runs `task` on the UI thread once the current event is done. The only
+    // call that may come from any thread.
+    virtual void postToUiThread(std::function<void()> task) = 0;
 
     // Current widths of the whole list's five columns.
     virtual ColumnWidths allListColumnWidths() const = 0;

@@ -11,6 +11,10 @@ class SharedCameraPort : public CameraPort {
   public:
     void applyStartupOffset() override { cameraOffset().startUp(); }
     int probeCameras() override { return tarvix::probeCameras(); }
+    int stepOffset(int delta) override {
+        cameraOffset().step(delta);
+        return cameraOffset().record().offset;
+    }
 };
 
 }  // namespace tarvix

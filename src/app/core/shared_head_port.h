@@ -12,9 +12,11 @@ class SharedHeadPort : public HeadPort {
     void setDirection(int direction) override { headOrientation().setDirection(direction); }
     void armHeadingReset() override { headOrientation().armHeadingReset(); }
     void applyHeadingReset() override { headOrientation().applyHeadingReset(); }
-    void setStraightAhead() override { setHeadPreset(headOrientation(), 5); }
+    void setStraightAhead() override { tarvix::setHeadPreset(headOrientation(), 5); }
     // The model is built once for the process on first use.
     void buildHeadModel() override { headModel(); }
+    void setHeadPreset(int n) override { tarvix::setHeadPreset(headOrientation(), n); }
+    void resetHeadingNow() override { headOrientation().resetHeadingNow(); }
 };
 
 }  // namespace tarvix

@@ -9,6 +9,17 @@ namespace tarvix {
 // joins with a bounded wait (shutdown and hand-overs never hang on a stalled
 // camera). Real implementations wrap the worker classes; tests use fakes.
 
+// Why a recording holds no frame (None when it holds at least one, and
+// while it is still running).
+enum class RecordingProblem {
+    None,
+    NoPath,                // no file name could be made (folder path too long)
+    CameraNotOpen,         // the camera or stream did not open
+    WriterNotOpen,         // the file could not be created (missing folder, no space)
+    NoFrameOfCaptureSize,  // frames came, none of the capture size (e.g. 352 x 288 at 640 x 480)
+    NoFrameDelivered,      // the camera opened but delivered nothing before the stop
+};
+
 class RecorderPort {
 public:
     virtual ~RecorderPort() = default;
@@ -22,6 +33,8 @@ public:
     virtual int elapsedMs() const = 0;
     // Frames written to the current or last file.
     virtual long framesWritten() const = 0;
+    // Why the last recording wrote no frame; final once it has finished.
+    virtual RecordingProblem problem() const = 0;
 };
 
 class PreviewPort {

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "app/core/playback_port.h"
+#include "video/preview_worker.h"
+#include "video/recording_worker.h"
 #include "app/ui/catalogue_views.h"
 #include "config/config_store.h"
 #include "platform/linux/freedesktop_trash.h"
@@ -59,6 +61,8 @@ std::optional<MainKey> mainKeyOf(const QKeyEvent& event) {
         case Qt::Key_Escape:
             return MainKey::Escape;
         default:
+            // Digits of both the main keys and the number pad.
+            if (headPresetOfKey(event.key()) != 0) return MainKey::HeadPreset;
             return std::nullopt;
     }
 }
@@ -95,6 +99,7 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
         std::make_unique<PlaybackWorkerPort>(controller_->state().playback, frameSlot_,
                                              pictureGeometry(), [] { return configInt(kKeyFps); });
     controller_->ports().playback = playback_.get();
+    plugInVideoWorkers();
     catalogue_->catalogue().setCountListener(
         [this](int rows) { controller_->catalogueCountChanged(rows); });
     catalogue_->catalogue().setSaveFailureListener([this] { controller_->catalogueSaveFailed(); });
@@ -111,9 +116,30 @@ CTarvix2Dlg::~CTarvix2Dlg() {
     qApp->removeEventFilter(this);
     // Workers end before the frame slot and the state they use; the picture
     // widget unhooks itself from the slot while the slot still exists.
+    recorder_.reset();
+    preview_.reset();
     playback_.reset();
     delete controls_.picture;
     controls_.picture = nullptr;
+}
+
+void CTarvix2Dlg::plugInVideoWorkers() {
+    recorder_ = std::make_unique<RecordingWorker>(frameSlot_, &sensor_);
+    // Called on the worker's thread once the hour-long file is complete.
+    recorder_->setFrameLimitHandler(
+        [this] { postToUiThread([this] { controller_->recordingReachedItsLimit(); }); });
+    preview_ = std::make_unique<PreviewWorker>(frameSlot_, &sensor_, [this] {
+        return controller_->state().startCountdown > 0;
+    });
+    MainPorts& ports = controller_->ports();
+    ports.recorder = recorder_.get();
+    ports.preview = preview_.get();
+    ports.sensor = &sensor_;
+}
+
+void CTarvix2Dlg::postToUiThread(std::function<void()> task) {
+    // Queued into this window's event loop; dropped if the window is gone.
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
 void CTarvix2Dlg::connectButtons() {
@@ -123,6 +149,7 @@ void CTarvix2Dlg::connectButtons() {
         {ControlId::ResetR, &MainController::restartRecording},
         {ControlId::AllListButton, &MainController::wholeList},
         {ControlId::Quit, &MainController::quit},
+        {ControlId::ResetHead, &MainController::resetHeadButton},
     };
     for (const auto& [id, command] : commands) {
         connect(controls_.button(id), &QPushButton::clicked, this,
@@ -208,7 +235,9 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
             const auto* keyEvent = static_cast<QKeyEvent*>(event);
             const auto key = mainKeyOf(*keyEvent);
             const bool shift = keyEvent->modifiers() & Qt::ShiftModifier;
-            if (key && controller_->handleKey(*key, shift)) return true;
+            if (key && controller_->handleKey(*key, shift, headPresetOfKey(keyEvent->key()))) {
+                return true;
+            }
             break;
         }
         case QEvent::MouseButtonRelease:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/idle_sensor_port.h"
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
 #include "app/core/shared_camera_port.h"
@@ -16,6 +17,8 @@ namespace tarvix {
 
 class CatalogueViews;
 class PlaybackWorkerPort;
+class PreviewWorker;
+class RecordingWorker;
 class FreedesktopTrash;
 
 // The main window. It owns the controller, the controls and the ports of the
@@ -70,6 +73,7 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void showMessage(const std::string& text) override;
     void showAbout() override;
     void closeWindow() override;
+    void postToUiThread(std::function<void()> task) override;
     ColumnWidths allListColumnWidths() const override;
     void drawFileTime(const std::string& text) override;
 
@@ -84,6 +88,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    // The recording and preview workers, drawing into the frame slot.
+    void plugInVideoWorkers();
     void connectButtons();
     // Row selections of the three lists go to the controller.
     void connectLists();
@@ -100,9 +106,13 @@ class CTarvix2Dlg : public QDialog, public MainView {
     std::unique_ptr<FreedesktopTrash> trash_;
     SharedHeadPort head_;
     SharedCameraPort camera_;
+    // The serial sensor worker's place until it exists.
+    IdleSensorPort sensor_;
     std::unique_ptr<MainController> controller_;
     // Workers after the controller: they use its state, so they go first.
     std::unique_ptr<PlaybackWorkerPort> playback_;
+    std::unique_ptr<RecordingWorker> recorder_;
+    std::unique_ptr<PreviewWorker> preview_;
     QTimer mainTimer_;
     QColor btnFace_;
     bool closeRequested_ = false;

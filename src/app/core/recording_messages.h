@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+#include "app/core/worker_ports.h"
+
+namespace tarvix {
+
+// What the examiner is told when a recording stops without a single frame
+// in its file: that nothing was recorded, why, and what to check, so an
+// examination is never believed to be on file when it is not.
+std::string emptyRecordingMessage(RecordingProblem problem);
+
+}  // namespace tarvix
