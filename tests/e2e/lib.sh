@@ -84,3 +84,21 @@ wait_exit() {
   done
   fail "process $pid did not end within ${timeout}s"
 }
+
+# Starts the demo camera on a free port (TARVIX_DEMOCAM, or the build's own)
+# and points the settings file $1 at it; sets `democam_port`.
+start_democam() {
+  local settings="$1" bin="${TARVIX_DEMOCAM:-${TARVIX_BUILD_DIR:-}/tools/democam/democam}"
+  [ -x "$bin" ] || fail "no demo camera at $bin"
+  "$bin" --port 0 >"$work/democam.out" 2>"$work/democam.err" &
+  pids+=($!)
+  democam_port=""
+  for _ in $(seq 50); do
+    democam_port=$(sed -n 's/^democam listening on port \([0-9]*\)$/\1/p' "$work/democam.out")
+    [ -n "$democam_port" ] && break
+    sleep 0.1
+  done
+  [ -n "$democam_port" ] || fail "the demo camera did not start: $(cat "$work/democam.err")"
+  "$bin" --write-config "$settings" --url "http://127.0.0.1:$democam_port/?action=stream" ||
+    fail "could not point $settings at the demo camera"
+}

@@ -1,0 +1,119 @@
+// Checks a recording made from the demo camera, decoded independently with
+// FFmpeg through OpenCV:
+//   check_recording FILE WIDTH HEIGHT ID MIN_FRAMES
+// Every frame must be WIDTH x HEIGHT and carry the overlay: the ID box as
+// the program draws it for ID (white, with the text), the white date box
+// with its text, and the head figure's grey disc on its white square. The
+// demo camera's frame numbers must run on by exactly one from the first
+// frame to the last: no camera frame dropped or written twice. Prints a
+// summary; exits 0 when everything holds, 1 with the first fault otherwise.
+#include <cstdio>
+#include <cstdlib>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+#include <string>
+
+#include "video/frame_code.h"
+#include "video/overlay.h"
+
+namespace {
+
+constexpr int kBoxHeight = 20;
+constexpr int kIdBoxWidth = 142;
+constexpr int kDateBoxWidth = 255;
+
+int fail(const char* what, int frame) {
+    std::printf("FAIL frame %d: %s\n", frame, what);
+    return 1;
+}
+
+// Shares of the region's pixels that are near white and that are dark.
+struct Shades {
+    double white = 0;
+    double dark = 0;
+};
+
+Shades shadesOf(const cv::Mat& frame, const cv::Rect& region) {
+    cv::Mat grey;
+    cv::cvtColor(frame(region), grey, cv::COLOR_BGR2GRAY);
+    const double n = double(grey.total());
+    return {cv::countNonZero(grey > 200) / n, cv::countNonZero(grey < 100) / n};
+}
+
+// A box of white with black text: mostly white, with some dark text in it.
+bool isTextBox(const Shades& s) {
+    return s.white > 0.6 && s.dark > 0.03;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: check_recording FILE WIDTH HEIGHT ID MIN_FRAMES\n");
+        return 2;
+    }
+    const std::string path = argv[1];
+    const int W = std::atoi(argv[2]);
+    const int H = std::atoi(argv[3]);
+    const int id = std::atoi(argv[4]);
+    const int minFrames = std::atoi(argv[5]);
+
+    // The ID box as the program draws it, to compare the file's box with.
+    cv::Mat expected(H, W, CV_8UC3, cv::Scalar(0, 0, 0));
+    tarvix::drawIdBox(expected, tarvix::idBoxText(id), H);
+    const cv::Rect idBox(0, H - kBoxHeight, kIdBoxWidth, kBoxHeight);
+    const cv::Rect dateBox(W - kDateBoxWidth, H - kBoxHeight, kDateBoxWidth, kBoxHeight);
+    // The disc's middle (the wireframe crosses it, so the median is taken)
+    // and the bottom-left corner of the white square around it.
+    const cv::Rect disc(22, 22, 41, 41);
+    const cv::Rect squareCorner(1, 78, 6, 6);
+
+    cv::VideoCapture file(path, cv::CAP_FFMPEG);
+    if (!file.isOpened()) return fail("the file does not open", 0);
+    cv::Mat frame;
+    int frames = 0;
+    std::uint32_t first = 0;
+    std::uint32_t previous = 0;
+    double worstIdDiff = 0;
+    while (file.read(frame)) {
+        if (frame.cols != W || frame.rows != H) return fail("wrong frame size", frames);
+        const auto number = tarvix::readFrameCode(frame);
+        if (!number) return fail("no readable frame number", frames);
+        if (frames == 0) {
+            first = *number;
+        } else if (*number != (previous + 1) % tarvix::kFrameCodeModulo) {
+            std::printf("FAIL frame %d: camera frame %u follows %u\n", frames, *number, previous);
+            return 1;
+        }
+        previous = *number;
+
+        if (!isTextBox(shadesOf(frame, idBox))) return fail("no white ID box", frames);
+        if (!isTextBox(shadesOf(frame, dateBox))) return fail("no white date box", frames);
+        cv::Mat idDiff;
+        cv::absdiff(frame(idBox), expected(idBox), idDiff);
+        const cv::Scalar meanDiff = cv::mean(idDiff);
+        const double diff = (meanDiff[0] + meanDiff[1] + meanDiff[2]) / 3;
+        worstIdDiff = std::max(worstIdDiff, diff);
+        if (diff > 25) return fail("the ID box differs from the one drawn for the ID", frames);
+
+        cv::Mat discGrey;
+        cv::cvtColor(frame(disc), discGrey, cv::COLOR_BGR2GRAY);
+        std::vector<uchar> values(discGrey.begin<uchar>(), discGrey.end<uchar>());
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        const int median = values[values.size() / 2];
+        if (median < 180 || median > 220) return fail("no grey disc of the head figure", frames);
+        if (shadesOf(frame, squareCorner).white < 0.9) {
+            return fail("no white square around the head figure", frames);
+        }
+        ++frames;
+    }
+    if (frames < minFrames) {
+        std::printf("FAIL: %d frames, expected at least %d\n", frames, minFrames);
+        return 1;
+    }
+    std::printf(
+        "OK %d frames of %dx%d, camera frames %u to %u without a gap or a repeat, "
+        "ID box within %.1f grey levels of the drawn one\n",
+        frames, W, H, first, previous, worstIdDiff);
+    return 0;
+}

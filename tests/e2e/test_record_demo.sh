@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# A clinician's recording from the demo camera, driven with the keyboard and
+# the mouse: type an ID on the keypad over the live picture, Start capture,
+# restart once with F1 (the first file goes to the trash), record about ten
+# seconds, stop with F2, then start a second recording and leave it with the
+# EXIT button (the partial file goes to the trash too). Then the file left
+# in gazou is checked independently: ffprobe for WMV2, 640 x 480 at 30 fps,
+# and check_recording for the burnt-in overlay and the demo camera's frame
+# numbers running on without a gap or a repeat. The catalogue holds its one
+# row and the ID history starts with the ID.
+#
+# With TARVIX_E2E_SHOTS set to a folder, the screenshots of Ready, Recording
+# and Review are kept there.
+source "$(dirname "$0")/lib.sh"
+: "${TARVIX_CHECK_RECORDING:?TARVIX_CHECK_RECORDING must name the recording checker}"
+start_x 1920x1080x24
+
+prog="$work/prog"
+mkdir -p "$prog"
+ini="$prog/Tarvix2config.ini"
+start_democam "$ini"
+trash="$XDG_DATA_HOME/Trash/files"
+
+"$TARVIX_BIN" --folder "$prog" 2>"$work/tarvix2.err" &
+app=$!
+pids+=($app)
+keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
+main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
+mx=$X
+my=$Y
+W=$WIDTH
+
+shot() { import -window root "$work/$1.png" 2>/dev/null; }
+keep_shot() {
+  [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/$1.png" "$TARVIX_E2E_SHOTS/"
+  return 0
+}
+# The colour of client pixel (x, y) of the last screenshot as "r g b".
+pixel() {
+  /usr/bin/convert "$work/$1.png" -format \
+    "%[fx:int(255*p{$((mx + $2)),$((my + $3))}.r)] %[fx:int(255*p{$((mx + $2)),$((my + $3))}.g)] %[fx:int(255*p{$((mx + $2)),$((my + $3))}.b)]" info:
+}
+is_red() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
+is_dark() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
+# Grey as the demo camera's picture is, not the window's light background.
+is_camera_grey() {
+  read -r r g b <<<"$(pixel "$@")"
+  [ "$r" -lt 200 ] && [ "$r" -gt 20 ] && [ $((r - b)) -lt 15 ] && [ $((b - r)) -lt 15 ]
+}
+no_message_box() { ! xdotool search --onlyvisible --name '^Tarvix2$' >/dev/null 2>&1; }
+wait_for() {  # wait_for SECONDS CHECK ARGS...: takes a screenshot "now" each time
+  local tries=$(($1 * 5))
+  shift
+  for _ in $(seq "$tries"); do
+    shot now
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# The stop and record buttons share the place at the top centre: a point on
+# the round button, left of its word.
+bx=$((W / 2 - 28))
+by=47
+# Left of the keypad, inside the picture (the screen is 1920 x 1080).
+px=$((W / 2 - 350))
+py=540
+
+# Ready: the keypad over the live picture.
+wait_for 10 is_camera_grey now $px $py || fail "Ready: no live picture behind the keypad"
+cp "$work/now.png" "$work/ready.png"
+keep_shot ready
+is_red ready $bx $by || fail "Ready: no red record button"
+
+xdotool windowfocus --sync "$keypad" type 12345
+xdotool key Return  # Start capture
+wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
+
+# F1 restarts: a new file, the first one in the trash.
+sleep 2
+xdotool windowfocus --sync "$main" key F1
+for _ in $(seq 50); do
+  [ -n "$(ls "$trash" 2>/dev/null)" ] && break
+  sleep 0.1
+done
+first=$(ls "$trash" 2>/dev/null)
+[ "$(echo "$first" | wc -w)" -eq 1 ] || fail "F1: the first recording is not in the trash: '$first'"
+case "$first" in 00012345*.wmv) ;; *) fail "F1: trashed '$first'" ;; esac
+
+# About ten seconds of recording; the time pane (above the picture) counts.
+sleep 4
+shot recording
+keep_shot recording
+is_camera_grey recording $px $py || fail "Recording: no live picture"
+sleep 2
+shot recording2
+band="900x160+$((mx + 500))+$((my + 100))"
+changed=$(/usr/bin/compare -metric AE <(/usr/bin/convert "$work/recording.png" -crop "$band" png:-) \
+  <(/usr/bin/convert "$work/recording2.png" -crop "$band" png:-) null: 2>&1 || true)
+[ "${changed%% *}" != "0" ] || fail "Recording: the time pane does not count"
+sleep 4
+no_message_box || fail "a message box appeared while recording"
+xdotool windowfocus --sync "$main" key F2
+wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
+sleep 0.5
+shot review
+keep_shot review
+no_message_box || fail "a message box appeared at the stop"
+recorded=$(ls "$prog/gazou")
+[ "$(echo "$recorded" | wc -w)" -eq 1 ] || fail "gazou holds '$recorded'"
+[ "$recorded" != "$first" ] || fail "the restarted recording reused the first file's name"
+
+# A second recording left with EXIT: its partial file is not kept.
+xdotool windowfocus --sync "$main" key F1
+keypad=$(wait_window '^Input ID$') || fail "F1 in Review: no keypad"
+xdotool windowfocus --sync "$keypad" type 12345
+xdotool key Return
+wait_for 10 is_dark now $bx $by || fail "second recording: the stop button did not appear"
+sleep 1
+[ "$(ls "$prog/gazou" | wc -l)" -eq 2 ] || fail "second recording: no file being written"
+xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
+wait_exit "$app" 20 || fail "exit status $?"
+[ "$(ls "$prog/gazou")" = "$recorded" ] || fail "after EXIT gazou holds '$(ls "$prog/gazou")'"
+[ "$(ls "$trash" | wc -l)" -eq 2 ] || fail "after EXIT the trash holds '$(ls "$trash")'"
+
+# The file, checked by independent tools.
+file="$prog/gazou/$recorded"
+probe=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height,r_frame_rate \
+  -of default=nw=1 "$file")
+for want in codec_name=wmv2 width=640 height=480 r_frame_rate=30/1; do
+  grep -qx "$want" <<<"$probe" || fail "ffprobe: no $want in: $probe"
+done
+# About ten seconds at the demo camera's 30 frames per second.
+report=$("$TARVIX_CHECK_RECORDING" "$file" 640 480 12345 240) || fail "recording check: $report"
+echo "$report"
+
+# The catalogue row and the ID history.
+list="$prog/Tarvix2list.txt"
+[ "$(wc -l <"$list")" -eq 1 ] || fail "catalogue: $(cat "$list")"
+grep -qE "^00012345<tvx>[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}<tvx>[^<]*<tvx><tvx>$file"$'\r'"?\$" "$list" ||
+  fail "catalogue row: $(cat "$list")"
+grep -q $'^ID history:00012345,' "$ini" || fail "ID history: $(grep 'ID history' "$ini")"
+echo "PASS record_demo"
