@@ -40,6 +40,26 @@ Shades shadesOf(const cv::Mat& frame, const cv::Rect& region) {
     return {cv::countNonZero(grey > 200) / n, cv::countNonZero(grey < 100) / n};
 }
 
+// The largest mean grey-level difference between two boxes over any band of
+// the width of a character, so that one wrong digit stands out of the
+// compression noise spread over the whole box.
+constexpr int kCharacterWidth = 10;
+constexpr double kMaxIdDifference = 20;
+
+double worstColumnDifference(const cv::Mat& actual, const cv::Mat& drawn) {
+    cv::Mat a;
+    cv::Mat d;
+    cv::cvtColor(actual, a, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(drawn, d, cv::COLOR_BGR2GRAY);
+    cv::Mat diff;
+    cv::absdiff(a, d, diff);
+    double worst = 0;
+    for (int x = 0; x + kCharacterWidth <= diff.cols; x += 2) {
+        worst = std::max(worst, cv::mean(diff(cv::Rect(x, 0, kCharacterWidth, diff.rows)))[0]);
+    }
+    return worst;
+}
+
 // A box of white with black text: mostly white, with some dark text in it.
 bool isTextBox(const Shades& s) {
     return s.white > 0.6 && s.dark > 0.03;
@@ -89,12 +109,13 @@ int main(int argc, char** argv) {
 
         if (!isTextBox(shadesOf(frame, idBox))) return fail("no white ID box", frames);
         if (!isTextBox(shadesOf(frame, dateBox))) return fail("no white date box", frames);
-        cv::Mat idDiff;
-        cv::absdiff(frame(idBox), expected(idBox), idDiff);
-        const cv::Scalar meanDiff = cv::mean(idDiff);
-        const double diff = (meanDiff[0] + meanDiff[1] + meanDiff[2]) / 3;
+        const double diff = worstColumnDifference(frame(idBox), expected(idBox));
         worstIdDiff = std::max(worstIdDiff, diff);
-        if (diff > 25) return fail("the ID box differs from the one drawn for the ID", frames);
+        if (diff > kMaxIdDifference) {
+            std::printf("FAIL frame %d: the ID box differs from the one drawn for ID %d by %.1f\n",
+                        frames, id, diff);
+            return 1;
+        }
 
         cv::Mat discGrey;
         cv::cvtColor(frame(disc), discGrey, cv::COLOR_BGR2GRAY);
@@ -113,7 +134,7 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "OK %d frames of %dx%d, camera frames %u to %u without a gap or a repeat, "
-        "ID box within %.1f grey levels of the drawn one\n",
+        "ID box within %.1f grey levels of the drawn one in every character band\n",
         frames, W, H, first, previous, worstIdDiff);
     return 0;
 }

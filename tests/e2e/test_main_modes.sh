@@ -3,13 +3,17 @@
 # the keypad and start, see the Recording control set (stop button), stop and
 # see Review (record button, bar), open the whole list, and Quit with the EXIT
 # button; the settings then hold the new ID first in the history and the
-# list's column widths. Message boxes on the way (a build or a machine that
-# cannot record says so) are answered with OK.
+# list's column widths. The camera's address refuses every connection, so
+# the recording gets no frame: at the stop the examiner is told so, no row
+# is listed and the empty file is in the trash.
 source "$(dirname "$0")/lib.sh"
 start_x
 
 prog="$work/prog"
 mkdir -p "$prog"
+democam="${TARVIX_DEMOCAM:-$TARVIX_BUILD_DIR/tools/democam/democam}"
+"$democam" --write-config "$prog/Tarvix2config.ini" --url "http://127.0.0.1:1/?action=stream" ||
+  fail "could not write the settings"
 "$TARVIX_BIN" --folder "$prog" &
 app=$!
 pids+=($app)
@@ -29,12 +33,7 @@ pixel() {
 is_red() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
 is_dark() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
 is_white() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -gt 250 ] && [ "$g" -gt 250 ] && [ "$b" -gt 250 ]; }
-answer_boxes() {
-  local box
-  for box in $(xdotool search --onlyvisible --name '^Tarvix2$' 2>/dev/null || true); do
-    xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
-  done
-}
+message_box() { xdotool search --onlyvisible --name '^Tarvix2$' 2>/dev/null | head -n1; }
 
 # The record and stop buttons share the place at the top centre; a point on
 # the round button, left of its word.
@@ -46,16 +45,22 @@ xdotool windowfocus --sync "$keypad" type 12345
 xdotool key Return
 recording=""
 for _ in $(seq 50); do
-  answer_boxes
   if is_dark $bx $by; then recording=1; break; fi
   sleep 0.2
 done
 [ -n "$recording" ] || fail "Recording: the stop button did not appear"
-answer_boxes
+[ -z "$(message_box)" ] || fail "Recording: a message box before the stop"
 
 xdotool mousemove $((mx + W / 2)) $((my + 47)) click 1  # stop
-sleep 1
-answer_boxes
+box=""
+for _ in $(seq 50); do
+  box=$(message_box)
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "stop: the examiner was not told that nothing was recorded"
+xdotool windowfocus --sync "$box" key Return
+sleep 0.5
 is_red $bx $by || fail "Review: the record button is not back"
 
 xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
@@ -70,4 +75,8 @@ ini="$prog/Tarvix2config.ini"
 grep -q $'^ID history:00012345,00000111,' "$ini" || fail "ID history: $(grep 'ID history' "$ini")"
 grep -q $'^ListAviColumnSizes:120,220,100,500,500\r$' "$ini" || fail "column widths: $(grep ListAvi "$ini")"
 [ "$(wc -l < "$ini")" -eq 18 ] || fail "settings file has $(wc -l < "$ini") lines"
+[ -z "$(ls "$prog/gazou")" ] || fail "gazou holds $(ls "$prog/gazou")"
+[ ! -s "$prog/Tarvix2list.txt" ] || fail "catalogue: $(cat "$prog/Tarvix2list.txt")"
+trashed=$(ls "$XDG_DATA_HOME/Trash/files" 2>/dev/null || true)
+case "$trashed" in 00012345*.wmv) ;; *) fail "trash holds '$trashed'" ;; esac
 echo "PASS main_modes"

@@ -48,6 +48,13 @@ is_camera_grey() {
   read -r r g b <<<"$(pixel "$@")"
   [ "$r" -lt 200 ] && [ "$r" -gt 20 ] && [ $((r - b)) -lt 15 ] && [ $((b - r)) -lt 15 ]
 }
+# differs A B GEOMETRY: screenshots A and B differ within GEOMETRY.
+differs() {
+  local n
+  n=$(/usr/bin/compare -metric AE "$work/$1.png[$3]" "$work/$2.png[$3]" null: 2>&1 || true)
+  [[ "$n" =~ ^[0-9]+$ ]] || fail "compare $1 $2: $n"
+  [ "$n" != "0" ]
+}
 no_message_box() { ! xdotool search --onlyvisible --name '^Tarvix2$' >/dev/null 2>&1; }
 wait_for() {  # wait_for SECONDS CHECK ARGS...: takes a screenshot "now" each time
   local tries=$(($1 * 5))
@@ -95,11 +102,22 @@ keep_shot recording
 is_camera_grey recording $px $py || fail "Recording: no live picture"
 sleep 2
 shot recording2
-band="900x160+$((mx + 500))+$((my + 100))"
-changed=$(/usr/bin/compare -metric AE <(/usr/bin/convert "$work/recording.png" -crop "$band" png:-) \
-  <(/usr/bin/convert "$work/recording2.png" -crop "$band" png:-) null: 2>&1 || true)
-[ "${changed%% *}" != "0" ] || fail "Recording: the time pane does not count"
-sleep 4
+# The band above the picture holds only the time pane.
+differs recording recording2 "900x160+$((mx + 500))+$((my + 100))" ||
+  fail "Recording: the time pane does not count"
+
+# A click into the picture's top-left cell turns the head figure (manual
+# head mode); key 5 turns it straight ahead again.
+figure="90x90+$((mx + 554))+$((my + 280))"
+xdotool mousemove $((mx + 683)) $((my + 374)) click 1
+sleep 0.5
+shot turned
+differs recording turned "$figure" || fail "Recording: a click on the picture did not turn the head figure"
+xdotool windowfocus --sync "$main" key 5
+sleep 0.5
+shot straight
+differs recording straight "$figure" && fail "Recording: key 5 did not turn the head figure straight ahead"
+sleep 3
 no_message_box || fail "a message box appeared while recording"
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"

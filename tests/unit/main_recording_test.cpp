@@ -22,7 +22,7 @@ namespace {
 constexpr int kPictureY = 400;
 
 class RecordingInputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previousDir_ = fs::current_path();
         dir_ = fs::temp_directory_path() /
@@ -170,7 +170,7 @@ TEST_F(RecordingInputTest, AClickChoosesTheHeadCellInManualModeAndResetsTheHeadi
         const char* expected;  // "" when nothing may happen
     };
     const Case cases[] = {
-        {"0", 600, 601, 300, "head.preset:7"},   // one pixel is still a click
+        {"0", 600, 601, 300, "head.preset:7"},    // one pixel is still a click
         {"0", 1300, 1300, 850, "head.preset:3"},  // bottom right cell
         {"0", 900, 900, 500, "head.preset:5"},
         {"0", 100, 100, 100, "head.preset:5"},  // outside the picture
@@ -273,9 +273,9 @@ TEST_F(RecordingInputTest, HeadKeysSetPresetsInManualModeAndAreSwallowedWhileRec
         bool presetSet;
     };
     const Case cases[] = {
-        {MainMode::Recording, "0", true, true},   {MainMode::Recording, "1", true, false},
-        {MainMode::Recording, "2", true, false},  {MainMode::Ready, "0", false, false},
-        {MainMode::Review, "0", false, false},    {MainMode::AllList, "0", false, false},
+        {MainMode::Recording, "0", true, true},  {MainMode::Recording, "1", true, false},
+        {MainMode::Recording, "2", true, false}, {MainMode::Ready, "0", false, false},
+        {MainMode::Review, "0", false, false},   {MainMode::AllList, "0", false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string("mode ") + std::to_string(modeIndex(k.mode)) + ", sensor mode " +

@@ -128,9 +128,8 @@ void CTarvix2Dlg::plugInVideoWorkers() {
     // Called on the worker's thread once the hour-long file is complete.
     recorder_->setFrameLimitHandler(
         [this] { postToUiThread([this] { controller_->recordingReachedItsLimit(); }); });
-    preview_ = std::make_unique<PreviewWorker>(frameSlot_, &sensor_, [this] {
-        return controller_->state().startCountdown > 0;
-    });
+    preview_ = std::make_unique<PreviewWorker>(
+        frameSlot_, &sensor_, [this] { return controller_->state().startCountdown > 0; });
     MainPorts& ports = controller_->ports();
     ports.recorder = recorder_.get();
     ports.preview = preview_.get();
