@@ -112,6 +112,9 @@ CTarvix2Dlg::~CTarvix2Dlg() {
     // Workers end before the frame slot and the state they use; the picture
     // widget unhooks itself from the slot while the slot still exists.
     playback_.reset();
+    // The list views' selection reports reach the controller; the catalogue
+    // and its models go while the controller is still there.
+    catalogue_.reset();
     delete controls_.picture;
     controls_.picture = nullptr;
 }
