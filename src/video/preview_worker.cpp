@@ -7,6 +7,7 @@
 #include "video/camera_reader.h"
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
+#include "video/show_frame.h"
 
 namespace tarvix {
 namespace {
@@ -34,18 +35,13 @@ void PreviewWorker::run() {
     FrameBuffers buffers;
     cv::Size cameraSize;
     while (!thread_.stopRequested()) {
-        // A buffer nobody holds: the last frames may still be on screen or
-        // waiting for the writer.
+        // A buffer nobody holds: the last frame may still be on screen.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
         if (!camera.read(frame)) continue;
         cameraSize = frame.size();
         scaleToCaptureSize(frame, W, H, &buffers);
         drawHeadFigure(frame, 0, headOrientation().readHead(), headModel());
-        PictureContent picture;
-        picture.kind = PictureContent::Kind::Frame;
-        picture.frame = std::move(frame);
-        picture.smoothScaling = true;
-        slot_.put(std::move(picture));
+        showFrame(slot_, frame, true);  // always smooth (HALFTONE), whatever key 14 says
     }
     if (sensor_) sensor_->stopSerial();
     std::this_thread::sleep_for(kEndGrace);

@@ -8,6 +8,7 @@
 #include "video/frame_encoder.h"
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
+#include "video/show_frame.h"
 
 namespace tarvix {
 namespace {
@@ -79,14 +80,9 @@ void RecordingWorker::run(int id) {
         drawRecordingFrame(frame, options, W, H, idText, localTimeNow(),
                            headOrientation().readHead(), headModel());
 
-        PictureContent picture;
-        picture.kind = PictureContent::Kind::Frame;
-        picture.frame = frame;
         // Both settings of key 14 give unsmoothed scaling on screen: "on" is
         // the fast mode, "off" the platform's default, which is the same here.
-        picture.smoothScaling = false;
-        picture.manualGrid = options.manualGrid;
-        slot_.put(std::move(picture));
+        showFrame(slot_, frame, false, options.manualGrid);
 
         if (thread_.stopRequested()) break;  // the frame in hand is shown, not written
         if (encoder.append(frame)) framesWritten_ = encoder.framesAppended();

@@ -128,12 +128,19 @@ TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFra
     EXPECT_NEAR(meanGrey(last, {20, 62, 6, 6}), 200, 20);  // the disc, away from the wireframe
     EXPECT_LT(meanGrey(last, {5, 4, 5, 5}), 60);           // posture mark
 
-    EXPECT_GT(framesShown(slot_), 0);
+    // On screen: the same pictures, unsmoothed, with the grid of the manual
+    // head position (key 5 is "0", manual, by default).
+    std::optional<PictureContent> shown;
+    EXPECT_GT(framesShown(slot_, &shown), 0);
+    ASSERT_TRUE(shown && shown->kind == PictureContent::Kind::Frame);
+    EXPECT_FALSE(shown->smoothScaling);
+    EXPECT_TRUE(shown->manualGrid);
 }
 
 TEST_F(RecordingTest, FrameLimitEndsTheRecordingItselfAfterOneFrameMore) {
     DemoCamera camera({"--size", "320x240"});
     configure(camera.url());
+    config().setText(kKeySensorMode, "1");  // a sensor: no grid on screen
     RecordingWorker worker(slot_, &sensor_, 30);
     std::atomic<int> calls{0};
     worker.setFrameLimitHandler([&] { ++calls; });
@@ -144,6 +151,10 @@ TEST_F(RecordingTest, FrameLimitEndsTheRecordingItselfAfterOneFrameMore) {
     EXPECT_EQ(probeVideo(worker.recordingPath())["nb_read_frames"], "31");
     // Frames of 320 x 240 were doubled to the capture size before writing.
     EXPECT_EQ(probeVideo(worker.recordingPath())["width"], "640");
+    std::optional<PictureContent> shown;
+    framesShown(slot_, &shown);
+    ASSERT_TRUE(shown && shown->kind == PictureContent::Kind::Frame);
+    EXPECT_FALSE(shown->manualGrid);
 }
 
 TEST_F(RecordingTest, FramesLargerThanTheCaptureSizeAreScaledDownAndWritten) {
