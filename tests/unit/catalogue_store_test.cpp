@@ -66,7 +66,8 @@ TEST_F(CatalogueStoreTest, AStoppedRecordingsRowIsOnDiskBeforeTheStopReturns) {
     const fs::path listFile = dir_ / "Tarvix2list.txt";
     {
         std::ofstream(listFile, std::ios::binary)
-            << "00000007<tvx>2020-01-01 10:00<tvx> 05s<tvx>old<tvx>/old/0000000720200101100000.wmv\r\n";
+            << "00000007<tvx>2020-01-01 10:00<tvx> "
+               "05s<tvx>old<tvx>/old/0000000720200101100000.wmv\r\n";
     }
     StoreWithoutViews store;
     MainPorts ports;

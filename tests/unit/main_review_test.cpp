@@ -87,10 +87,8 @@ TEST_F(ReviewTest, ArrowsHoldThePlaybackOnTheSteppedFrame) {
     const Case cases[] = {
         {MainKey::Up, 950, 1000, 995},  // beyond the end: five frames before it
         {MainKey::Down, 50, 1000, 1},   // before the start: frame 1
-        {MainKey::Up, 100, 1000, 200},
-        {MainKey::Down, 500, 1000, 400},
-        {MainKey::Left, 0, 1000, 1},
-        {MainKey::Right, 10, 1000, 11},
+        {MainKey::Up, 100, 1000, 200}, {MainKey::Down, 500, 1000, 400},
+        {MainKey::Left, 0, 1000, 1},   {MainKey::Right, 10, 1000, 11},
         {MainKey::Left, 10, 1000, 9},
     };
     for (const Case& k : cases) {

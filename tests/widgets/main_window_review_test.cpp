@@ -43,7 +43,8 @@ bool near(const QColor& a, const QColor& b) {
 
 QStringList column(QAbstractItemModel* model, int col) {
     QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row) texts << model->index(row, col).data().toString();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, col).data().toString();
     return texts;
 }
 
@@ -51,7 +52,7 @@ QStringList column(QAbstractItemModel* model, int col) {
 
 class MainWindowReviewTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
         QDir::setCurrent(folder_.path());
@@ -118,7 +119,8 @@ private slots:
         // And the reference list shows its recording too.
         QTreeView* refs = list(ControlId::ReferenceList);
         const QModelIndex reference = refs->model()->index(0, 0);
-        QTest::mouseClick(refs->viewport(), Qt::LeftButton, {}, refs->visualRect(reference).center());
+        QTest::mouseClick(refs->viewport(), Qt::LeftButton, {},
+                          refs->visualRect(reference).center());
         QTRY_VERIFY(near(pictureCentre(), kReference.rgb));
         QCOMPARE(dlg_->controller().state().mode, MainMode::Review);
     }

@@ -72,7 +72,8 @@ void MainController::stepFrames(int step) {
 
 void MainController::pressOnBar(int v) {
     PlaybackControl& pc = state_.playback;
-    const BarPress press = barPress(v, pc.rangeStart, pc.rangeEnd, pc.frameCount, layout_.bar.width);
+    const BarPress press =
+        barPress(v, pc.rangeStart, pc.rangeEnd, pc.frameCount, layout_.bar.width);
     state_.barDrag = press.drag;
     state_.dragOffset = press.dragOffset;
     // Held before the worker starts, so it never runs ahead of the press.

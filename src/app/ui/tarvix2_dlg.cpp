@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <optional>
@@ -119,6 +119,9 @@ CTarvix2Dlg::~CTarvix2Dlg() {
     recorder_.reset();
     preview_.reset();
     playback_.reset();
+    // The list views' selection reports reach the controller; the catalogue
+    // and its models go while the controller is still there.
+    catalogue_.reset();
     delete controls_.picture;
     controls_.picture = nullptr;
 }
