@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A recording stopped a moment before the program dies (SIGKILL: no shutdown,
+# no save at exit) is still in the catalogue at the next start: its row is in
+# "Tarvix2list.txt", its file is a complete WMV2 video, and the lists of the
+# restarted program show it. The camera is the demo camera over HTTP.
+source "$(dirname "$0")/lib.sh"
+: "${TARVIX_BUILD_DIR:?TARVIX_BUILD_DIR must name the build folder}"
+start_x
+
+prog="$work/prog"
+mkdir -p "$prog"
+democam="$TARVIX_BUILD_DIR/tools/democam/democam"
+"$democam" --port 0 >"$work/democam.out" 2>"$work/democam.err" &
+pids+=($!)
+port=""
+for _ in $(seq 50); do
+  port=$(sed -n 's/^democam listening on port \([0-9]*\)$/\1/p' "$work/democam.out")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the demo camera did not start: $(cat "$work/democam.err")"
+"$democam" --write-config "$prog/Tarvix2config.ini" --url "http://127.0.0.1:$port/?action=stream" ||
+  fail "could not point the settings at the demo camera"
+
+# The colour of client pixel (x, y) of window geometry ($mx, $my) as "r g b".
+pixel() {
+  import -window root "$work/screen.png" 2>/dev/null
+  /usr/bin/convert "$work/screen.png" -format "%[fx:int(255*p{$((mx + $1)),$((my + $2))}.r)] %[fx:int(255*p{$((mx + $1)),$((my + $2))}.g)] %[fx:int(255*p{$((mx + $1)),$((my + $2))}.b)]" info:
+}
+is_red() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
+is_dark() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
+# True when the client rectangle (x, y, w, h) holds text (dark pixels). The
+# first row of a list is at client y 133..153, under its heading.
+has_text() {
+  import -window root "$work/screen.png" 2>/dev/null
+  local darkest
+  darkest=$(/usr/bin/convert "$work/screen.png" -crop "$3x$4+$((mx + $1))+$((my + $2))" +repage \
+    -colorspace Gray -format "%[fx:int(255*minima)]" info:)
+  [ "$darkest" -lt 100 ]
+}
+
+start_program() {
+  "$TARVIX_BIN" --folder "$prog" 2>>"$work/app.err" &
+  app=$!
+  pids+=($app)
+  keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
+  main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
+  eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
+  mx=$X
+  my=$Y
+  W=$WIDTH
+  H=$HEIGHT
+  # The record and stop buttons share the place at the top centre.
+  bx=$((W / 2 - 28))
+  by=47
+}
+
+start_program
+xdotool windowfocus --sync "$keypad" type 12345
+xdotool key Return  # "Start capture"
+recording=""
+for _ in $(seq 100); do
+  if is_dark $bx $by; then recording=1; break; fi
+  sleep 0.1
+done
+[ -n "$recording" ] || fail "Recording: the stop button did not appear"
+sleep 3
+xdotool windowfocus --sync "$main" key F2
+stopped=""
+for _ in $(seq 100); do
+  if is_red $bx $by; then stopped=1; break; fi
+  sleep 0.05
+done
+[ -n "$stopped" ] || fail "Review: the record button did not come back after F2"
+kill -9 "$app"
+wait "$app" 2>/dev/null || true
+
+list="$prog/Tarvix2list.txt"
+[ -f "$list" ] || fail "no catalogue file after the stop"
+row=$(grep -a '^00012345<tvx>' "$list" || true)
+[ "$(printf '%s\n' "$row" | grep -c .)" -eq 1 ] || fail "catalogue rows of 00012345: $(cat -A "$list")"
+[[ "$row" == *$'<tvx>0<tvx><tvx>'"$prog"/gazou/00012345*.wmv$'\r' ]] ||
+  fail "the row is not the new recording's: $(printf '%s' "$row" | cat -A)"
+video=${row##*<tvx>}
+video=${video%$'\r'}
+[ "$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$video")" = wmv2 ] ||
+  fail "the recording is not a WMV2 video"
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+  -of csv=p=0 "$video")
+[ "${frames:-0}" -gt 10 ] || fail "the recording has ${frames:-no} frames"
+
+# The next start lists it: the ID list of 12345 and the whole list.
+start_program
+xdotool windowfocus --sync "$keypad" type 12345
+xdotool key Escape  # no new recording: Review with that ID's recordings
+sleep 1
+has_text $((W - 205)) 133 190 20 || fail "the ID list does not show the recording"
+xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
+sleep 1
+has_text 10 133 300 20 || fail "the whole list does not show the recording"
+xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
+wait_exit "$app" 20 || fail "exit status $?"
+grep -aq "^00012345<tvx>" "$list" || fail "the row is gone after a normal exit"
+echo "PASS crash_keeps_row"
