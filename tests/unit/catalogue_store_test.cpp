@@ -11,6 +11,7 @@
 #include "app/core/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
+#include "test_folder.h"
 #include "numbered_video.h"
 
 namespace fs = std::filesystem;
@@ -35,19 +36,11 @@ std::string fileText(const fs::path& path) {
 
 class CatalogueStoreTest : public ::testing::Test {
 protected:
+    TestFolder folder_{"tarvix_store_", true};
+    const fs::path& dir_ = folder_.path();
+
     void SetUp() override {
-        previousDir_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("tarvix_store_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "gazou");
-        fs::current_path(dir_);
         recorder.path = (dir_ / "gazou" / "0000004220210301090503.wmv").string();
-    }
-    void TearDown() override {
-        fs::current_path(previousDir_);
-        fs::remove_all(dir_);
     }
 
     EventLog log;
@@ -56,8 +49,6 @@ protected:
     FakeRecorder recorder{log};
     FakePreview preview{log};
     ConfigStore config;
-    fs::path dir_;
-    fs::path previousDir_;
 };
 
 TEST_F(CatalogueStoreTest, AStoppedRecordingsRowIsOnDiskBeforeTheStopReturns) {

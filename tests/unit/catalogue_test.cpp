@@ -10,6 +10,7 @@
 #include "catalogue/recording_names.h"
 #include "numbered_video.h"
 #include "video/video_file.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;
@@ -24,15 +25,13 @@ std::string line(const std::string& id, const std::string& takenAt, const std::s
 
 class CatalogueTest : public ::testing::Test {
 protected:
+    tarvix::testing::TestFolder folder_{"tarvix_cat_", false};
+    const fs::path& dir_ = folder_.path();
+
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tarvix_cat_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "gazou");
         path_ = (dir_ / kCatalogueFileName).string();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void write(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
     std::string read() const {
@@ -55,7 +54,6 @@ protected:
                     recording("0000000520210301100000.wmv"));
     }
 
-    fs::path dir_;
     std::string path_;
 };
 

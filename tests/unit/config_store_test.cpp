@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "config/config_store.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;
@@ -15,15 +16,12 @@ namespace {
 
 class ConfigFileTest : public ::testing::Test {
 protected:
+    tarvix::testing::TestFolder folder_{"tarvix_cfg_", false};
+    const fs::path& dir_ = folder_.path();
+
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tarvix_cfg_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         path_ = (dir_ / kConfigFileName).string();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void write(const std::string& bytes) {
         std::ofstream(path_, std::ios::binary) << bytes;
@@ -43,7 +41,6 @@ protected:
         return out;
     }
 
-    fs::path dir_;
     std::string path_;
     ConfigStore store_;
 };

@@ -8,6 +8,7 @@
 #include "app/core/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;
@@ -19,20 +20,11 @@ namespace {
 // is the current directory for the test (the settings file lives there).
 class ControllerTest : public ::testing::Test {
   protected:
+    TestFolder folder_{"tarvix_ctl_", true};
+    const fs::path& dir_ = folder_.path();
+
     void SetUp() override {
-        previousDir_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("tarvix_ctl_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "gazou");
-        fs::current_path(dir_);
-        captureProgramFolder();
         recorder.path = (dir_ / "gazou" / "0000004220210301090503.wmv").string();
-    }
-    void TearDown() override {
-        fs::current_path(previousDir_);
-        fs::remove_all(dir_);
     }
 
     MainPorts allPorts() {
@@ -76,8 +68,6 @@ class ControllerTest : public ::testing::Test {
     FakeCamera camera{log};
     FakeRebuild rebuild{log};
     ConfigStore config;
-    fs::path dir_;
-    fs::path previousDir_;
 };
 
 TEST_F(ControllerTest, RecordingStartsOnTheFifthTickAfterThePreviewHasEnded) {

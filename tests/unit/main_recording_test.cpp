@@ -10,6 +10,7 @@
 #include "app/core/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;
@@ -23,21 +24,12 @@ constexpr int kPictureY = 400;
 
 class RecordingInputTest : public ::testing::Test {
   protected:
+    TestFolder folder_{"tarvix_recinput_", true};
+    const fs::path& dir_ = folder_.path();
+
     void SetUp() override {
-        previousDir_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("tarvix_recinput_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "gazou");
-        fs::current_path(dir_);
-        captureProgramFolder();
         recorder.path = (dir_ / "gazou" / "0000004220210301090503.wmv").string();
         c.setMillisecondClock([this] { return nowMs; });
-    }
-    void TearDown() override {
-        fs::current_path(previousDir_);
-        fs::remove_all(dir_);
     }
 
     MainPorts ports() {
@@ -83,8 +75,6 @@ class RecordingInputTest : public ::testing::Test {
     ConfigStore config;
     long long nowMs = 10000;
     MainController c{view, config, ports()};
-    fs::path dir_;
-    fs::path previousDir_;
 };
 
 TEST_F(RecordingInputTest, DragStepsTheOffsetByFiveEachTimeItPassesFifteenPixels) {

@@ -10,6 +10,7 @@
 #include "app/core/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;
@@ -26,22 +27,13 @@ constexpr int kPictureCentreY = 562;
 
 class ReviewTest : public ::testing::Test {
 protected:
+    TestFolder folder_{"tarvix_review_", true};
+    const fs::path& dir_ = folder_.path();
+
     void SetUp() override {
-        previousDir_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("tarvix_review_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "gazou");
-        fs::current_path(dir_);
-        captureProgramFolder();
         recording = (dir_ / "gazou" / "0000004220210301090503.wmv").string();
         std::ofstream(recording) << "frames";
         c.repaint();
-    }
-    void TearDown() override {
-        fs::current_path(previousDir_);
-        fs::remove_all(dir_);
     }
 
     MainPorts ports() {
@@ -73,8 +65,6 @@ protected:
     ConfigStore config;
     MainController c{view, config, ports()};
     std::string recording;
-    fs::path dir_;
-    fs::path previousDir_;
 };
 
 TEST_F(ReviewTest, ArrowsHoldThePlaybackOnTheSteppedFrame) {
