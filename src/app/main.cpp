@@ -1,6 +1,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +20,12 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
+    // Standard buttons (OK, Cancel) in the examiner's language, e.g. Japanese.
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(), "qtbase", "_",
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(&qtTranslations);
+    }
     tarvix::CTarvix2App tarvix;
     return tarvix.run();
 }
