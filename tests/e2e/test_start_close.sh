@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # First run in an empty folder: the settings file appears with the eighteen
-# default lines in CR LF, the folder "gazou" is created, and closing the
-# program (SIGTERM closes it exactly like the close box) keeps them.
+# default lines in CR LF and the folder "gazou" is created; closing the
+# program with its EXIT button keeps them. A second run is ended by SIGTERM
+# while the ID keypad is open: that closes the keypad and then the window
+# exactly like the close box, and saves the same way.
 source "$(dirname "$0")/lib.sh"
 start_x
 
@@ -10,10 +12,14 @@ mkdir -p "$prog"
 "$TARVIX_BIN" --folder "$prog" &
 app=$!
 pids+=($app)
-wait_window 'Tarvix2\(IPcamera\) Version4\.6' >/dev/null || fail "main window did not appear"
+keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
+main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
 [ -d "$prog/gazou" ] || fail "folder gazou missing while running"
 
-kill -TERM "$app"
+xdotool windowfocus --sync "$keypad" key Escape  # no ID: the window goes to Review
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + WIDTH - 48)) $((Y + 57)) click 1  # EXIT
 wait_exit "$app" 20 || fail "program exit status $?"
 
 ini="$prog/Tarvix2config.ini"
@@ -46,4 +52,15 @@ if [ "$actual" != "$expected" ]; then
   fail "settings file differs from the eighteen defaults"
 fi
 [ ! -e "$ini.tmp" ] || fail "temporary settings file left behind"
+
+rm "$ini"
+"$TARVIX_BIN" --folder "$prog" &
+app=$!
+pids+=($app)
+wait_window '^Input ID$' >/dev/null || fail "second run: the ID keypad did not open"
+kill -TERM "$app"
+wait_exit "$app" 20 || fail "second run: exit status $?"
+actual=$(cat "$ini"; echo x)
+actual=${actual%x}
+[ "$actual" = "$expected" ] || fail "second run: settings not saved on SIGTERM"
 echo "PASS start_close"
