@@ -30,6 +30,8 @@ struct ModeCase {
     std::set<C> shown;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode); }
+
 class ModeTable : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeTable, ShowsExactlyTheModesControls) {

@@ -13,6 +13,9 @@ struct LayoutCase {
     int barTop;
 };
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutExamples : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutExamples, PictureAndBarFollowTheBoundsAndTheAspect) {
