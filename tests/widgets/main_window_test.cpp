@@ -247,6 +247,26 @@ class MainWindowTest : public QObject {
         QCOMPARE(pixelOf(picture, r.center().x(), r.center().y()), QColor(Qt::white));
     }
 
+    void fillIsNotCoveredByAStoppedWorkersLastFrame() {
+        dlg_->showNormal();
+        dlg_->resize(1920, 1040);
+        QTRY_COMPARE(pictureGeometry().picture().width, 800);
+        const QRect r = toQRect(pictureGeometry().picture());
+        // The worker's last frame is put, then the worker is gone; the
+        // window fills the picture before its event loop takes the frame.
+        std::thread worker([this] {
+            PictureContent content;
+            content.kind = PictureContent::Kind::Frame;
+            content.frame = cv::Mat(48, 64, CV_8UC3, cv::Scalar(255, 0, 0));
+            dlg_->frameSlot().put(std::move(content));
+        });
+        worker.join();
+        dlg_->fillPictureWhite();
+        QCoreApplication::processEvents();
+        QWidget* picture = dlg_->controls().picture;
+        QCOMPARE(pixelOf(picture, r.center().x(), r.center().y()), QColor(Qt::white));
+    }
+
     void columnWidthsGoBackAsTheyCame() {
         const ColumnWidths widths{75, 180, 60, 320, 410};
         dlg_->setupListColumns(widths);

@@ -50,10 +50,17 @@ PictureWidget::~PictureWidget() {
 }
 
 void PictureWidget::takeFromSlot() {
-    if (auto picture = slot_.take()) showContent(std::move(*picture));
+    if (auto picture = slot_.take()) setContent(std::move(*picture));
 }
 
 void PictureWidget::showContent(PictureContent content) {
+    // A picture still waiting in the slot was put by a worker that has been
+    // stopped before this command: taken later, it would cover the fill.
+    slot_.take();
+    setContent(std::move(content));
+}
+
+void PictureWidget::setContent(PictureContent content) {
     content_ = std::move(content);
     update();
 }

@@ -17,7 +17,8 @@ class PictureWidget : public QWidget {
     PictureWidget(FrameSlot& slot, QWidget* parent);
     ~PictureWidget() override;
 
-    // Shows a plain fill (the window's own commands, e.g. the whole list).
+    // Shows a plain fill (the window's own commands, e.g. the whole list),
+    // in place of anything a worker left in the slot.
     void showContent(PictureContent content);
     void setFaceColour(const QColor& face) { face_ = face; }
     // What is shown now (tests and the repaint read it).
@@ -28,6 +29,7 @@ class PictureWidget : public QWidget {
 
   private:
     Q_INVOKABLE void takeFromSlot();
+    void setContent(PictureContent content);
 
     FrameSlot& slot_;
     std::optional<PictureContent> content_;
