@@ -354,6 +354,21 @@ TEST_F(RecordingInputTest, ARecordingWithoutFramesIsReportedNotListedAndItsFileT
     }
 }
 
+TEST_F(RecordingInputTest, AnEmptyRecordingWhosePathTheSystemRefusesIsStillReported) {
+    // A save folder whose name is longer than a file name may be: the writer
+    // could not create the file, and asking whether it exists fails too.
+    recorder.frames = 0;
+    recorder.why = RecordingProblem::WriterNotOpen;
+    recorder.path = (dir_ / std::string(300, 'g') / "0000004220210301090503.wmv").string();
+    startRecording();
+    view.messages.clear();
+    c.handleKey(MainKey::F2, false);
+    EXPECT_EQ(c.state().mode, MainMode::Review);
+    EXPECT_FALSE(log.has("trash:" + recorder.path));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find("could not be created"), std::string::npos);
+}
+
 TEST_F(RecordingInputTest, TheFrameLimitEndsInReviewUnlessTheRecordingWasAlreadyLeft) {
     startRecording();
     c.recordingReachedItsLimit();

@@ -171,8 +171,7 @@ void MainController::tick() {
             const bool oldGone = !ports_.recorder || !ports_.recorder->active();
             if (state_.restartCountdown > 0 && oldGone && --state_.restartCountdown == 0) {
                 if (ports_.recorder) {
-                    const std::string old = ports_.recorder->recordingPath();
-                    if (!old.empty() && std::filesystem::exists(old)) discardFile(old);
+                    discardFile(ports_.recorder->recordingPath());
                 }
                 startRecordingWorker();
                 if (ports_.head) ports_.head->armHeadingReset();
@@ -234,7 +233,7 @@ void MainController::stopRecording() {
 }
 
 void MainController::dropEmptyRecording(const std::string& path, RecordingProblem problem) {
-    if (!path.empty() && std::filesystem::exists(path)) discardFile(path);
+    discardFile(path);
     // The live picture of a recording that wrote nothing must not stay on
     // screen looking like one.
     view_.fillPictureWhite();
@@ -298,6 +297,10 @@ void MainController::about() {
 }
 
 void MainController::discardFile(const std::string& path) {
+    // A path that cannot be checked counts as absent: there is nothing the
+    // examiner could be told about, and shutdown must go on to the saves.
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return;
     if (!ports_.trash->moveToTrash(path)) view_.showMessage(kTrashFailedText + path);
 }
 

@@ -152,6 +152,8 @@ class MainController {
     bool trimOwnerMatches() const;
     void stopPlaybackAndPreview();
     void waitForWorkers(int timeoutMs);
+    // Moves a recording's file to the trash (nothing for an empty path or a
+    // file that is not there) and reports a move that failed.
     void discardFile(const std::string& path);
     void saveSettingsAndCatalogue();
 

@@ -69,8 +69,7 @@ void MainController::onDestroy() {
 
     if (state_.mode == MainMode::Recording && ports_.recorder) {
         // A recording that was not stopped is not kept.
-        const std::string path = ports_.recorder->recordingPath();
-        if (!path.empty() && std::filesystem::exists(path)) discardFile(path);
+        discardFile(ports_.recorder->recordingPath());
     }
     std::error_code
         ignored;  // the folder was the current one at start; saving reports its own failure
