@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kNameFormat = "%08d%04d%02d%02d%02d%02d%02d.wmv";
 constexpr const char* kLabelFormat = "%08d %04d-%02d-%02d %02d:%02d";
-constexpr const char* kDefaultFolderName = "gazou";
 constexpr const char* kNoId = "00000000";
 constexpr std::size_t kIdDigits = 8;
 
@@ -99,7 +98,7 @@ bool pathTaken(const std::string& path) {
 
 std::string recordingFolder() {
     std::string folder = configText(kKeySaveFolder);
-    if (folder.empty()) return joinPath(programFolder(), kDefaultFolderName);
+    if (folder.empty()) return joinPath(programFolder(), kRecordingFolderName);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }

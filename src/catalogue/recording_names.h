@@ -37,6 +37,9 @@ struct RecordingName {
     std::string rest;  // what follows the seconds, normally ".wmv"
 };
 
+// The recordings' folder in the program folder, used when key 16 is empty.
+inline constexpr const char* kRecordingFolderName = "gazou";
+
 // Key 16 when not empty, otherwise programFolder + "/gazou". No trailing '/'
 // (except for the root folder itself). Read anew at each call.
 std::string recordingFolder();

@@ -4,6 +4,7 @@
 #include "app/core/app_texts.h"
 #include "app/core/main_controller.h"
 #include "app/core/program_folder.h"
+#include "catalogue/recording_names.h"
 #include "config/config_store.h"
 
 namespace tarvix {
