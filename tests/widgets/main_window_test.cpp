@@ -5,15 +5,12 @@
 
 #include "app/core/geometry.h"
 #include "app/ui/digit_strip.h"
+#include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
 
 using namespace tarvix;
 
 namespace {
-
-QRect toQRect(const Rect& r) {
-    return QRect(r.x, r.y, r.width, r.height);
-}
 
 // True when `region` of `drawn` shows exactly the pixels of `cell` of the strip.
 bool sameAsStrip(const QImage& drawn, const QRect& region, const QRect& cell) {

@@ -4,6 +4,7 @@
 #include <QPolygon>
 
 #include "app/ui/digit_strip.h"
+#include "app/ui/qt_rect.h"
 
 namespace tarvix {
 namespace {
@@ -117,9 +118,9 @@ QImage composeBarImage(const BarPicture& bar, const QColor& face) {
     img.fill(face);
     if (!bar.marks) return img;
     QPainter p(&img);
-    p.fillRect(QRect(bar.track.x, bar.track.y, bar.track.width, bar.track.height), kBarTrack);
+    p.fillRect(toQRect(bar.track), kBarTrack);
     if (bar.range.width > 0) {
-        p.fillRect(QRect(bar.range.x, bar.range.y, bar.range.width, bar.range.height), kBarRange);
+        p.fillRect(toQRect(bar.range), kBarRange);
     }
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(kRangeHandle);

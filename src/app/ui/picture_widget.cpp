@@ -3,13 +3,10 @@
 #include <QPainter>
 
 #include "app/core/geometry.h"
+#include "app/ui/qt_rect.h"
 
 namespace tarvix {
 namespace {
-
-QRect toQRect(const Rect& r) {
-    return QRect(r.x, r.y, r.width, r.height);
-}
 
 QColor rgbColour(std::uint32_t rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);

@@ -8,6 +8,7 @@
 
 #include "app/ui/button_images.h"
 #include "app/ui/display_drawing.h"
+#include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/cget_new_id.h"
@@ -18,10 +19,6 @@ namespace {
 // Message boxes carry the program's name, as the framework's own boxes do;
 // never the window title, which names the running main window.
 constexpr const char* kMessageCaption = "Tarvix2";
-
-QRect toQRect(const Rect& r) {
-    return QRect(r.x, r.y, r.width, r.height);
-}
 
 // Installed faces that stand in for the Windows faces of key 12.
 QStringList familiesFor(const std::string& face) {

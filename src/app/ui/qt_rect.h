@@ -1,0 +1,13 @@
+#pragma once
+#include <QRect>
+
+#include "app/core/geometry.h"
+
+namespace tarvix {
+
+// The core's rectangle (which knows no Qt) as Qt's.
+inline QRect toQRect(const Rect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
+}  // namespace tarvix
