@@ -264,6 +264,24 @@ class MainWindowTest : public QObject {
         QCOMPARE(pixelOf(picture, r.center().x(), r.center().y()), QColor(Qt::white));
     }
 
+    void playMarkIsTheGreyTriangleLeftOfTheCentre() {
+        dlg_->showNormal();
+        dlg_->resize(1920, 1040);
+        QTRY_COMPARE(pictureGeometry().picture().width, 800);
+        PictureContent marked;
+        marked.fillRgb = 0xFFFFFF;
+        marked.playMark = true;
+        dlg_->frameSlot().put(std::move(marked));
+        QWidget* picture = dlg_->controls().picture;
+        // Picture (560, 262) 800 x 600: the triangle's flat side at x 930,
+        // its tip on row 562 at x 989.
+        QTRY_COMPARE(pixelOf(picture, 931, 562), QColor(200, 200, 200));
+        QCOMPARE(pixelOf(picture, 987, 561), QColor(200, 200, 200));
+        QCOMPARE(pixelOf(picture, 929, 562), QColor(Qt::white));
+        QCOMPARE(pixelOf(picture, 990, 561), QColor(Qt::white));
+        QCOMPARE(pixelOf(picture, 980, 535), QColor(Qt::white));
+    }
+
     void columnWidthsGoBackAsTheyCame() {
         const ColumnWidths widths{75, 180, 60, 320, 410};
         dlg_->setupListColumns(widths);

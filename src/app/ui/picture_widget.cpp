@@ -4,6 +4,7 @@
 
 #include "app/core/geometry.h"
 #include "app/ui/qt_rect.h"
+#include "video/playback_math.h"
 
 namespace tarvix {
 namespace {
@@ -22,13 +23,9 @@ void drawManualGrid(QPainter& p, const QRect& r) {
     p.drawLine(x + 2 * w / 3, y, x + 2 * w / 3, y + h);
 }
 
-// A grey triangle pointing right, 60 pixels high, left of the centre.
-void drawPlayMark(QPainter& p, const QRect& r) {
-    const QColor grey(200, 200, 200);
-    const int cx = r.x() + r.width() / 2 - 30;
-    const int cy = r.y() + r.height() / 2;
-    for (int k = 0; k < 30; ++k) p.fillRect(cx, cy - 30 + k, 2 * k, 1, grey);
-    for (int k = 0; k < 30; ++k) p.fillRect(cx, cy + k, 60 - 2 * k, 1, grey);
+void drawPlayMark(QPainter& p, const Rect& picture) {
+    const QColor grey(kPlayMarkGrey, kPlayMarkGrey, kPlayMarkGrey);
+    for (const Rect& strip : playMarkStrips(picture)) p.fillRect(toQRect(strip), grey);
 }
 
 }  // namespace
@@ -64,7 +61,8 @@ void PictureWidget::setContent(PictureContent content) {
 
 void PictureWidget::paintEvent(QPaintEvent*) {
     if (!content_) return;
-    const QRect r = toQRect(pictureGeometry().picture());
+    const Rect picture = pictureGeometry().picture();
+    const QRect r = toQRect(picture);
     QPainter p(this);
     const PictureContent& c = *content_;
     if (c.clearLeftStrip) p.fillRect(QRect(r.x() - 32, r.y(), 32, r.height()), face_);
@@ -77,7 +75,7 @@ void PictureWidget::paintEvent(QPaintEvent*) {
         p.drawImage(r, frame);
     }
     if (c.manualGrid) drawManualGrid(p, r);
-    if (c.playMark) drawPlayMark(p, r);
+    if (c.playMark) drawPlayMark(p, picture);
 }
 
 }  // namespace tarvix
