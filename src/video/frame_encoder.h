@@ -29,7 +29,6 @@ public:
     // more after 100 ms. True when the writer is open (the thread then runs).
     bool open(const std::string& path, cv::Size size);
     bool isOpen() const { return thread_.joinable(); }
-    cv::Size frameSize() const { return size_; }
 
     // Queues a frame of the writer's size; the frame must not be changed
     // afterwards. Waits while the queue is full. False (nothing queued) when

@@ -9,7 +9,7 @@ inline constexpr const char* kConfigSaveFailedText = "SaveCon Tarvix2config.ini 
 inline constexpr const char* kListSaveFailedText = "list_text open err";
 inline constexpr const char* kRebuildOfferText =
     "Tarvix2list.txt(video files)がありませんので、作ります。";
-// This build has no recording worker: the examiner must not believe the
+// Shown when no recorder is plugged in: the examiner must not believe the
 // patient is being recorded.
 inline constexpr const char* kNoRecorderText =
     "Recording is not available in this build: nothing is being recorded.";
