@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "catalogue/recording_names.h"
 #include "util/text.h"
 
 namespace tarvix {
@@ -86,13 +87,12 @@ std::string IdList::heading(int column) const {
 }
 
 void IdList::fill(int id, const AllList& all) {
-    char idText[16];
-    std::snprintf(idText, sizeof idText, "%08d", id);
+    const std::string idDigits = eightDigitId(id);
     // The all list is walked from the top and each match goes to the top of
     // this list, so this list is the all list's file order, filtered.
     std::vector<Row> rows;
     for (const CatalogueRow& row : all.rowsInFileOrder()) {
-        if (contains(row.id, idText)) rows.push_back({row.takenAt, row.path});
+        if (contains(row.id, idDigits)) rows.push_back({row.takenAt, row.path});
     }
     id_ = id;
     filled_ = true;

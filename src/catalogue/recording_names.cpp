@@ -70,12 +70,6 @@ bool hasNul(std::string_view path) {
     return path.find('\0') != std::string_view::npos;
 }
 
-std::string idText(int id) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08d", id);
-    return buf;
-}
-
 // True when a file name at least as long as a recording name ends `path`, so
 // that the fixed positions counted from the end lie inside the name.
 bool nameHoldsFixedFields(std::string_view path) {
@@ -95,6 +89,12 @@ bool pathTaken(const std::string& path) {
 }
 
 }  // namespace
+
+std::string eightDigitId(int id) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08d", id);
+    return buf;
+}
 
 std::string recordingFolder() {
     std::string folder = configText(kKeySaveFolder);
@@ -159,14 +159,14 @@ std::optional<std::string> referenceCopyPath(std::string_view path) {
     if (!contains(path, ".avi") && !contains(path, ".wmv")) return std::nullopt;
     if (path[path.size() - kYearFromEnd] != '2') return std::nullopt;
     std::string copy(path);
-    copy.replace(copy.size() - kIdFromEnd, kIdDigits, idText(kReferenceCopyId));
+    copy.replace(copy.size() - kIdFromEnd, kIdDigits, eightDigitId(kReferenceCopyId));
     return copy;
 }
 
 std::string pathWithId(std::string_view path, int newId) {
     if (!isId(newId) || hasNul(path) || !nameHoldsFixedFields(path)) return {};
     std::string out(path);
-    out.replace(out.size() - kIdFromEnd, kIdDigits, idText(newId));
+    out.replace(out.size() - kIdFromEnd, kIdDigits, eightDigitId(newId));
     return out;
 }
 

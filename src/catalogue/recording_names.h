@@ -37,6 +37,9 @@ struct RecordingName {
     std::string rest;  // what follows the seconds, normally ".wmv"
 };
 
+// An ID as the eight digits of a recording's name, "%08d".
+std::string eightDigitId(int id);
+
 // The recordings' folder in the program folder, used when key 16 is empty.
 inline constexpr const char* kRecordingFolderName = "gazou";
 

@@ -1,7 +1,6 @@
 #include "app/core/main_controller.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/core/app_texts.h"
@@ -153,9 +152,8 @@ void MainController::startCaptureFlow() {
     if (result.accepted) {
         view_.startMainTimer();
         resetReviewRange();
-        char idText[16];
-        std::snprintf(idText, sizeof idText, "%08d", state_.currentId);
-        config_.setText(kKeyIdHistory, rememberId(config_.text(kKeyIdHistory), idText));
+        config_.setText(kKeyIdHistory,
+                        rememberId(config_.text(kKeyIdHistory), eightDigitId(state_.currentId)));
     } else {
         view_.drawNumberBox(ControlId::IdDisplay, state_.currentId);
         setMode(MainMode::Review);
