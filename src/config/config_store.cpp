@@ -197,5 +197,8 @@ ConfigStore& config() {
 
 std::string configLoadDamagedMessage() { return formatDamaged("LoadCon"); }
 std::string configSaveDamagedMessage() { return formatDamaged("SaveCon"); }
+std::string configSaveFailedMessage() {
+    return std::string("SaveCon ") + kConfigFileName + " could not be written.";
+}
 
 }  // namespace tarvix

@@ -105,5 +105,7 @@ inline int configSecond(int key) { return config().secondValue(key); }
 // Message texts of the two integrity checks, with the file name filled in.
 std::string configLoadDamagedMessage();
 std::string configSaveDamagedMessage();
+// Shown when the settings could not be written at exit.
+std::string configSaveFailedMessage();
 
 }  // namespace tarvix

@@ -4,7 +4,6 @@ namespace tarvix {
 
 inline constexpr const char* kWindowTitle = "Tarvix2(IPcamera) Version4.6 - 2020/12/05";
 inline constexpr const char* kNowRunningText = "Now running !";
-inline constexpr const char* kConfigSaveFailedText = "SaveCon Tarvix2config.ini could not be written.";
 
 inline constexpr const char* kListSaveFailedText = "list_text open err";
 inline constexpr const char* kRebuildOfferText =

@@ -85,7 +85,7 @@ void MainController::saveSettingsAndCatalogue() {
     if (!config_.keySixValid()) {
         view_.showMessage(configSaveDamagedMessage());
     } else if (!saved) {
-        view_.showMessage(kConfigSaveFailedText);
+        view_.showMessage(configSaveFailedMessage());
     }
     if (!ports_.catalogue->save()) view_.showMessage(kListSaveFailedText);
 }

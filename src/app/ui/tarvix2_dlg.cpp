@@ -202,16 +202,19 @@ void CTarvix2Dlg::onDestroy() {
 }
 
 void CTarvix2Dlg::closeLikeCloseBox() {
-    if (!closeRequested_) controller_->closeBox();
-    closeRequested_ = true;
+    runCloseBoxOnce();
     reject();
 }
 
 void CTarvix2Dlg::closeEvent(QCloseEvent* event) {
-    // The close box; Quit has already stopped what it stops.
+    runCloseBoxOnce();
+    QDialog::closeEvent(event);
+}
+
+void CTarvix2Dlg::runCloseBoxOnce() {
+    // Quit (closeWindow) has already stopped what it stops.
     if (!closeRequested_) controller_->closeBox();
     closeRequested_ = true;
-    QDialog::closeEvent(event);
 }
 
 void CTarvix2Dlg::resizeEvent(QResizeEvent* event) {

@@ -99,6 +99,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     // in one event give one repaint).
     void scheduleRepaint();
     void openMenu();
+    // The close box's steps, once, whichever way the window is closed.
+    void runCloseBoxOnce();
 
     FrameSlot frameSlot_;
     MainControls controls_;
