@@ -102,3 +102,33 @@ start_democam() {
   "$bin" --write-config "$settings" --url "http://127.0.0.1:$democam_port/?action=stream" ||
     fail "could not point $settings at the demo camera"
 }
+
+# Starts the program in folder $1 (its stderr into $work/app.err) and waits
+# for the ID keypad and the main window; sets `app`, `keypad`, `main`, the
+# window's place and size `mx` `my` `W` `H`, and `bx` `by`, a point on the
+# round record/stop button that shares the top centre.
+start_program() {
+  "$TARVIX_BIN" --folder "$1" 2>>"$work/app.err" &
+  app=$!
+  pids+=($app)
+  keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
+  main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
+  eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
+  mx=$X
+  my=$Y
+  W=$WIDTH
+  H=$HEIGHT
+  bx=$((W / 2 - 28))
+  by=47
+}
+
+# pixel SHOT X Y: the colour of client pixel (X, Y) in screenshot SHOT as
+# "r g b"; the shot "now" is taken afresh.
+pixel() {
+  [ "$1" = now ] && import -window root "$work/now.png" 2>/dev/null
+  /usr/bin/convert "$work/$1.png" -format \
+    "%[fx:int(255*p{$((mx + $2)),$((my + $3))}.r)] %[fx:int(255*p{$((mx + $2)),$((my + $3))}.g)] %[fx:int(255*p{$((mx + $2)),$((my + $3))}.b)]" info:
+}
+is_red() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
+is_dark() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
+is_white() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 250 ] && [ "$g" -gt 250 ] && [ "$b" -gt 250 ]; }

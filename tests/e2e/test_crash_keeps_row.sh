@@ -9,26 +9,8 @@ start_x
 
 prog="$work/prog"
 mkdir -p "$prog"
-democam="$TARVIX_BUILD_DIR/tools/democam/democam"
-"$democam" --port 0 >"$work/democam.out" 2>"$work/democam.err" &
-pids+=($!)
-port=""
-for _ in $(seq 50); do
-  port=$(sed -n 's/^democam listening on port \([0-9]*\)$/\1/p' "$work/democam.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the demo camera did not start: $(cat "$work/democam.err")"
-"$democam" --write-config "$prog/Tarvix2config.ini" --url "http://127.0.0.1:$port/?action=stream" ||
-  fail "could not point the settings at the demo camera"
+start_democam "$prog/Tarvix2config.ini"
 
-# The colour of client pixel (x, y) of window geometry ($mx, $my) as "r g b".
-pixel() {
-  import -window root "$work/screen.png" 2>/dev/null
-  /usr/bin/convert "$work/screen.png" -format "%[fx:int(255*p{$((mx + $1)),$((my + $2))}.r)] %[fx:int(255*p{$((mx + $1)),$((my + $2))}.g)] %[fx:int(255*p{$((mx + $1)),$((my + $2))}.b)]" info:
-}
-is_red() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
-is_dark() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
 # True when the client rectangle (x, y, w, h) holds text (dark pixels). The
 # first row of a list is at client y 133..153, under its heading.
 has_text() {
@@ -39,28 +21,13 @@ has_text() {
   [ "$darkest" -lt 100 ]
 }
 
-start_program() {
-  "$TARVIX_BIN" --folder "$prog" 2>>"$work/app.err" &
-  app=$!
-  pids+=($app)
-  keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
-  main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
-  eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
-  mx=$X
-  my=$Y
-  W=$WIDTH
-  H=$HEIGHT
-  # The record and stop buttons share the place at the top centre.
-  bx=$((W / 2 - 28))
-  by=47
-}
 
-start_program
+start_program "$prog"
 xdotool windowfocus --sync "$keypad" type 12345
 xdotool key Return  # "Start capture"
 recording=""
 for _ in $(seq 100); do
-  if is_dark $bx $by; then recording=1; break; fi
+  if is_dark now $bx $by; then recording=1; break; fi
   sleep 0.1
 done
 [ -n "$recording" ] || fail "Recording: the stop button did not appear"
@@ -68,7 +35,7 @@ sleep 3
 xdotool windowfocus --sync "$main" key F2
 stopped=""
 for _ in $(seq 100); do
-  if is_red $bx $by; then stopped=1; break; fi
+  if is_red now $bx $by; then stopped=1; break; fi
   sleep 0.05
 done
 [ -n "$stopped" ] || fail "Review: the record button did not come back after F2"
@@ -90,7 +57,7 @@ frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream
 [ "${frames:-0}" -gt 10 ] || fail "the recording has ${frames:-no} frames"
 
 # The next start lists it: the ID list of 12345 and the whole list.
-start_program
+start_program "$prog"
 xdotool windowfocus --sync "$keypad" type 12345
 xdotool key Escape  # no new recording: Review with that ID's recordings
 sleep 1

@@ -14,38 +14,17 @@ mkdir -p "$prog"
 democam="${TARVIX_DEMOCAM:-$TARVIX_BUILD_DIR/tools/democam/democam}"
 "$democam" --write-config "$prog/Tarvix2config.ini" --url "http://127.0.0.1:1/?action=stream" ||
   fail "could not write the settings"
-"$TARVIX_BIN" --folder "$prog" &
-app=$!
-pids+=($app)
-keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
-main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
-mx=$X
-my=$Y
-W=$WIDTH
-H=$HEIGHT
+start_program "$prog"
 
-# The colour of client pixel (x, y) as "r g b".
-pixel() {
-  import -window root "$work/screen.png" 2>/dev/null
-  /usr/bin/convert "$work/screen.png" -format "%[fx:int(255*p{$((mx + $1)),$((my + $2))}.r)] %[fx:int(255*p{$((mx + $1)),$((my + $2))}.g)] %[fx:int(255*p{$((mx + $1)),$((my + $2))}.b)]" info:
-}
-is_red() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
-is_dark() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
-is_white() { read -r r g b <<<"$(pixel "$1" "$2")"; [ "$r" -gt 250 ] && [ "$g" -gt 250 ] && [ "$b" -gt 250 ]; }
 message_box() { xdotool search --onlyvisible --name '^Tarvix2$' 2>/dev/null | head -n1; }
 
-# The record and stop buttons share the place at the top centre; a point on
-# the round button, left of its word.
-bx=$((W / 2 - 28))
-by=47
-is_red $bx $by || fail "Ready: no red record button at the top centre"
+is_red now $bx $by || fail "Ready: no red record button at the top centre"
 
 xdotool windowfocus --sync "$keypad" type 12345
 xdotool key Return
 recording=""
 for _ in $(seq 50); do
-  if is_dark $bx $by; then recording=1; break; fi
+  if is_dark now $bx $by; then recording=1; break; fi
   sleep 0.2
 done
 [ -n "$recording" ] || fail "Recording: the stop button did not appear"
@@ -61,12 +40,12 @@ done
 [ -n "$box" ] || fail "stop: the examiner was not told that nothing was recorded"
 xdotool windowfocus --sync "$box" key Return
 sleep 0.5
-is_red $bx $by || fail "Review: the record button is not back"
+is_red now $bx $by || fail "Review: the record button is not back"
 
 xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
 sleep 1
-is_white $((W / 2)) $((H / 2)) || fail "AllList: the whole list does not cover the window"
-is_red $bx $by && fail "AllList: the record button still shows"
+is_white now $((W / 2)) $((H / 2)) || fail "AllList: the whole list does not cover the window"
+is_red now $bx $by && fail "AllList: the record button still shows"
 
 xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
 wait_exit "$app" 20 || fail "exit status $?"

@@ -21,28 +21,13 @@ ini="$prog/Tarvix2config.ini"
 start_democam "$ini"
 trash="$XDG_DATA_HOME/Trash/files"
 
-"$TARVIX_BIN" --folder "$prog" 2>"$work/tarvix2.err" &
-app=$!
-pids+=($app)
-keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
-main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
-mx=$X
-my=$Y
-W=$WIDTH
+start_program "$prog"
 
 shot() { import -window root "$work/$1.png" 2>/dev/null; }
 keep_shot() {
   [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/$1.png" "$TARVIX_E2E_SHOTS/"
   return 0
 }
-# The colour of client pixel (x, y) of the last screenshot as "r g b".
-pixel() {
-  /usr/bin/convert "$work/$1.png" -format \
-    "%[fx:int(255*p{$((mx + $2)),$((my + $3))}.r)] %[fx:int(255*p{$((mx + $2)),$((my + $3))}.g)] %[fx:int(255*p{$((mx + $2)),$((my + $3))}.b)]" info:
-}
-is_red() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
-is_dark() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
 # Grey as the demo camera's picture is, not the window's light background.
 is_camera_grey() {
   read -r r g b <<<"$(pixel "$@")"
@@ -66,10 +51,6 @@ wait_for() {  # wait_for SECONDS CHECK ARGS...: takes a screenshot "now" each ti
   done
   return 1
 }
-# The stop and record buttons share the place at the top centre: a point on
-# the round button, left of its word.
-bx=$((W / 2 - 28))
-by=47
 # Left of the keypad, inside the picture (the screen is 1920 x 1080).
 px=$((W / 2 - 350))
 py=540
