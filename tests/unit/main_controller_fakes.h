@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/main_controller.h"
+#include "config/config_store.h"
 #include "video/camera_offset.h"
 
 namespace tarvix::testing {
@@ -326,6 +327,41 @@ class FakeCamera : public CameraPort {
 
   private:
     EventLog& log_;
+};
+
+// Every fake the controller can be given, sharing one event log.
+struct ControllerFakes {
+    EventLog log;
+    FakeView view{log};
+    FakeCatalogue catalogue{log};
+    FakeTrash trash{log};
+    FakeRecorder recorder{log};
+    FakePreview preview{log};
+    FakePlayback playback{log};
+    FakeSensor sensor{log};
+    FakeHead head{log};
+    FakeCamera camera{log};
+    FakeRebuild rebuild{log};
+    ConfigStore config;
+
+    // The workers and services of a running window, without the rebuild.
+    MainPorts workerPorts() {
+        MainPorts p;
+        p.catalogue = &catalogue;
+        p.trash = &trash;
+        p.recorder = &recorder;
+        p.preview = &preview;
+        p.playback = &playback;
+        p.sensor = &sensor;
+        p.head = &head;
+        p.camera = &camera;
+        return p;
+    }
+    MainPorts allPorts() {
+        MainPorts p = workerPorts();
+        p.rebuild = &rebuild;
+        return p;
+    }
 };
 
 }  // namespace tarvix::testing

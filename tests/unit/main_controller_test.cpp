@@ -18,27 +18,13 @@ namespace {
 
 // A controller with every worker present, in a private temporary folder that
 // is the current directory for the test (the settings file lives there).
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public ::testing::Test, protected ControllerFakes {
   protected:
     TestFolder folder_{"tarvix_ctl_", true};
     const fs::path& dir_ = folder_.path();
 
     void SetUp() override {
         recorder.path = (dir_ / "gazou" / "0000004220210301090503.wmv").string();
-    }
-
-    MainPorts allPorts() {
-        MainPorts p;
-        p.catalogue = &catalogue;
-        p.trash = &trash;
-        p.recorder = &recorder;
-        p.preview = &preview;
-        p.playback = &playback;
-        p.sensor = &sensor;
-        p.head = &head;
-        p.camera = &camera;
-        p.rebuild = &rebuild;
-        return p;
     }
 
     // Enters Ready with the keypad answered OK for `id`.
@@ -56,18 +42,6 @@ class ControllerTest : public ::testing::Test {
     }
     void touch(const std::string& path) { std::ofstream(path) << "partial"; }
 
-    EventLog log;
-    FakeView view{log};
-    FakeCatalogue catalogue{log};
-    FakeTrash trash{log};
-    FakeRecorder recorder{log};
-    FakePreview preview{log};
-    FakePlayback playback{log};
-    FakeSensor sensor{log};
-    FakeHead head{log};
-    FakeCamera camera{log};
-    FakeRebuild rebuild{log};
-    ConfigStore config;
 };
 
 TEST_F(ControllerTest, RecordingStartsOnTheFifthTickAfterThePreviewHasEnded) {

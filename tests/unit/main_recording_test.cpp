@@ -22,7 +22,7 @@ namespace {
 // head cells are split at x 826 and 1093, y 462 and 662.
 constexpr int kPictureY = 400;
 
-class RecordingInputTest : public ::testing::Test {
+class RecordingInputTest : public ::testing::Test, protected ControllerFakes {
   protected:
     TestFolder folder_{"tarvix_recinput_", true};
     const fs::path& dir_ = folder_.path();
@@ -32,18 +32,6 @@ class RecordingInputTest : public ::testing::Test {
         c.setMillisecondClock([this] { return nowMs; });
     }
 
-    MainPorts ports() {
-        MainPorts p;
-        p.catalogue = &catalogue;
-        p.trash = &trash;
-        p.recorder = &recorder;
-        p.preview = &preview;
-        p.playback = &playback;
-        p.sensor = &sensor;
-        p.head = &head;
-        p.camera = &camera;
-        return p;
-    }
     // From the keypad's "Start capture" into Recording.
     void startRecording(const char* sensorMode = "0") {
         config.setText(kKeySensorMode, sensorMode);
@@ -62,19 +50,8 @@ class RecordingInputTest : public ::testing::Test {
         c.leftButtonUp(releaseX, y);
     }
 
-    EventLog log;
-    FakeView view{log};
-    FakeCatalogue catalogue{log};
-    FakeTrash trash{log};
-    FakeRecorder recorder{log};
-    FakePreview preview{log};
-    FakePlayback playback{log};
-    FakeSensor sensor{log};
-    FakeHead head{log};
-    FakeCamera camera{log};
-    ConfigStore config;
     long long nowMs = 10000;
-    MainController c{view, config, ports()};
+    MainController c{view, config, workerPorts()};
 };
 
 TEST_F(RecordingInputTest, DragStepsTheOffsetByFiveEachTimeItPassesFifteenPixels) {
