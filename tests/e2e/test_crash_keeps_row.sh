@@ -25,20 +25,10 @@ has_text() {
 start_program "$prog"
 xdotool windowfocus --sync "$keypad" type 12345
 xdotool key Return  # "Start capture"
-recording=""
-for _ in $(seq 100); do
-  if is_dark now $bx $by; then recording=1; break; fi
-  sleep 0.1
-done
-[ -n "$recording" ] || fail "Recording: the stop button did not appear"
+wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
 sleep 3
 xdotool windowfocus --sync "$main" key F2
-stopped=""
-for _ in $(seq 100); do
-  if is_red now $bx $by; then stopped=1; break; fi
-  sleep 0.05
-done
-[ -n "$stopped" ] || fail "Review: the record button did not come back after F2"
+wait_for 5 is_red now $bx $by || fail "Review: the record button did not come back after F2"
 kill -9 "$app"
 wait "$app" 2>/dev/null || true
 

@@ -22,12 +22,7 @@ is_red now $bx $by || fail "Ready: no red record button at the top centre"
 
 xdotool windowfocus --sync "$keypad" type 12345
 xdotool key Return
-recording=""
-for _ in $(seq 50); do
-  if is_dark now $bx $by; then recording=1; break; fi
-  sleep 0.2
-done
-[ -n "$recording" ] || fail "Recording: the stop button did not appear"
+wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
 [ -z "$(message_box)" ] || fail "Recording: a message box before the stop"
 
 xdotool mousemove $((mx + W / 2)) $((my + 47)) click 1  # stop

@@ -41,16 +41,6 @@ differs() {
   [ "$n" != "0" ]
 }
 no_message_box() { ! xdotool search --onlyvisible --name '^Tarvix2$' >/dev/null 2>&1; }
-wait_for() {  # wait_for SECONDS CHECK ARGS...: takes a screenshot "now" each time
-  local tries=$(($1 * 5))
-  shift
-  for _ in $(seq "$tries"); do
-    shot now
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 # Left of the keypad, inside the picture (the screen is 1920 x 1080).
 px=$((W / 2 - 350))
 py=540
