@@ -40,6 +40,20 @@ QColor pixelOf(QWidget* w, int x, int y) {
     return w->grab().toImage().pixelColor(x, y);
 }
 
+// Puts a small blue frame into `slot` from a thread of its own, as a video
+// worker does, and lets that thread end.
+void putBlueFrameFromAWorker(FrameSlot& slot, bool manualGrid) {
+    std::thread worker([&slot, manualGrid] {
+        PictureContent content;
+        content.kind = PictureContent::Kind::Frame;
+        content.frame = cv::Mat(48, 64, CV_8UC3, cv::Scalar(255, 0, 0));  // BGR blue
+        content.smoothScaling = false;
+        content.manualGrid = manualGrid;
+        slot.put(std::move(content));
+    });
+    worker.join();
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -225,15 +239,7 @@ class MainWindowTest : public QObject {
         QTRY_COMPARE(pictureGeometry().picture().width, 800);
         const QRect r = toQRect(pictureGeometry().picture());
         // A worker thread puts a small blue frame with the manual grid.
-        std::thread worker([this] {
-            PictureContent content;
-            content.kind = PictureContent::Kind::Frame;
-            content.frame = cv::Mat(48, 64, CV_8UC3, cv::Scalar(255, 0, 0));  // BGR blue
-            content.smoothScaling = false;
-            content.manualGrid = true;
-            dlg_->frameSlot().put(std::move(content));
-        });
-        worker.join();
+        putBlueFrameFromAWorker(dlg_->frameSlot(), true);
         QWidget* picture = dlg_->controls().picture;
         QTRY_COMPARE(pixelOf(picture, r.center().x() + 7, r.center().y() + 7), QColor(0, 0, 255));
         const QImage shown = picture->grab().toImage();
@@ -251,13 +257,7 @@ class MainWindowTest : public QObject {
         const QRect r = toQRect(pictureGeometry().picture());
         // The worker's last frame is put, then the worker is gone; the
         // window fills the picture before its event loop takes the frame.
-        std::thread worker([this] {
-            PictureContent content;
-            content.kind = PictureContent::Kind::Frame;
-            content.frame = cv::Mat(48, 64, CV_8UC3, cv::Scalar(255, 0, 0));
-            dlg_->frameSlot().put(std::move(content));
-        });
-        worker.join();
+        putBlueFrameFromAWorker(dlg_->frameSlot(), false);
         dlg_->fillPictureWhite();
         QCoreApplication::processEvents();
         QWidget* picture = dlg_->controls().picture;
