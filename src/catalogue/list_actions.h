@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 
 namespace tarvix {
 

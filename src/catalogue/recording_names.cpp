@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/core/program_folder.h"
-#include "config/config_store.h"
 #include "util/text.h"
 
 namespace tarvix {
@@ -55,9 +53,11 @@ std::string formatName(int id, int year, int month, int day, int hour, int minut
 }
 
 // folder + '/' + name, without doubling the separator of the root folder.
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+std::string joinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
 }
 
 bool isId(int id) {
@@ -96,20 +96,20 @@ std::string eightDigitId(int id) {
     return buf;
 }
 
-std::string recordingFolder() {
-    std::string folder = configText(kKeySaveFolder);
-    if (folder.empty()) return joinPath(programFolder(), kRecordingFolderName);
+std::string recordingFolder(std::string_view saveFolder, std::string_view programFolder) {
+    std::string folder(saveFolder);
+    if (folder.empty()) return joinPath(programFolder, kRecordingFolderName);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
 
-std::string makeRecordingPath(int id, const std::tm& t) {
+std::string makeRecordingPath(std::string_view folder, int id, const std::tm& t) {
     const int year = t.tm_year + 1900;
     const bool timeFits = year >= 0 && year <= 9999 && t.tm_mon >= 0 && t.tm_mon <= 11 &&
                           t.tm_mday >= 1 && t.tm_mday <= 31 && t.tm_hour >= 0 && t.tm_hour <= 23 &&
                           t.tm_min >= 0 && t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 60;
     if (!isId(id) || !timeFits) return {};
-    std::string path = joinPath(recordingFolder(), formatName(id, year, t.tm_mon + 1, t.tm_mday,
+    std::string path = joinPath(folder, formatName(id, year, t.tm_mon + 1, t.tm_mday,
                                                               t.tm_hour, t.tm_min, t.tm_sec));
     if (path.size() > kMaxPathBytes || hasNul(path)) return {};
     return path;

@@ -43,16 +43,16 @@ std::string eightDigitId(int id);
 // The recordings' folder in the program folder, used when key 16 is empty.
 inline constexpr const char* kRecordingFolderName = "gazou";
 
-// Key 16 when not empty, otherwise programFolder + "/gazou". No trailing '/'
-// (except for the root folder itself). Read anew at each call.
-std::string recordingFolder();
+// `saveFolder` (key 16) when not empty, otherwise programFolder + "/gazou".
+// No trailing '/' (except for the root folder itself).
+std::string recordingFolder(std::string_view saveFolder, std::string_view programFolder);
 
-// folder + "/" + "%08d%04d%02d%02d%02d%02d%02d.wmv" from the ID and the local
-// start time. Empty when the result would exceed 300 bytes, and when the ID
+// folder + "/" + "%08d%04d%02d%02d%02d%02d%02d.wmv" from the recording folder,
+// the ID and the local start time. Empty when the result would exceed 300 bytes, and when the ID
 // or the time would not give a 26-character name, or the folder holds a NUL
 // byte (the caller then refuses to record instead of writing a file under a
 // wrong name). No path given out by this file ever holds a NUL byte.
-std::string makeRecordingPath(int id, const std::tm& localStart);
+std::string makeRecordingPath(std::string_view folder, int id, const std::tm& localStart);
 
 // The characters after the last '/' (the whole text when there is none).
 std::string fileNameOf(std::string_view path);

@@ -190,11 +190,6 @@ void ConfigStore::computeCaptureSize() {
     captureHeight_ = secondValue(kKeyCaptureSize);
 }
 
-ConfigStore& config() {
-    static ConfigStore store;
-    return store;
-}
-
 std::string configLoadDamagedMessage() { return formatDamaged("LoadCon"); }
 std::string configSaveDamagedMessage() { return formatDamaged("SaveCon"); }
 std::string configSaveFailedMessage() {

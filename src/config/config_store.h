@@ -94,13 +94,12 @@ private:
 int parseConfigInt(std::string_view text);
 int parseConfigSecond(std::string_view text);
 
-// The process-wide store the program runs on.
-ConfigStore& config();
-
-// Short forms used all over the program.
-inline std::string configText(int key) { return config().text(key); }
-inline int configInt(int key) { return config().intValue(key); }
-inline int configSecond(int key) { return config().secondValue(key); }
+// Short forms used all over the program. The store is always handed to the
+// code that reads it (there is no process-wide store), so tests run on their
+// own settings.
+inline std::string configText(const ConfigStore& store, int key) { return store.text(key); }
+inline int configInt(const ConfigStore& store, int key) { return store.intValue(key); }
+inline int configSecond(const ConfigStore& store, int key) { return store.secondValue(key); }
 
 // Message texts of the two integrity checks, with the file name filled in.
 std::string configLoadDamagedMessage();

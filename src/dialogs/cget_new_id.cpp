@@ -30,8 +30,9 @@ QIcon startCaptureIcon() {
 
 }  // namespace
 
-CGetNewID::CGetNewID(QWidget* parent, int idValue, int setIdMode)
-    : QDialog(parent), entry_(idValue) {
+CGetNewID::CGetNewID(QWidget* parent, ConfigStore& settings, CameraOffsetControl& cameraOffset,
+                     int idValue, int setIdMode)
+    : QDialog(parent), settings_(settings), cameraOffset_(cameraOffset), entry_(idValue) {
     setWindowTitle("Input ID");
     setFixedSize(kWindowSize);
     setFocusPolicy(Qt::StrongFocus);
@@ -69,7 +70,7 @@ CGetNewID::CGetNewID(QWidget* parent, int idValue, int setIdMode)
         view->setGeometry(236, 92 + 36 * (k - 1), 103, 35);
         view->setObjectName(QString("history%1").arg(k));
         connect(view, &IdDigitsView::clicked, this, [this, k] {
-            entry_.chooseHistoryEntry(configText(kKeyIdHistory), k);
+            entry_.chooseHistoryEntry(configText(settings_, kKeyIdHistory), k);
             refreshEntry();
         });
         historyViews_[k - 1] = view;
@@ -82,7 +83,7 @@ CGetNewID::CGetNewID(QWidget* parent, int idValue, int setIdMode)
 void CGetNewID::placeWindow() {
     const QSize mainClient = parentWidget() ? parentWidget()->size() : QSize();
     const DialogPosition at =
-        newIdKeypadPosition(configInt(kKeyDialogOffset), configSecond(kKeyDialogOffset),
+        newIdKeypadPosition(configInt(settings_, kKeyDialogOffset), configSecond(settings_, kKeyDialogOffset),
                             mainClient.width(), mainClient.height());
     move(at.x, at.y);
 }
@@ -98,21 +99,21 @@ void CGetNewID::refreshEntry() {
 }
 
 void CGetNewID::refreshHistory() {
-    const auto values = historyDisplayValues(configText(kKeyIdHistory));
+    const auto values = historyDisplayValues(configText(settings_, kKeyIdHistory));
     for (int i = 0; i < kIdHistoryEntries; ++i) historyViews_[i]->setValue(values[i]);
 }
 
 void CGetNewID::apply(const KeypadCommand& command) {
-    const std::string history = configText(kKeyIdHistory);
+    const std::string history = configText(settings_, kKeyIdHistory);
     switch (command.action) {
         case KeypadAction::Confirm:
             confirm();
             return;
         case KeypadAction::OffsetUp:
-            cameraOffset().step(+kOffsetKeyStep);
+            cameraOffset_.step(+kOffsetKeyStep);
             return;
         case KeypadAction::OffsetDown:
-            cameraOffset().step(-kOffsetKeyStep);
+            cameraOffset_.step(-kOffsetKeyStep);
             return;
         case KeypadAction::HistoryNext:
             entry_.historyNext(history);
@@ -130,7 +131,7 @@ void CGetNewID::apply(const KeypadCommand& command) {
 void CGetNewID::confirm() {
     // rememberDialogPosition: the outer top-left corner, frame included.
     const QPoint corner = frameGeometry().topLeft();
-    config().setText(kKeyDialogOffset, dialogPositionText({corner.x(), corner.y()}));
+    settings_.setText(kKeyDialogOffset, dialogPositionText({corner.x(), corner.y()}));
     accept();
 }
 
@@ -155,7 +156,7 @@ void CGetNewID::mouseMoveEvent(QMouseEvent* event) {
     if (!(event->buttons() & Qt::LeftButton) || !inKeypadDragBand(at.x(), at.y())) {
         drag_.end();
     } else if (const int delta = drag_.move(at.x()); delta != 0) {
-        cameraOffset().step(delta);
+        cameraOffset_.step(delta);
     }
     QDialog::mouseMoveEvent(event);
 }

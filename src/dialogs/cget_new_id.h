@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/core/keypad.h"
+#include "config/config_store.h"
 #include "video/camera_offset.h"
 
 class QPushButton;
@@ -23,7 +24,10 @@ public:
     static constexpr int kCaptureMode = 0;
     static constexpr int kSetIdMode = 1;
 
-    CGetNewID(QWidget* parent, int idValue, int setIdMode);
+    // The keypad reads the ID history and its position from `settings`,
+    // stores its position there, and moves the camera offset.
+    CGetNewID(QWidget* parent, ConfigStore& settings, CameraOffsetControl& cameraOffset, int idValue,
+              int setIdMode);
     int idValue() const { return entry_.value(); }
 
 protected:
@@ -41,6 +45,8 @@ private:
     void confirm();
     void placeWindow();
 
+    ConfigStore& settings_;
+    CameraOffsetControl& cameraOffset_;
     IdEntry entry_;
     OffsetDrag drag_{kOffsetKeypadDragStep};
     IdDigitsView* entryView_ = nullptr;

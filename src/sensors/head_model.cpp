@@ -97,9 +97,4 @@ HeadModel buildHeadModel() {
     return model;
 }
 
-const HeadModel& headModel() {
-    static const HeadModel model = buildHeadModel();
-    return model;
-}
-
 }  // namespace tarvix

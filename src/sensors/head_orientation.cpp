@@ -100,13 +100,8 @@ int HeadOrientation::resetTicks() const {
     return resetTicks_;
 }
 
-HeadOrientation& headOrientation() {
-    static HeadOrientation orientation;
-    return orientation;
-}
-
-int currentPosture() {
-    return config().textContains(kKeyPosture, "1") ? 1 : 2;
+int currentPosture(const ConfigStore& settings) {
+    return settings.textContains(kKeyPosture, "1") ? 1 : 2;
 }
 
 }  // namespace tarvix

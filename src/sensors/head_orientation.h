@@ -5,6 +5,8 @@
 
 namespace tarvix {
 
+class ConfigStore;
+
 struct Quaternion {
     float w = 0;
     float x = 0;
@@ -43,10 +45,8 @@ private:
     std::string directionText_;
 };
 
-HeadOrientation& headOrientation();
-
 // 1 (supine) when key 8 contains "1", otherwise 2 (seated).
-int currentPosture();
+int currentPosture(const ConfigStore& settings);
 
 struct HeadModelPoint {
     float x = 0;
@@ -59,7 +59,5 @@ inline constexpr int kHeadModelPoints = 144;
 using HeadModel = std::array<HeadModelPoint, kHeadModelPoints>;
 
 HeadModel buildHeadModel();
-// The model built once for the process (thread-safe first use).
-const HeadModel& headModel();
 
 }  // namespace tarvix

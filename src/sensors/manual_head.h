@@ -1,5 +1,5 @@
 #pragma once
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 #include "sensors/head_orientation.h"
 
 namespace tarvix {

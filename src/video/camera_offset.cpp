@@ -35,11 +35,6 @@ void CameraOffsetControl::step(int delta) {
     applyCameraOffset(record_, library_.get());
 }
 
-CameraOffsetControl& cameraOffset() {
-    static CameraOffsetControl control;
-    return control;
-}
-
 void OffsetDrag::press(int x) {
     active_ = true;
     lastX_ = x;

@@ -30,7 +30,8 @@ int clampOffset(int offset);
 // results do not matter). A failed init is remembered for the whole run.
 void applyCameraOffset(CameraOffset& record, CameraControlLibrary* library);
 
-// The process-wide record and library. All calls come from the UI thread.
+// The offset record and the library, one object for the run (owned where the
+// program is wired). All calls come from the UI thread.
 class CameraOffsetControl {
 public:
     void setLibrary(std::unique_ptr<CameraControlLibrary> library);
@@ -44,8 +45,6 @@ private:
     CameraOffset record_;
     std::unique_ptr<CameraControlLibrary> library_;
 };
-
-CameraOffsetControl& cameraOffset();
 
 // Turns a horizontal drag into offset changes: a move of kOffsetDragPixels
 // or more to the right lowers the offset by `step`, to the left raises it;

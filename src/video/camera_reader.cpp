@@ -17,9 +17,9 @@ constexpr auto kReopenPause = std::chrono::milliseconds(200);
 
 }  // namespace
 
-bool CameraReader::open() {
-    cameraText_ = configText(kKeyCamera);
-    address_ = configText(kKeyIpCamera);
+bool CameraReader::open(const ConfigStore& settings) {
+    cameraText_ = configText(settings, kKeyCamera);
+    address_ = configText(settings, kKeyIpCamera);
     openCameraSource(capture_, cameraText_, address_);
     opened_ = capture_.isOpened();
     if (!opened_) capture_.release();

@@ -3,6 +3,8 @@
 #include <opencv2/videoio.hpp>
 #include <string>
 
+#include "config/config_store.h"
+
 namespace tarvix {
 
 // A worker's camera. The source is read from the settings once, when it is
@@ -13,8 +15,8 @@ namespace tarvix {
 // a recording. Every call returns within the stream time-outs.
 class CameraReader {
 public:
-    // Opens the chosen source; true when it opened.
-    bool open();
+    // Opens the source chosen in `settings`; true when it opened.
+    bool open(const ConfigStore& settings);
     // True when the source opened at the start (a later loss is not counted).
     bool opened() const { return opened_; }
 

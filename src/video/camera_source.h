@@ -28,7 +28,7 @@ bool isIpCameraChoice(std::string_view cameraText);
 void openCameraSource(cv::VideoCapture& capture, std::string_view cameraText,
                       std::string_view ipAddress);
 // The same from the settings.
-void openCameraSource(cv::VideoCapture& capture, const ConfigStore& store = config());
+void openCameraSource(cv::VideoCapture& capture, const ConfigStore& store);
 
 // How many consecutive device indices from 0 open, at most ten; counting
 // stops at the first index that does not.

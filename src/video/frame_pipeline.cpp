@@ -56,14 +56,13 @@ void filterInterlace(cv::Mat& frame) {
     }
 }
 
-RecordingFrameOptions readRecordingFrameOptions() {
-    const ConfigStore& store = config();
+RecordingFrameOptions readRecordingFrameOptions(const ConfigStore& store) {
     RecordingFrameOptions options;
     options.interlaceFilter = store.textContains(kKeyInterlace, "1");
     options.dateBox = store.textContains(kKeyWriteDate, "1");
     options.idBox = store.textContains(kKeyWriteId, "1");
     options.manualGrid = store.textContains(kKeySensorMode, "0");
-    options.posture = currentPosture();
+    options.posture = currentPosture(store);
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 #include <string>
 
+#include "config/config_store.h"
 #include "sensors/head_orientation.h"
 #include "video/frame_buffers.h"
 
@@ -32,7 +33,7 @@ struct RecordingFrameOptions {
     bool manualGrid = false;       // key 5 contains "0" (on screen only)
     int posture = 1;               // key 8: 1 supine, 2 seated
 };
-RecordingFrameOptions readRecordingFrameOptions();
+RecordingFrameOptions readRecordingFrameOptions(const ConfigStore& store);
 
 // What a recording burns into a frame of capture size W x H: the interlace
 // filter, the date box, the ID box and the head figure with the posture.

@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 
 namespace tarvix {
 

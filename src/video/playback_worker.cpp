@@ -14,11 +14,14 @@ long long msSince(Clock::time_point t0) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
 }
 
-// While paused the worker looks for a new seek target this often.
+// While paused the worker looks for a new command this often.
 constexpr int kPausedPollMs = 50;
 // A frame due further ahead than this is shown at once (the clock jumped or
 // the pace is far behind); waiting that long would freeze the picture.
 constexpr int kMaxPaceWaitMs = 299;
+// How long a new start waits for the previous worker (reading a local file,
+// it ends within a frame).
+constexpr int kPreviousWorkerWaitMs = 2000;
 
 // A white picture with the play mark: what a file without frames shows.
 PictureContent markOnlyPicture() {
@@ -44,121 +47,86 @@ PlaybackWorker::PlaybackWorker(PlaybackControl& control, FrameSlot& slot,
                                const PictureGeometry& geometry, std::function<int()> fpsKey)
     : control_(control), slot_(slot), geometry_(geometry), fpsKey_(std::move(fpsKey)) {}
 
-PlaybackWorker::~PlaybackWorker() {
-    requestStop();
-    if (thread_.joinable()) thread_.join();
-}
-
 void PlaybackWorker::start(const std::string& path) {
-    requestStop();
-    if (thread_.joinable()) thread_.join();
-    run_ = true;
-    active_ = true;
-    thread_ = std::thread([this, path] { run(path); });
+    thread_.requestStop();
+    if (!thread_.waitFinished(kPreviousWorkerWaitMs)) return;
+    thread_.start([this, path] { run(path); });
 }
 
-void PlaybackWorker::requestStop() {
-    {
-        std::lock_guard lock(mutex_);
-        run_ = false;
-    }
-    wake_.notify_all();
+void PlaybackWorker::showFirstFrame(const std::string& path) {
+    tarvix::showFirstFrame(path, control_, slot_);
 }
 
-bool PlaybackWorker::waitFinished(int timeoutMs) {
-    {
-        std::unique_lock lock(mutex_);
-        if (!wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [this] { return !active_.load(); })) {
-            return false;
-        }
-    }
-    if (thread_.joinable()) thread_.join();
+bool PlaybackWorker::rewind(int frame, std::uint64_t seenNumber) {
+    if (beforeRewind_) beforeRewind_();
+    if (!control_.rewind(frame, seenNumber)) return false;
+    control_.publishPosition(frame);
     return true;
 }
 
-bool PlaybackWorker::sleepUnlessStopped(int ms) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !run_.load(); });
-    return run_.load();
-}
-
-void PlaybackWorker::show(cv::Mat frame, bool playMark) {
-    slot_.put(framePicture(std::move(frame), playMark));
-}
-
-void PlaybackWorker::run(std::string path) {
+void PlaybackWorker::run(const std::string& path) {
     const int fps = playbackFps(fpsKey_ ? fpsKey_() : kDefaultPlaybackFps);
     cv::VideoCapture capture;
     openVideoFile(capture, path);  // a file that does not open reads as empty
     const int frameCount = frameCountOf(capture);
-    control_.frameCount = frameCount;
+    control_.publishFrameCount(frameCount);
 
     Clock::time_point t0 = Clock::now();
+    bool afterSeek = false;  // the pace restarts from the frame after a hold
     int lastSeek = 0;
-    int shownTarget = -1;  // the paused frame on screen, -1 when playing
+    int shownTarget = 0;  // the held frame on screen, while holding
+    bool holding = false;
     cv::Mat frame;
-    while (run_) {
-        if (control_.paused) {
-            // Hold on seekTarget: read and show it once per new target.
-            const int target = control_.seekTarget;
-            if (target != shownTarget) {
-                capture.set(cv::CAP_PROP_POS_FRAMES, target);
+    while (!thread_.stopRequested()) {
+        const PlaybackControl::Seen seen = control_.look();
+        const PlaybackCommand& command = seen.command;
+        if (command.paused) {
+            // Hold on the seek target: read and show it once per new target.
+            if (!holding || command.seekTarget != shownTarget) {
+                capture.set(cv::CAP_PROP_POS_FRAMES, command.seekTarget);
                 const bool read = capture.read(frame);
                 // Beyond the end, or no file: back to the first frame.
-                shownTarget = read ? target : 0;
-                lastSeek = shownTarget;
-                control_.framePos = shownTarget;
-                if (!read) control_.seekTarget = 0;
-                control_.afterSeek = true;
+                const int shown = read ? command.seekTarget : 0;
+                if (!read && command.seekTarget != 0 && rewind(0, seen.number)) continue;
+                holding = true;
+                shownTarget = command.seekTarget;
+                lastSeek = shown;
+                afterSeek = true;
+                control_.publishPosition(shown);
                 slot_.put(read ? framePicture(std::move(frame), true) : markOnlyPicture());
             }
-            sleepUnlessStopped(kPausedPollMs);
+            thread_.sleepFor(kPausedPollMs);
             continue;
         }
-        shownTarget = -1;
+        holding = false;
         if (!capture.read(frame)) {
             // End of the file: rewind to frame 0 and wait there.
-            control_.framePos = 0;
-            control_.seekTarget = 0;
-            control_.paused = true;
+            rewind(0, seen.number);
             continue;
         }
         const int framePos = static_cast<int>(capture.get(cv::CAP_PROP_POS_FRAMES)) - 1;
-        if (control_.afterSeek.exchange(false)) t0 = Clock::now();
-        control_.framePos = framePos;
+        if (afterSeek) t0 = Clock::now();
+        afterSeek = false;
+        control_.publishPosition(framePos);
 
         const long long due = static_cast<long long>(framePos - lastSeek) * 1000 / fps;
         const long long wait = due - msSince(t0);
-        if (wait >= 1 && wait <= kMaxPaceWaitMs) sleepUnlessStopped(static_cast<int>(wait));
-        if (!run_) break;
+        if (wait >= 1 && wait <= kMaxPaceWaitMs && !thread_.sleepFor(static_cast<int>(wait))) break;
 
         const int barWidth = geometry_.barWidth();
-        if (framePos >= rangeEndFrame(control_.rangeEnd, frameCount, barWidth)) {
+        if (framePos >= rangeEndFrame(command.rangeEnd, frameCount, barWidth)) {
             // End of the range: rewind to its start and wait there.
-            const int start = frameOfBar(control_.rangeStart, frameCount, barWidth);
-            control_.framePos = start;
-            control_.seekTarget = start;
-            control_.paused = true;
+            rewind(frameOfBar(command.rangeStart, frameCount, barWidth), seen.number);
             continue;
         }
-        show(std::move(frame), control_.paused);
+        slot_.put(framePicture(std::move(frame), false));
     }
-    showStill(path);
-    {
-        std::lock_guard lock(mutex_);
-        active_ = false;
-    }
-    wake_.notify_all();
-}
-
-void PlaybackWorker::showStill(const std::string& path) {
-    showFirstFrame(path, control_, slot_);
+    showFirstFrame(path);
 }
 
 void showFirstFrame(const std::string& path, PlaybackControl& control, FrameSlot& slot) {
     StillFrame still = readStillFrame(path);
-    control.frameCount = still.frameCount;
+    control.publishFrameCount(still.frameCount);
     if (still.frame.empty()) {
         slot.put(markOnlyPicture());
     } else {

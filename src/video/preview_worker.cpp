@@ -1,8 +1,5 @@
 #include "video/preview_worker.h"
 
-#include <chrono>
-#include <thread>
-
 #include "config/config_store.h"
 #include "video/camera_reader.h"
 #include "video/frame_pipeline.h"
@@ -10,28 +7,27 @@
 #include "video/show_frame.h"
 
 namespace tarvix {
-namespace {
 
-// The controller sets its start countdown right after asking the preview to
-// stop; this grace period lets the worker see it.
-constexpr auto kEndGrace = std::chrono::milliseconds(10);
-
-}  // namespace
-
-PreviewWorker::PreviewWorker(FrameSlot& slot, SensorPort* sensor,
-                             std::function<bool()> recordingFollows)
-    : slot_(slot), sensor_(sensor), recordingFollows_(std::move(recordingFollows)) {}
+PreviewWorker::PreviewWorker(const VideoInputs& inputs, FrameSlot& slot, SensorPort& sensor)
+    : inputs_(inputs), slot_(slot), sensor_(sensor) {}
 
 void PreviewWorker::start() {
     if (thread_.active()) return;  // one preview at a time
+    recordingFollows_ = false;
     thread_.start([this] { run(); });
+}
+
+void PreviewWorker::stop(bool recordingFollows) {
+    // Before the request, so the ending run sees it.
+    recordingFollows_ = recordingFollows;
+    thread_.requestStop();
 }
 
 void PreviewWorker::run() {
     CameraReader camera;
-    camera.open();  // not examined: without a camera the reads are empty
-    const int W = config().captureWidth();
-    const int H = config().captureHeight();
+    camera.open(inputs_.settings);  // not examined: without a camera the reads are empty
+    const int W = inputs_.settings.captureWidth();
+    const int H = inputs_.settings.captureHeight();
     FrameBuffers buffers;
     cv::Size cameraSize;
     while (!thread_.stopRequested()) {
@@ -40,12 +36,11 @@ void PreviewWorker::run() {
         if (!camera.read(frame)) continue;
         cameraSize = frame.size();
         scaleToCaptureSize(frame, W, H, &buffers);
-        drawHeadFigure(frame, 0, headOrientation().readHead(), headModel());
+        drawHeadFigure(frame, 0, inputs_.head.readHead(), inputs_.headModel);
         showFrame(slot_, frame, true);  // always smooth (HALFTONE), whatever key 14 says
     }
-    if (sensor_) sensor_->stopSerial();
-    std::this_thread::sleep_for(kEndGrace);
-    if (!recordingFollows_ || !recordingFollows_()) {
+    sensor_.stopSerial();
+    if (!recordingFollows_) {
         PictureContent fill;
         fill.fillRgb = kPreviewEndFillRgb;
         fill.clearLeftStrip = true;

@@ -1,8 +1,12 @@
 #pragma once
 #include <functional>
 
-#include "app/core/worker_ports.h"
+#include <atomic>
+
+#include "sensors/sensor_port.h"
 #include "video/frame_slot.h"
+#include "video/video_inputs.h"
+#include "video/worker_ports.h"
 #include "video/worker_thread.h"
 
 namespace tarvix {
@@ -13,23 +17,25 @@ namespace tarvix {
 // and no recording is about to start, the picture area turns light blue.
 class PreviewWorker : public PreviewPort {
 public:
-    // `recordingFollows` tells at the end whether a recording is about to
-    // start (the controller's start countdown is running); `sensor` is told
-    // to stop when the worker ends (may be null).
-    PreviewWorker(FrameSlot& slot, SensorPort* sensor, std::function<bool()> recordingFollows);
+    // `sensor` is told to stop when the worker ends.
+    PreviewWorker(const VideoInputs& inputs, FrameSlot& slot, SensorPort& sensor);
     ~PreviewWorker() override = default;  // the thread member stops and joins first
 
     void start() override;
-    void requestStop() override { thread_.requestStop(); }
+    void requestStop() override { stop(false); }
+    void handOverToRecording() override { stop(true); }
     bool active() const override { return thread_.active(); }
     bool waitFinished(int timeoutMs) override { return thread_.waitFinished(timeoutMs); }
 
 private:
     void run();
+    void stop(bool recordingFollows);
 
+    const VideoInputs inputs_;
     FrameSlot& slot_;
-    SensorPort* sensor_;
-    std::function<bool()> recordingFollows_;
+    SensorPort& sensor_;
+    // Set with the stop request: the end leaves the last picture on screen.
+    std::atomic<bool> recordingFollows_{false};
     WorkerThread thread_;  // last: joined before the members it uses go
 };
 

@@ -17,8 +17,9 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-RecordingWorker::RecordingWorker(FrameSlot& slot, SensorPort* sensor, long frameLimit)
-    : slot_(slot), sensor_(sensor), frameLimit_(frameLimit) {}
+RecordingWorker::RecordingWorker(const VideoInputs& inputs, FrameSlot& slot, SensorPort& sensor,
+                                 long frameLimit)
+    : inputs_(inputs), slot_(slot), sensor_(sensor), frameLimit_(frameLimit) {}
 
 void RecordingWorker::setFrameLimitHandler(std::function<void()> handler) {
     onFrameLimit_ = std::move(handler);
@@ -46,13 +47,16 @@ void RecordingWorker::setPath(const std::string& path) {
 
 void RecordingWorker::run(int id) {
     const std::string idText = idBoxText(id);
-    const int W = config().captureWidth();
-    const int H = config().captureHeight();
-    const std::string path = makeRecordingPath(id, localTimeNow());
+    const ConfigStore& settings = inputs_.settings;
+    const int W = settings.captureWidth();
+    const int H = settings.captureHeight();
+    const std::string folder =
+        recordingFolder(settings.text(kKeySaveFolder), inputs_.programFolder.get());
+    const std::string path = makeRecordingPath(folder, id, localTimeNow());
     setPath(path);
 
     CameraReader camera;
-    const bool cameraOpen = camera.open();
+    const bool cameraOpen = camera.open(settings);
 
     PictureContent white;
     white.fillRgb = 0xFFFFFF;
@@ -76,9 +80,9 @@ void RecordingWorker::run(int id) {
         cameraSize = frame.size();
         framesCame = true;
         scaleToCaptureSize(frame, W, H, &buffers);
-        const RecordingFrameOptions options = readRecordingFrameOptions();
+        const RecordingFrameOptions options = readRecordingFrameOptions(settings);
         drawRecordingFrame(frame, options, W, H, idText, localTimeNow(),
-                           headOrientation().readHead(), headModel());
+                           inputs_.head.readHead(), inputs_.headModel);
 
         // Both settings of key 14 give unsmoothed scaling on screen: "on" is
         // the fast mode, "off" the platform's default, which is the same here.
@@ -92,7 +96,7 @@ void RecordingWorker::run(int id) {
         }
     }
 
-    if (sensor_) sensor_->stopSerial();
+    sensor_.stopSerial();
     encoder.close();  // the file is complete from here on
     camera.release();
 

@@ -4,8 +4,10 @@
 #include <mutex>
 #include <string>
 
-#include "app/core/worker_ports.h"
+#include "sensors/sensor_port.h"
 #include "video/frame_slot.h"
+#include "video/video_inputs.h"
+#include "video/worker_ports.h"
 #include "video/worker_thread.h"
 
 namespace tarvix {
@@ -24,9 +26,10 @@ class RecordingWorker : public RecorderPort {
 public:
     static constexpr long kFrameLimit = 108000;  // stops once more than this were written
 
-    // `sensor` is told to stop when the worker ends (may be null).
-    // `frameLimit` is for tests only.
-    RecordingWorker(FrameSlot& slot, SensorPort* sensor, long frameLimit = kFrameLimit);
+    // `sensor` is told to stop when the worker ends. `frameLimit` is for
+    // tests only.
+    RecordingWorker(const VideoInputs& inputs, FrameSlot& slot, SensorPort& sensor,
+                    long frameLimit = kFrameLimit);
     ~RecordingWorker() override = default;  // the thread member stops and joins first
 
     // Called on the worker's thread after the file is complete when the
@@ -49,8 +52,9 @@ private:
     void run(int id);
     void setPath(const std::string& path);
 
+    const VideoInputs inputs_;
     FrameSlot& slot_;
-    SensorPort* sensor_;
+    SensorPort& sensor_;
     const long frameLimit_;
     std::function<void()> onFrameLimit_;
     mutable std::mutex pathMutex_;

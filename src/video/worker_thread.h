@@ -7,21 +7,31 @@
 
 namespace tarvix {
 
-// The thread of one worker: started once per run, stopped by a flag the body
-// polls, waited for with a bound. At most one run at a time; a stop request
-// reaches the run that is going on (a new run starts with the flag cleared).
+// The thread of one worker, the one shape every worker kind uses: started
+// once per run, asked to stop, waited for with a bound.
+//
+// - At most one run at a time: `start` is refused while a run is active.
+// - A stop request reaches the run that is going on (a new run starts with
+//   the request cleared) and wakes it at once from `sleepFor`, so a worker
+//   pausing between camera reopen attempts or pacing its frames never makes
+//   a stop wait for the pause to run out.
+// - `waitFinished` never blocks longer than its bound; the destructor asks
+//   for a stop and joins (the workers' own reads are bounded by time-outs).
 class WorkerThread {
 public:
     WorkerThread() = default;
-    ~WorkerThread();  // requests a stop and joins
+    ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
     // Runs `body` on a new thread. False (and nothing started) while the
     // previous run is still going on.
     bool start(std::function<void()> body);
-    void requestStop() { stopRequested_ = true; }
+    void requestStop();
     bool stopRequested() const { return stopRequested_; }
+    // Sleeps up to `ms` milliseconds; returns at once when a stop is
+    // requested. True when the run may go on (no stop was requested).
+    bool sleepFor(int ms);
     // True from `start` until the body has returned.
     bool active() const { return active_; }
     // Waits up to `timeoutMs` for the body to return; true when it has (the
@@ -32,7 +42,8 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> active_{false};
     std::mutex mutex_;
-    std::condition_variable finished_;
+    std::condition_variable changed_;  // a stop request, or the end of a run
+    std::mutex startMutex_;            // serialises start, join and destruction
     std::thread thread_;
 };
 

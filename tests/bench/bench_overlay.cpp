@@ -23,16 +23,17 @@ void BM_WholeOverlay(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     cv::Mat frame = frameOf(width, height);
-    headOrientation().writeHead({0.9f, 0.2f, 0.1f, 0.3f});
+    HeadOrientation head;
+    head.writeHead({0.9f, 0.2f, 0.1f, 0.3f});
     const std::string idText = idBoxText(12345678);
-    const HeadModel& model = headModel();
+    const HeadModel model = buildHeadModel();
     for (auto _ : state) {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
         drawDateBox(frame, width, height, local);
         drawIdBox(frame, idText, height);
-        drawHeadFigure(frame, 1, headOrientation().readHead(), model);
+        drawHeadFigure(frame, 1, head.readHead(), model);
         benchmark::DoNotOptimize(frame.data);
     }
 }
@@ -40,7 +41,7 @@ BENCHMARK(BM_WholeOverlay)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark
 
 void BM_HeadFigureOnly(benchmark::State& state) {
     cv::Mat frame = frameOf(640, 480);
-    const HeadModel& model = headModel();
+    const HeadModel model = buildHeadModel();
     for (auto _ : state) {
         drawHeadFigure(frame, 1, {0.9f, 0.2f, 0.1f, 0.3f}, model);
         benchmark::DoNotOptimize(frame.data);

@@ -85,6 +85,7 @@ double pathRecording(const std::vector<cv::Mat>& cameraFrames, cv::Size size,
     options.interlaceFilter = true;
     const std::string idText = idBoxText(12345678);
     const Quaternion head{0.9f, 0.1f, 0.3f, 0.1f};
+    const HeadModel model = buildHeadModel();
     const auto start = Clock::now();
     FrameEncoder encoder;
     encoder.open(path, size);
@@ -96,7 +97,7 @@ double pathRecording(const std::vector<cv::Mat>& cameraFrames, cv::Size size,
         source.copyTo(frame);
         scaleToCaptureSize(frame, size.width, size.height, &buffers);
         drawRecordingFrame(frame, options, size.width, size.height, idText, localTimeNow(), head,
-                           headModel());
+                           model);
         encoder.append(frame);
     }
     encoder.close();

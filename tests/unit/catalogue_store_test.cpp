@@ -8,11 +8,12 @@
 #include <sstream>
 
 #include "app/core/catalogue_store.h"
-#include "app/core/program_folder.h"
+#include "config/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
 #include "test_folder.h"
 #include "numbered_video.h"
+#include "video/video_file.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;
@@ -23,6 +24,8 @@ namespace {
 // The catalogue without list views; the newest-row selection is counted.
 class StoreWithoutViews : public CatalogueStore {
 public:
+    StoreWithoutViews(const ProgramFolder& folder, LengthProbe& probe)
+        : CatalogueStore(folder, probe) {}
     int lastRowSelections = 0;
     void selectLastIdRow() override { ++lastRowSelections; }
 };
@@ -34,7 +37,7 @@ std::string fileText(const fs::path& path) {
     return text.str();
 }
 
-class CatalogueStoreTest : public ::testing::Test {
+class CatalogueStoreTest : public ::testing::Test, protected ControllerFakes {
 protected:
     TestFolder folder_{"tarvix_store_", true};
     const fs::path& dir_ = folder_.path();
@@ -43,12 +46,7 @@ protected:
         recorder.path = (dir_ / "gazou" / "0000004220210301090503.wmv").string();
     }
 
-    EventLog log;
-    FakeView view{log};
-    FakeTrash trash{log};
-    FakeRecorder recorder{log};
-    FakePreview preview{log};
-    ConfigStore config;
+    VideoFileLengthProbe lengthProbe;
 };
 
 TEST_F(CatalogueStoreTest, AStoppedRecordingsRowIsOnDiskBeforeTheStopReturns) {
@@ -60,13 +58,10 @@ TEST_F(CatalogueStoreTest, AStoppedRecordingsRowIsOnDiskBeforeTheStopReturns) {
             << "00000007<tvx>2020-01-01 10:00<tvx> "
                "05s<tvx>old<tvx>/old/0000000720200101100000.wmv\r\n";
     }
-    StoreWithoutViews store;
-    MainPorts ports;
+    StoreWithoutViews store(programFolder, lengthProbe);
+    MainPorts ports = workerPorts();
     ports.catalogue = &store;
-    ports.trash = &trash;
-    ports.recorder = &recorder;
-    ports.preview = &preview;
-    MainController c(view, config, ports);
+    MainController c(view, config, ports, shared());
     view.keypad = {true, 42};
     c.onInitDialog();  // loads the catalogue, then the keypad accepts 42
     ASSERT_EQ(store.rowCount(), 1);
@@ -82,7 +77,8 @@ TEST_F(CatalogueStoreTest, AStoppedRecordingsRowIsOnDiskBeforeTheStopReturns) {
               "00000007<tvx>2020-01-01 10:00<tvx> 05s<tvx>old<tvx>/old/0000000720200101100000.wmv"
               "\r\n" +
                   newRow + "\r\n");
-    StoreWithoutViews nextStart;
+    const ProgramFolder sameFolder(dir_.string());
+    StoreWithoutViews nextStart(sameFolder, lengthProbe);
     EXPECT_EQ(nextStart.load(), 2);
     EXPECT_EQ(nextStart.rowPath(CatalogueListKind::All, 0), recorder.path);
     nextStart.fillIdList(42);

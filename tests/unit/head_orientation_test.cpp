@@ -165,21 +165,16 @@ TEST(HeadOrientation, ReaderNeverSeesTwoSamplesMixed) {
     EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
 }
 
-TEST(HeadOrientation, ProcessWideInstance) {
-    EXPECT_EQ(&headOrientation(), &headOrientation());
-}
-
 TEST(HeadOrientation, PostureFromKey8) {
-    const std::string saved = config().text(kKeyPosture);
+    ConfigStore settings;
     struct Case {
         const char* text;
         int posture;
     };
     for (const Case& c : {Case{"1", 1}, Case{"2", 2}, Case{"21", 1}, Case{"", 2}, Case{"x", 2}}) {
-        config().setText(kKeyPosture, c.text);
-        EXPECT_EQ(currentPosture(), c.posture) << c.text;
+        settings.setText(kKeyPosture, c.text);
+        EXPECT_EQ(currentPosture(settings), c.posture) << c.text;
     }
-    config().setText(kKeyPosture, saved);
 }
 
 TEST(HeadModel, PointsStrokesAndNamedPoints) {
@@ -213,7 +208,7 @@ TEST(HeadModel, PointsStrokesAndNamedPoints) {
 }
 
 TEST(HeadModel, FeaturesSitWhereTheFaceIs) {
-    const HeadModel& m = headModel();
+    const HeadModel m = buildHeadModel();
     // (a, b) gives x = 40 sin a, y = 40 cos a cos b, z = 40 cos a sin b.
     auto expectAt = [&](int index, double a, double b) {
         const double ra = a * M_PI / 180, rb = b * M_PI / 180;
@@ -232,15 +227,6 @@ TEST(HeadModel, FeaturesSitWhereTheFaceIs) {
     // chin) and mouth below it.
     EXPECT_LT(m[103].z, 0);
     EXPECT_GT(m[139].z, 0);
-}
-
-TEST(HeadModel, BuiltOnceForAllThreads) {
-    std::vector<const HeadModel*> seen(4);
-    std::vector<std::thread> threads;
-    for (auto& s : seen) threads.emplace_back([&s] { s = &headModel(); });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(std::set<const HeadModel*>(seen.begin(), seen.end()).size(), 1u);
-    EXPECT_EQ(seen[0]->at(50).x, buildHeadModel().at(50).x);
 }
 
 }  // namespace

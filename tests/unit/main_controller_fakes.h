@@ -243,8 +243,16 @@ class FakePreview : public PreviewPort {
   public:
     FakePreview(EventLog& log) : w(log, "preview") {}
     FakeWorkerState w;
+    bool handedOver = false;  // the last stop left the picture for a recording
     void start() override { w.start(""); }
-    void requestStop() override { w.requestStop(); }
+    void requestStop() override {
+        handedOver = false;
+        w.requestStop();
+    }
+    void handOverToRecording() override {
+        handedOver = true;
+        w.requestStop();
+    }
     bool active() const override { return w.running; }
     bool waitFinished(int t) override { return w.waitFinished(t); }
 };
@@ -342,9 +350,14 @@ struct ControllerFakes {
     FakeHead head{log};
     FakeCamera camera{log};
     FakeRebuild rebuild{log};
+    NoCatalogueRebuild noRebuild;
     ConfigStore config;
+    PlaybackControl playbackControl;
+    PictureGeometry geometry;
+    ProgramFolder programFolder;
 
-    // The workers and services of a running window, without the rebuild.
+    MainShared shared() { return {playbackControl, geometry, programFolder}; }
+    // The workers and services of a running window, with no rebuild offered.
     MainPorts workerPorts() {
         MainPorts p;
         p.catalogue = &catalogue;
@@ -355,6 +368,7 @@ struct ControllerFakes {
         p.sensor = &sensor;
         p.head = &head;
         p.camera = &camera;
+        p.rebuild = &noRebuild;
         return p;
     }
     MainPorts allPorts() {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/core/app_texts.h"
-#include "app/core/program_folder.h"
+#include "config/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
 #include "test_folder.h"
@@ -45,7 +45,7 @@ class ControllerTest : public ::testing::Test, protected ControllerFakes {
 };
 
 TEST_F(ControllerTest, RecordingStartsOnTheFifthTickAfterThePreviewHasEnded) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     acceptId(c, 42);
     EXPECT_TRUE(log.has("timerStart"));
     EXPECT_TRUE(log.has("catalogue.fillIdList:42"));
@@ -83,7 +83,7 @@ TEST_F(ControllerTest, RecordingStartsOnTheFifthTickAfterThePreviewHasEnded) {
 }
 
 TEST_F(ControllerTest, RestartWaitsThreeTicksAfterTheOldRecordingEndedAndTrashesIt) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     recordFor(c, 42);
     const std::string first = recorder.path;
     touch(first);
@@ -112,33 +112,8 @@ TEST_F(ControllerTest, RestartWaitsThreeTicksAfterTheOldRecordingEndedAndTrashes
     EXPECT_EQ(c.state().mode, MainMode::Recording);
 }
 
-TEST_F(ControllerTest, WithoutARecorderTheExaminerIsToldAndNoTimeCounts) {
-    MainPorts ports = allPorts();
-    ports.recorder = nullptr;
-    MainController c(view, config, ports);
-    acceptId(c, 42);
-    preview.w.end();
-    for (int i = 0; i < kStartCountdownTicks; ++i) c.tick();
-    EXPECT_EQ(c.state().mode, MainMode::Recording);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0], kNoRecorderText);
-
-    c.tick();
-    c.tick();
-    EXPECT_EQ(view.lastTime.kind, TimeDisplay::Kind::NoRecorder);
-    EXPECT_EQ(view.lastTime.text, "--:--");
-
-    // Stopping adds no row for a file that was never written.
-    c.stopRecording();
-    EXPECT_EQ(c.state().mode, MainMode::Review);
-    EXPECT_TRUE(catalogue.rows.empty());
-    EXPECT_TRUE(c.state().playPath.empty());
-    c.tick();
-    EXPECT_EQ(view.lastTime.text, "00:00/00:00");  // no length for what was not written
-}
-
 TEST_F(ControllerTest, KeypadCancelShowsTheIdsRecordingsInReview) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     c.repaint();
     view.keypad = {false, 77};
     c.startCaptureFlow();
@@ -153,7 +128,7 @@ TEST_F(ControllerTest, KeypadCancelShowsTheIdsRecordingsInReview) {
 }
 
 TEST_F(ControllerTest, CaptureFlowStopsPlaybackAndStartsOnePreview) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     playback.start("x.wmv");
     view.keypad = {false, 5};
     c.startCaptureFlow();
@@ -164,7 +139,7 @@ TEST_F(ControllerTest, CaptureFlowStopsPlaybackAndStartsOnePreview) {
 }
 
 TEST_F(ControllerTest, StopShowsTheRecordingOnlyAfterItsWriterIsReleased) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     recordFor(c, 42);
     log.clear();
     c.stopRecording();
@@ -182,12 +157,12 @@ TEST_F(ControllerTest, StopShowsTheRecordingOnlyAfterItsWriterIsReleased) {
     // The bar is drawn in its reset form over the whole width.
     EXPECT_EQ(view.lastBar.startHandleX, 10);
     EXPECT_EQ(view.lastBar.endHandleX, 810);
-    EXPECT_EQ(c.state().playback.rangeEnd.load(), 800);
+    EXPECT_EQ(playbackControl.command().rangeEnd, 800);
     EXPECT_TRUE(view.shown(ControlId::Bar));
 }
 
 TEST_F(ControllerTest, StopWithAStalledWriterListsTheFileButDoesNotShowIt) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     recordFor(c, 42);
     recorder.w.endsOnWait = false;
     c.stopRecording();
@@ -197,7 +172,7 @@ TEST_F(ControllerTest, StopWithAStalledWriterListsTheFileButDoesNotShowIt) {
 }
 
 TEST_F(ControllerTest, WholeListWaitsForTheWorkersThenShowsTheCatalogue) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     c.repaint();
     view.keypad = {false, 12};
     c.startCaptureFlow();
@@ -220,7 +195,7 @@ TEST_F(ControllerTest, WholeListWaitsForTheWorkersThenShowsTheCatalogue) {
 
 TEST_F(ControllerTest, QuitStopsEveryVideoWorkerButTheCloseBoxLeavesThePreview) {
     {
-        MainController c(view, config, allPorts());
+        MainController c(view, config, allPorts(), shared());
         recordFor(c, 1);
         log.clear();
         c.quit();
@@ -231,7 +206,7 @@ TEST_F(ControllerTest, QuitStopsEveryVideoWorkerButTheCloseBoxLeavesThePreview) 
         EXPECT_FALSE(recorder.w.running);
     }
     log.clear();
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     c.closeBox();
     EXPECT_TRUE(log.has("recorder.stop"));
     EXPECT_TRUE(log.has("playback.stop"));
@@ -239,12 +214,12 @@ TEST_F(ControllerTest, QuitStopsEveryVideoWorkerButTheCloseBoxLeavesThePreview) 
 }
 
 TEST_F(ControllerTest, TimerInReviewDrawsBarAndTimeAndInAllListNothing) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     c.repaint();
     c.setMode(MainMode::Review);
-    c.state().playback.frameCount = 7200;
-    c.state().playback.framePos = 4500;
-    c.state().playback.rangeEnd = 800;
+    playbackControl.publishFrameCount(7200);
+    playbackControl.publishPosition(4500);
+    playbackControl.change([](PlaybackCommand& k) { k.rangeEnd = 800; });
     log.clear();
     c.tick();
     EXPECT_EQ(log.events, (std::vector<std::string>{"bar", "time:02:30/04:00"}));
@@ -257,7 +232,7 @@ TEST_F(ControllerTest, TimerInReviewDrawsBarAndTimeAndInAllListNothing) {
 TEST_F(ControllerTest, RepaintDrawsTheDisplaysOfTheMode) {
     config.setText(kKeySensorMode, "1");
     config.setText(kKeyComPort, "5");
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     c.setMode(MainMode::Recording);
     catalogue.rows = {"a", "b", "c"};
     log.clear();
@@ -268,16 +243,16 @@ TEST_F(ControllerTest, RepaintDrawsTheDisplaysOfTheMode) {
 
     c.setMode(MainMode::Review);
     c.state().currentId = 9;
-    c.state().playback.rangeEnd = 100;
+    playbackControl.change([](PlaybackCommand& k) { k.rangeEnd = 100; });
     log.clear();
     c.repaint();
     EXPECT_EQ(log.events, (std::vector<std::string>{"place", "modeLayout", "number:1041:9", "bar",
                                                     "number:1045:3"}));
-    EXPECT_EQ(pictureGeometry().picture(), (Rect{560, 262, 800, 600}));
+    EXPECT_EQ(geometry.picture(), (Rect{560, 262, 800, 600}));
 }
 
 TEST_F(ControllerTest, TrimButtonFollowsTheOwnerOfTheShownRecording) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     c.state().playPath = (dir_ / "gazou" / "0000004220210301090503.wmv").string();
     c.state().currentId = 42;
     c.setMode(MainMode::Review);
@@ -293,7 +268,7 @@ TEST_F(ControllerTest, TrimButtonFollowsTheOwnerOfTheShownRecording) {
 }
 
 TEST_F(ControllerTest, StartUpRunsItsStepsInOrder) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     ASSERT_TRUE(c.onCreate());
     EXPECT_TRUE(fs::exists(dir_ / kConfigFileName));
     EXPECT_TRUE(log.has("head.direction:2"));
@@ -325,12 +300,12 @@ TEST_F(ControllerTest, StartUpRunsItsStepsInOrder) {
     }
     EXPECT_TRUE(fs::is_directory(dir_ / "gazou"));
     EXPECT_EQ(c.state().cameraCount, 2);
-    EXPECT_EQ(c.state().playback.frameCount.load(), 1000);
+    EXPECT_EQ(playbackControl.frameCount(), 1000);
     EXPECT_FALSE(log.has("rebuild"));
 }
 
 TEST_F(ControllerTest, MissingCatalogueWithRecordingsOnDiskOffersTheRebuild) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     ASSERT_TRUE(c.onCreate());
     catalogue.loadResult = -1;
     rebuild.recordingsOnDisk = true;
@@ -342,15 +317,16 @@ TEST_F(ControllerTest, MissingCatalogueWithRecordingsOnDiskOffersTheRebuild) {
 
 TEST_F(ControllerTest, DamagedSettingsStopTheStartWithTheMessage) {
     std::ofstream(dir_ / kConfigFileName) << "Sensor Direction (1-8):12\n";
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     EXPECT_FALSE(c.onCreate());
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0], configLoadDamagedMessage());
 }
 
 TEST_F(ControllerTest, ShutdownDuringARecordingDiscardsItAndSavesInOrder) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     ASSERT_TRUE(c.onCreate());
+    programFolder.capture();  // as the window's initialisation does
     recordFor(c, 42);
     touch(recorder.path);
     view.widths = {75, 180, 60, 320, 410};
@@ -372,7 +348,7 @@ TEST_F(ControllerTest, ShutdownDuringARecordingDiscardsItAndSavesInOrder) {
 }
 
 TEST_F(ControllerTest, ShutdownInReviewKeepsTheRecordingAndReportsACatalogueFailure) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     ASSERT_TRUE(c.onCreate());
     recordFor(c, 42);
     touch(recorder.path);
@@ -388,7 +364,7 @@ TEST_F(ControllerTest, ShutdownInReviewKeepsTheRecordingAndReportsACatalogueFail
 }
 
 TEST_F(ControllerTest, AFailedDiscardIsReported) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     ASSERT_TRUE(c.onCreate());
     recordFor(c, 42);
     touch(recorder.path);
@@ -399,7 +375,7 @@ TEST_F(ControllerTest, AFailedDiscardIsReported) {
 }
 
 TEST_F(ControllerTest, EscapeIsSwallowedInEveryMode) {
-    MainController c(view, config, allPorts());
+    MainController c(view, config, allPorts(), shared());
     for (MainMode m : {MainMode::Recording, MainMode::Ready, MainMode::Review, MainMode::AllList}) {
         c.setMode(m);
         log.clear();

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/program_folder.h"
+#include "config/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
 #include "test_folder.h"
@@ -51,7 +51,7 @@ class RecordingInputTest : public ::testing::Test, protected ControllerFakes {
     }
 
     long long nowMs = 10000;
-    MainController c{view, config, workerPorts()};
+    MainController c{view, config, workerPorts(), shared()};
 };
 
 TEST_F(RecordingInputTest, DragStepsTheOffsetByFiveEachTimeItPassesFifteenPixels) {

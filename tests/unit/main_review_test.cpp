@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/core/app_texts.h"
-#include "app/core/program_folder.h"
+#include "config/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
 #include "test_folder.h"
@@ -25,7 +25,7 @@ constexpr int kBarY = 875;
 constexpr int kPictureCentreX = 960;
 constexpr int kPictureCentreY = 562;
 
-class ReviewTest : public ::testing::Test {
+class ReviewTest : public ::testing::Test, protected ControllerFakes {
 protected:
     TestFolder folder_{"tarvix_review_", true};
     const fs::path& dir_ = folder_.path();
@@ -36,34 +36,19 @@ protected:
         c.repaint();
     }
 
-    MainPorts ports() {
-        MainPorts p;
-        p.catalogue = &catalogue;
-        p.trash = &trash;
-        p.preview = &preview;
-        p.playback = &playback;
-        return p;
-    }
     // Review with `recording` playing (not paused) at framePos of frameCount.
     void playingAt(int framePos, int frameCount) {
         c.setMode(MainMode::Review);
         c.state().playPath = recording;
         playback.start(recording);
         playback.w.starts = 0;  // from here on, a start would be a restart
-        c.state().playback.frameCount = frameCount;
-        c.state().playback.framePos = framePos;
-        c.state().playback.paused = false;
+        playbackControl.publishFrameCount(frameCount);
+        playbackControl.publishPosition(framePos);
+        playbackControl.setPaused(false);
         log.clear();
     }
 
-    EventLog log;
-    FakeView view{log};
-    FakeCatalogue catalogue{log};
-    FakeTrash trash{log};
-    FakePreview preview{log};
-    FakePlayback playback{log};
-    ConfigStore config;
-    MainController c{view, config, ports()};
+    MainController c{view, config, workerPorts(), shared()};
     std::string recording;
 };
 
@@ -85,25 +70,25 @@ TEST_F(ReviewTest, ArrowsHoldThePlaybackOnTheSteppedFrame) {
         SCOPED_TRACE(k.framePos);
         playingAt(k.framePos, k.frameCount);
         EXPECT_TRUE(c.handleKey(k.key, false));
-        EXPECT_EQ(c.state().playback.seekTarget.load(), k.seekTarget);
-        EXPECT_TRUE(c.state().playback.paused.load());
+        EXPECT_EQ(playbackControl.command().seekTarget, k.seekTarget);
+        EXPECT_TRUE(playbackControl.command().paused);
         EXPECT_EQ(playback.w.starts, 0);  // the running worker is steered, not restarted
     }
     // Stepping while paused leaves the playback paused.
     playingAt(300, 1000);
-    c.state().playback.paused = true;
+    playbackControl.setPaused(true);
     c.handleKey(MainKey::Right, false);
-    EXPECT_EQ(c.state().playback.seekTarget.load(), 301);
-    EXPECT_TRUE(c.state().playback.paused.load());
+    EXPECT_EQ(playbackControl.command().seekTarget, 301);
+    EXPECT_TRUE(playbackControl.command().paused);
 }
 
 TEST_F(ReviewTest, ShiftedArrowsDoNothingInReview) {
     for (MainKey key : {MainKey::Left, MainKey::Right, MainKey::Up, MainKey::Down}) {
         playingAt(500, 1000);
-        c.state().playback.seekTarget = 7;
+        playbackControl.setSeekTarget(7);
         EXPECT_TRUE(c.handleKey(key, true));
-        EXPECT_EQ(c.state().playback.seekTarget.load(), 7);
-        EXPECT_FALSE(c.state().playback.paused.load());
+        EXPECT_EQ(playbackControl.command().seekTarget, 7);
+        EXPECT_FALSE(playbackControl.command().paused);
     }
 }
 
@@ -111,28 +96,28 @@ TEST_F(ReviewTest, EnterSpaceAndZeroPauseAndResume) {
     for (MainKey key : {MainKey::Enter, MainKey::Space, MainKey::Zero}) {
         playingAt(640, 1000);
         EXPECT_TRUE(c.handleKey(key, false));
-        EXPECT_TRUE(c.state().playback.paused.load());
-        EXPECT_EQ(c.state().playback.seekTarget.load(), 640);
+        EXPECT_TRUE(playbackControl.command().paused);
+        EXPECT_EQ(playbackControl.command().seekTarget, 640);
         c.handleKey(key, false);
-        EXPECT_FALSE(c.state().playback.paused.load());
+        EXPECT_FALSE(playbackControl.command().paused);
         EXPECT_EQ(playback.w.starts, 0);
     }
     // Paused on the last frame, the next play starts from the beginning.
     playingAt(999, 1000);
     c.handleKey(MainKey::Space, false);
-    EXPECT_EQ(c.state().playback.seekTarget.load(), 0);
+    EXPECT_EQ(playbackControl.command().seekTarget, 0);
 }
 
 TEST_F(ReviewTest, TogglingWithoutAWorkerPlaysTheShownRecordingFromItsStart) {
     c.setMode(MainMode::Review);
     c.state().playPath = recording;
-    c.state().playback.framePos = 321;
-    c.state().playback.paused = true;
+    playbackControl.publishPosition(321);
+    playbackControl.setPaused(true);
     log.clear();
     c.handleKey(MainKey::Enter, false);
     EXPECT_TRUE(playback.w.running);
-    EXPECT_EQ(c.state().playback.framePos.load(), 0);
-    EXPECT_FALSE(c.state().playback.paused.load());
+    EXPECT_EQ(playbackControl.framePos(), 0);
+    EXPECT_FALSE(playbackControl.command().paused);
     EXPECT_LT(log.indexOf("bar"), log.indexOf("playback.start:" + recording));
     EXPECT_TRUE(log.has("timerStart"));
     EXPECT_TRUE(log.has("fileTime:00000042 2021-03-01 09:05"));
@@ -149,13 +134,13 @@ TEST_F(ReviewTest, TogglingWithoutAWorkerPlaysTheShownRecordingFromItsStart) {
 TEST_F(ReviewTest, EnterInTheWholeListOpensTheSelectedRowInReviewAndPlaysIt) {
     c.setMode(MainMode::AllList);
     c.state().selectedPath = recording;
-    c.state().playback.rangeStart = 50;
-    c.state().playback.rangeEnd = 90;
+    playbackControl.change([](PlaybackCommand& k) { k.rangeStart = 50; });
+    playbackControl.change([](PlaybackCommand& k) { k.rangeEnd = 90; });
     EXPECT_TRUE(c.handleKey(MainKey::Enter, false));
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_EQ(c.state().playPath, recording);
-    EXPECT_EQ(c.state().playback.rangeStart.load(), 0);
-    EXPECT_EQ(c.state().playback.rangeEnd.load(), 800);
+    EXPECT_EQ(playbackControl.command().rangeStart, 0);
+    EXPECT_EQ(playbackControl.command().rangeEnd, 800);
     EXPECT_TRUE(log.has("playback.start:" + recording));
     // Without a selected recording nothing happens.
     c.setMode(MainMode::AllList);
@@ -235,13 +220,13 @@ TEST_F(ReviewTest, SelectingAWholeListRowOnlyRemembersItAndStopsPlayback) {
     catalogue.rows = {"/a/gazou/0000000120200101000000.wmv", recording};
     c.setMode(MainMode::AllList);
     playback.start("x.wmv");
-    c.state().playback.rangeStart = 40;
+    playbackControl.change([](PlaybackCommand& k) { k.rangeStart = 40; });
     log.clear();
     c.listRowSelected(CatalogueListKind::All, 1);
     EXPECT_EQ(c.state().selectedPath, recording);
     EXPECT_EQ(c.state().mode, MainMode::AllList);
     EXPECT_FALSE(playback.w.running);
-    EXPECT_EQ(c.state().playback.rangeStart.load(), 0);
+    EXPECT_EQ(playbackControl.command().rangeStart, 0);
     EXPECT_FALSE(log.has("playback.first:" + recording));
 }
 
@@ -250,7 +235,7 @@ TEST_F(ReviewTest, DoubleClickInTheWholeListPlaysTheRecordingUnderItsOwnId) {
     c.setMode(MainMode::AllList);
     c.state().currentId = 7;
     c.listRowSelected(CatalogueListKind::All, 0);
-    c.state().playback.paused = true;
+    playbackControl.setPaused(true);
     log.clear();
     c.listDoubleClicked(CatalogueListKind::All, 0);
     EXPECT_EQ(c.state().currentId, 42);
@@ -258,7 +243,7 @@ TEST_F(ReviewTest, DoubleClickInTheWholeListPlaysTheRecordingUnderItsOwnId) {
     EXPECT_EQ(c.state().playPath, recording);
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_TRUE(playback.w.running);
-    EXPECT_FALSE(c.state().playback.paused.load());
+    EXPECT_FALSE(playbackControl.command().paused);
     EXPECT_TRUE(log.has("fileTime:00000042 2021-03-01 09:05"));
 
     // A row whose file is gone: nothing happens.
@@ -303,20 +288,20 @@ TEST_F(ReviewTest, AClickOnThePicturePlaysAndPauses) {
     c.leftButtonUp(kPictureCentreX, kPictureCentreY);
     EXPECT_TRUE(log.has("cursor:arrow"));
     EXPECT_TRUE(playback.w.running);
-    EXPECT_FALSE(c.state().playback.paused.load());
+    EXPECT_FALSE(playbackControl.command().paused);
 
-    c.state().playback.framePos = 77;
+    playbackControl.publishPosition(77);
     c.leftButtonDown(kPictureCentreX, kPictureCentreY);
     c.leftButtonUpAnywhere();
     c.leftButtonUp(kPictureCentreX + 30, kPictureCentreY);
-    EXPECT_TRUE(c.state().playback.paused.load());
-    EXPECT_EQ(c.state().playback.seekTarget.load(), 77);
+    EXPECT_TRUE(playbackControl.command().paused);
+    EXPECT_EQ(playbackControl.command().seekTarget, 77);
 
     // Pressed on the picture, released beside it: no click.
     c.leftButtonDown(kPictureCentreX, kPictureCentreY);
     c.leftButtonUpAnywhere();
     c.leftButtonUp(300, kPictureCentreY);
-    EXPECT_TRUE(c.state().playback.paused.load());
+    EXPECT_TRUE(playbackControl.command().paused);
     EXPECT_EQ(c.state().pressRegion, -1);
     EXPECT_EQ(playback.w.starts, 1);
 }
@@ -324,34 +309,34 @@ TEST_F(ReviewTest, AClickOnThePicturePlaysAndPauses) {
 TEST_F(ReviewTest, PressingNearTheStartHandleDragsItWithItsOffsetAndTheTwentyPixelRule) {
     c.setMode(MainMode::Review);
     c.state().playPath = recording;
-    PlaybackControl& pc = c.state().playback;
-    pc.frameCount = 1000;
-    pc.rangeStart = 100;
-    pc.rangeEnd = 300;
+    PlaybackControl& pc = playbackControl;
+    pc.publishFrameCount(1000);
+    pc.change([](PlaybackCommand& k) { k.rangeStart = 100; });
+    pc.change([](PlaybackCommand& k) { k.rangeEnd = 300; });
 
     // 5 pixels right of the start handle: the handle is grabbed, the worker
     // starts held on the frame under the pointer.
     c.leftButtonDown(kBarX + 105, kBarY);
     EXPECT_EQ(c.state().barDrag, 1);
     EXPECT_EQ(c.state().dragOffset, -5);
-    EXPECT_TRUE(pc.paused.load());
-    EXPECT_EQ(pc.seekTarget.load(), 131);  // 105 * 1000 / 800
+    EXPECT_TRUE(pc.command().paused);
+    EXPECT_EQ(pc.command().seekTarget, 131);  // 105 * 1000 / 800
     EXPECT_TRUE(playback.w.running);
 
     c.mouseMovedTo(kBarX + 205, kBarY);
-    EXPECT_EQ(pc.rangeStart.load(), 200);  // the 5-pixel offset kept
-    EXPECT_EQ(pc.seekTarget.load(), 256);
+    EXPECT_EQ(pc.command().rangeStart, 200);  // the 5-pixel offset kept
+    EXPECT_EQ(pc.command().seekTarget, 256);
     c.mouseMovedTo(kBarX + 400, kBarY);
-    EXPECT_EQ(pc.rangeStart.load(), 280);  // never closer than 20 to the end
-    EXPECT_EQ(pc.rangeEnd.load(), 300);
-    EXPECT_EQ(pc.seekTarget.load(), 500);
+    EXPECT_EQ(pc.command().rangeStart, 280);  // never closer than 20 to the end
+    EXPECT_EQ(pc.command().rangeEnd, 300);
+    EXPECT_EQ(pc.command().seekTarget, 500);
 
     // Off the bar band the drag ends and nothing moves.
     c.mouseMovedTo(kBarX + 50, 400);
     EXPECT_EQ(c.state().barDrag, 0);
     c.mouseMovedTo(kBarX + 50, kBarY);
-    EXPECT_EQ(pc.rangeStart.load(), 280);
-    EXPECT_EQ(pc.seekTarget.load(), 500);
+    EXPECT_EQ(pc.command().rangeStart, 280);
+    EXPECT_EQ(pc.command().seekTarget, 500);
     c.leftButtonUpAnywhere();
     c.leftButtonUp(kBarX + 50, kBarY);
     EXPECT_EQ(playback.w.starts, 1);
@@ -360,33 +345,33 @@ TEST_F(ReviewTest, PressingNearTheStartHandleDragsItWithItsOffsetAndTheTwentyPix
     c.leftButtonDown(kBarX + 302, kBarY);
     EXPECT_EQ(c.state().barDrag, 3);
     c.mouseMovedTo(kBarX + 10, kBarY);
-    EXPECT_EQ(pc.rangeEnd.load(), 300);
+    EXPECT_EQ(pc.command().rangeEnd, 300);
     // Released, the picture holds where the last move put it.
     c.leftButtonUpAnywhere();
     c.leftButtonUp(kBarX + 10, kBarY);
     EXPECT_EQ(c.state().barDrag, 0);
-    EXPECT_EQ(pc.seekTarget.load(), 12);  // 10 * 1000 / 800
-    EXPECT_TRUE(pc.paused.load());
+    EXPECT_EQ(pc.command().seekTarget, 12);  // 10 * 1000 / 800
+    EXPECT_TRUE(pc.command().paused);
 }
 
 TEST_F(ReviewTest, PressAwayFromTheHandlesSeeksAndADoubleClickOnTheBarPlays) {
     c.setMode(MainMode::Review);
     c.state().playPath = recording;
-    PlaybackControl& pc = c.state().playback;
-    pc.frameCount = 800;
-    pc.rangeStart = 0;
-    pc.rangeEnd = 800;
+    PlaybackControl& pc = playbackControl;
+    pc.publishFrameCount(800);
+    pc.change([](PlaybackCommand& k) { k.rangeStart = 0; });
+    pc.change([](PlaybackCommand& k) { k.rangeEnd = 800; });
     c.leftButtonDown(kBarX + 400, kBarY);
     EXPECT_EQ(c.state().barDrag, 2);
-    EXPECT_EQ(pc.seekTarget.load(), 400);
+    EXPECT_EQ(pc.command().seekTarget, 400);
     c.leftButtonUpAnywhere();
     c.leftButtonUp(kBarX + 400, kBarY);
-    EXPECT_TRUE(pc.paused.load());  // a release on the bar is no click on the picture
+    EXPECT_TRUE(pc.command().paused);  // a release on the bar is no click on the picture
     c.leftDoubleClick(kBarX + 400, kBarY);
-    EXPECT_FALSE(pc.paused.load());
+    EXPECT_FALSE(pc.command().paused);
     // A double-click on the picture itself does nothing more than its clicks.
     c.leftDoubleClick(kPictureCentreX, kPictureCentreY);
-    EXPECT_FALSE(pc.paused.load());
+    EXPECT_FALSE(pc.command().paused);
 }
 
 TEST_F(ReviewTest, TheCatalogueListenersShowTheCountAndTheFailedWrite) {

@@ -36,7 +36,12 @@ std::tm fixedDate() {
     return t;
 }
 
-cv::Mat figure(const Quaternion& q, int posture = 0, const HeadModel& model = headModel()) {
+const HeadModel& theModel() {
+    static const HeadModel model = buildHeadModel();
+    return model;
+}
+
+cv::Mat figure(const Quaternion& q, int posture = 0, const HeadModel& model = theModel()) {
     cv::Mat frame = background(100, 100);
     drawHeadFigure(frame, posture, q, model);
     return frame;
@@ -81,7 +86,7 @@ cv::Mat goldenFrame() {
     cv::Mat frame = background();
     drawDateBox(frame, 640, 480, fixedDate());
     drawIdBox(frame, idBoxText(12345678), 480);
-    drawHeadFigure(frame, 1, {0.9f, 0.2f, 0.1f, 0.3f}, headModel());
+    drawHeadFigure(frame, 1, {0.9f, 0.2f, 0.1f, 0.3f}, theModel());
     return frame;
 }
 
@@ -258,14 +263,14 @@ TEST(Overlay, EmptyAndSmallFrames) {
     cv::Mat empty;
     drawDateBox(empty, 640, 480, fixedDate());
     drawIdBox(empty, "ID:00000001", 480);
-    drawHeadFigure(empty, 1, {1, 0, 0, 0}, headModel());
+    drawHeadFigure(empty, 1, {1, 0, 0, 0}, theModel());
     EXPECT_TRUE(empty.empty());
 
     // Narrower than the boxes and lower than the figure: everything clips.
     cv::Mat small = background(120, 60);
     drawDateBox(small, 120, 60, fixedDate());
     drawIdBox(small, "ID:00000001", 60);
-    drawHeadFigure(small, 2, {0.9f, 0.2f, 0.1f, 0.3f}, headModel());
+    drawHeadFigure(small, 2, {0.9f, 0.2f, 0.1f, 0.3f}, theModel());
     EXPECT_EQ(small.size(), cv::Size(120, 60));
     EXPECT_EQ(small.at<cv::Vec3b>(0, 0), kBlackPx);
     EXPECT_EQ(small.at<cv::Vec3b>(40, 100), kWhitePx);

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/core/playback_port.h"
 #include "numbered_video.h"
 #include "video/playback_worker.h"
 
@@ -103,8 +102,7 @@ protected:
         s.picture = {0, 0, width, width * 3 / 4};
         s.bar = {0, width * 3 / 4 + 3, width, 29};
         geometry_.publish(s);
-        control_.rangeStart = 0;
-        control_.rangeEnd = width;
+        control_.setRange(0, width);
     }
 
     static inline fs::path dir_;
@@ -128,7 +126,7 @@ TEST_F(PlaybackWorkerTest, PlaysInOrderAtTheKeyTwoRateAndStopsWithinAFrame) {
     worker_.requestStop();
     ASSERT_TRUE(worker_.waitFinished(2000));
     EXPECT_FALSE(worker_.active());
-    EXPECT_EQ(control_.frameCount.load(), 180);
+    EXPECT_EQ(control_.frameCount(), 180);
 
     const std::vector<Shown> shown = recorder_.shown();
     std::vector<Shown> moving;
@@ -157,17 +155,16 @@ TEST_F(PlaybackWorkerTest, ASeekWhilePausedShowsTheTargetAndPlayResumesAfterIt) 
     fpsKey_ = 60;
     worker_.start(path("vga.wmv"));
     ASSERT_TRUE(recorder_.waitUntil([](const auto& s) { return s.size() >= 3; }));
-    control_.seekTarget = 77;
-    control_.paused = true;
+    control_.setSeekTarget(77);
+    control_.setPaused(true);
     ASSERT_TRUE(recorder_.waitUntil([](const auto& s) { return lastIs(s, 77, true); }));
-    EXPECT_EQ(control_.framePos.load(), 77);
-    EXPECT_TRUE(control_.afterSeek.load());
+    EXPECT_EQ(control_.framePos(), 77);
 
-    control_.seekTarget = 12;  // a step back while held
+    control_.setSeekTarget(12);  // a step back while held
     ASSERT_TRUE(recorder_.waitUntil([](const auto& s) { return lastIs(s, 12, true); }));
     const std::size_t held = recorder_.shown().size();
 
-    control_.paused = false;
+    control_.setPaused(false);
     ASSERT_TRUE(recorder_.waitUntil([&](const auto& s) { return s.size() >= held + 5; }));
     const auto after = recorder_.shown();
     for (std::size_t i = held; i < held + 5; ++i) {
@@ -182,13 +179,12 @@ TEST_F(PlaybackWorkerTest, ASeekWhilePausedShowsTheTargetAndPlayResumesAfterIt) 
 // shown, at 499 playback rewinds to 250 and holds there, paused.
 TEST_F(PlaybackWorkerTest, TheEndOfTheRangeRewindsToItsStartPaused) {
     fpsKey_ = 1000;
-    control_.rangeStart = 100;
-    control_.rangeEnd = 200;
+    control_.setRange(100, 200);
     worker_.start(path("long.wmv"));
     ASSERT_TRUE(recorder_.waitUntil([](const auto& s) { return lastIs(s, 250, true); }));
-    EXPECT_TRUE(control_.paused.load());
-    EXPECT_EQ(control_.framePos.load(), 250);
-    EXPECT_EQ(control_.seekTarget.load(), 250);
+    EXPECT_TRUE(control_.command().paused);
+    EXPECT_EQ(control_.framePos(), 250);
+    EXPECT_EQ(control_.command().seekTarget, 250);
     const std::vector<int> moving = movingFrames(recorder_.shown());
     ASSERT_EQ(moving.size(), 499u);
     EXPECT_EQ(moving.front(), 0);
@@ -208,8 +204,8 @@ TEST_F(PlaybackWorkerTest, TheEndOfTheFileRewindsToFrameZero) {
     const std::vector<int> moving = movingFrames(recorder_.shown());
     ASSERT_EQ(moving.size(), 180u);
     EXPECT_EQ(moving.back(), 179);
-    EXPECT_EQ(control_.framePos.load(), 0);
-    EXPECT_TRUE(control_.paused.load());
+    EXPECT_EQ(control_.framePos(), 0);
+    EXPECT_TRUE(control_.command().paused);
     // Paced at 30 per second, not run through at disk speed.
     const auto shown = recorder_.shown();
     const double ms =
@@ -222,9 +218,9 @@ TEST_F(PlaybackWorkerTest, TheEndOfTheFileRewindsToFrameZero) {
 TEST_F(PlaybackWorkerTest, AFileThatDoesNotOpenShowsOnlyThePlayMarkUntilStopped) {
     worker_.start(path("missing.wmv"));
     ASSERT_TRUE(recorder_.waitUntil([](const auto& s) { return lastIs(s, -1, true); }));
-    EXPECT_EQ(control_.frameCount.load(), 0);
-    EXPECT_EQ(control_.framePos.load(), 0);
-    EXPECT_TRUE(control_.paused.load());
+    EXPECT_EQ(control_.frameCount(), 0);
+    EXPECT_EQ(control_.framePos(), 0);
+    EXPECT_TRUE(control_.command().paused);
     EXPECT_TRUE(worker_.active());
     worker_.requestStop();
     EXPECT_TRUE(worker_.waitFinished(2000));
@@ -238,7 +234,7 @@ TEST_F(PlaybackWorkerTest, StartingAgainStopsThePreviousWorkerFirst) {
     const cv::Size small(160, 120);
     ASSERT_TRUE(recorder_.waitUntil([&](const auto& s) { return s.back().size == small; }));
     ASSERT_TRUE(recorder_.waitUntil([](const auto& s) { return s.size() >= 10; }));
-    EXPECT_EQ(control_.frameCount.load(), 1000);
+    EXPECT_EQ(control_.frameCount(), 1000);
     // Once the new file shows, nothing of the old one comes any more: the old
     // worker, its final still included, had ended.
     const auto shown = recorder_.shown();
@@ -252,14 +248,14 @@ TEST_F(PlaybackWorkerTest, StartingAgainStopsThePreviousWorkerFirst) {
 TEST_F(PlaybackWorkerTest, ShowFirstFrameShowsFrameZeroWithTheMarkAndTakesTheCount) {
     showFirstFrame(path("long.wmv"), control_, slot_);
     EXPECT_TRUE(lastIs(recorder_.shown(), 0, true));
-    EXPECT_EQ(control_.frameCount.load(), 1000);
+    EXPECT_EQ(control_.frameCount(), 1000);
     showFirstFrame(path("missing.wmv"), control_, slot_);
     EXPECT_TRUE(lastIs(recorder_.shown(), -1, true));
-    EXPECT_EQ(control_.frameCount.load(), 0);
+    EXPECT_EQ(control_.frameCount(), 0);
 }
 
-TEST_F(PlaybackWorkerTest, ThePortStartsStopsAndShowsTheStill) {
-    PlaybackWorkerPort port(control_, slot_, geometry_, [] { return 30; });
+TEST_F(PlaybackWorkerTest, AsAPortItStartsStopsAndShowsTheStill) {
+    PlaybackPort& port = worker_;
     EXPECT_FALSE(port.active());
     port.start(path("long.wmv"));
     EXPECT_TRUE(port.active());
@@ -268,8 +264,46 @@ TEST_F(PlaybackWorkerTest, ThePortStartsStopsAndShowsTheStill) {
     EXPECT_TRUE(port.waitFinished(2000));
     EXPECT_FALSE(port.active());
     EXPECT_TRUE(lastIs(recorder_.shown(), 0, true));
-    control_.frameCount = 1;
+    control_.publishFrameCount(1);
     port.showFirstFrame(path("vga.wmv"));
-    EXPECT_EQ(control_.frameCount.load(), 180);
+    EXPECT_EQ(control_.frameCount(), 180);
     EXPECT_EQ(recorder_.shown().back().size, cv::Size(640, 480));
+}
+
+// A bar press that lands while the worker is rewinding at the end of the
+// range: the press always wins, whichever moment it lands in. The hook runs
+// on the worker's thread between its decision to rewind and the rewind.
+TEST_F(PlaybackWorkerTest, ABarPressDuringARangeEndRewindAlwaysWins) {
+    fpsKey_ = 1000;
+    control_.setRange(0, 40);  // 40 of 400 pixels: frames 0..99 of 1000
+    std::atomic<int> pressedFrame{-1};
+    worker_.setBeforeRewindHook([&] {
+        if (pressedFrame >= 0) return;
+        pressedFrame = 640;
+        control_.hold(640);  // the examiner's press, at exactly this moment
+    });
+    worker_.start(path("long.wmv"));
+    ASSERT_TRUE(recorder_.waitUntil([](const auto& s) { return lastIs(s, 640, true); }));
+    EXPECT_EQ(control_.command().seekTarget, 640);
+    EXPECT_TRUE(control_.command().paused);
+    EXPECT_EQ(control_.framePos(), 640);
+    worker_.requestStop();
+    EXPECT_TRUE(worker_.waitFinished(2000));
+}
+
+// The same race at the level of the commands, without timing: a rewind
+// decided on an older command is refused, and the newer command stays.
+TEST(PlaybackControlTest, ARewindDecidedOnAnOlderCommandIsRefused) {
+    PlaybackControl control;
+    control.setRange(0, 400);
+    const PlaybackControl::Seen seen = control.look();
+    control.hold(777);  // a press arrives after the worker looked
+    EXPECT_FALSE(control.rewind(250, seen.number));
+    EXPECT_EQ(control.command().seekTarget, 777);
+
+    const PlaybackControl::Seen now = control.look();
+    EXPECT_TRUE(control.rewind(250, now.number));
+    EXPECT_EQ(control.command(), (PlaybackCommand{true, 250, 0, 400}));
+    // The rewind is itself a newer command: a stale one after it is refused.
+    EXPECT_FALSE(control.rewind(0, now.number));
 }

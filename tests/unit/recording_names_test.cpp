@@ -9,7 +9,7 @@
 #include <fstream>
 #include <limits>
 
-#include "app/core/program_folder.h"
+#include "config/program_folder.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
 
@@ -29,80 +29,72 @@ std::tm localTime(int year, int month, int day, int hour, int minute, int second
     return t;
 }
 
-// Sets the recording folder's two sources and puts them back afterwards, so
-// other tests in the same process see the settings they expect.
+// The recording folder from key 16 and the program folder, and the paths in it.
 class RecordingFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        savedFolder_ = programFolder();
-        savedKey16_ = config().text(kKeySaveFolder);
+    std::string saveFolder;           // key 16
+    std::string programFolder = "/";  // where "gazou" is
+    std::string path(int id, const std::tm& start) const {
+        return makeRecordingPath(recordingFolder(saveFolder, programFolder), id, start);
     }
-    void TearDown() override {
-        setProgramFolder(savedFolder_);
-        config().setText(kKeySaveFolder, savedKey16_);
-    }
-
-  private:
-    std::string savedFolder_;
-    std::string savedKey16_;
 };
 
 TEST_F(RecordingFolderTest, FolderFromKey16OrProgramFolder) {
     const std::tm start = localTime(2021, 3, 1, 9, 5, 3);
-    setProgramFolder("/exam");
-    config().setText(kKeySaveFolder, "");
-    EXPECT_EQ(recordingFolder(), "/exam/gazou");
-    EXPECT_EQ(makeRecordingPath(42, start), "/exam/gazou/0000004220210301090503.wmv");
+    programFolder = "/exam";
+    saveFolder = "";
+    EXPECT_EQ(recordingFolder(saveFolder, programFolder), "/exam/gazou");
+    EXPECT_EQ(path(42, start), "/exam/gazou/0000004220210301090503.wmv");
 
-    config().setText(kKeySaveFolder, "/rec");
-    EXPECT_EQ(recordingFolder(), "/rec");
-    EXPECT_EQ(makeRecordingPath(42, start), "/rec/0000004220210301090503.wmv");
+    saveFolder = "/rec";
+    EXPECT_EQ(recordingFolder(saveFolder, programFolder), "/rec");
+    EXPECT_EQ(path(42, start), "/rec/0000004220210301090503.wmv");
 
-    config().setText(kKeySaveFolder, "/rec/");  // chosen with a trailing separator
-    EXPECT_EQ(makeRecordingPath(42, start), "/rec/0000004220210301090503.wmv");
-    config().setText(kKeySaveFolder, "/");
-    EXPECT_EQ(makeRecordingPath(42, start), "/0000004220210301090503.wmv");
+    saveFolder = "/rec/";  // chosen with a trailing separator
+    EXPECT_EQ(path(42, start), "/rec/0000004220210301090503.wmv");
+    saveFolder = "/";
+    EXPECT_EQ(path(42, start), "/0000004220210301090503.wmv");
 }
 
 TEST_F(RecordingFolderTest, PathsOver300BytesAreRefusedNotCut) {
     const std::tm start = localTime(2020, 12, 5, 14, 30, 7);
     // A folder of 273 bytes gives exactly 300 bytes: "/" and the 26-byte name.
     const std::string folder273 = "/" + std::string(272, 'f');
-    config().setText(kKeySaveFolder, "");
-    setProgramFolder(folder273.substr(0, 273 - 6));  // + "/gazou"
-    EXPECT_EQ(makeRecordingPath(12345678, start).size(), 300u);
-    setProgramFolder(folder273.substr(0, 274 - 6));
-    EXPECT_EQ(makeRecordingPath(12345678, start), "");
+    saveFolder = "";
+    programFolder = folder273.substr(0, 273 - 6);  // + "/gazou"
+    EXPECT_EQ(path(12345678, start).size(), 300u);
+    programFolder = folder273.substr(0, 274 - 6);
+    EXPECT_EQ(path(12345678, start), "");
     // Multi-byte folder names count in bytes: 91 three-byte characters.
     std::string wide = "/";
     for (int i = 0; i < 91; ++i) wide += "\xE9\x8C\xB2";
-    setProgramFolder(wide);  // 274 bytes + "/gazou" + "/" + name
-    EXPECT_EQ(makeRecordingPath(12345678, start), "");
+    programFolder = wide;  // 274 bytes + "/gazou" + "/" + name
+    EXPECT_EQ(path(12345678, start), "");
 }
 
 TEST_F(RecordingFolderTest, IdsAndTimesThatWouldNotMakeAName) {
-    setProgramFolder("/exam");
-    config().setText(kKeySaveFolder, "");
+    programFolder = "/exam";
+    saveFolder = "";
     const std::tm start = localTime(2021, 3, 1, 9, 5, 3);
-    EXPECT_EQ(makeRecordingPath(0, start), "/exam/gazou/0000000020210301090503.wmv");
-    EXPECT_EQ(makeRecordingPath(99999999, start), "/exam/gazou/9999999920210301090503.wmv");
-    EXPECT_EQ(makeRecordingPath(100000000, start), "");
-    EXPECT_EQ(makeRecordingPath(-1, start), "");
-    EXPECT_EQ(makeRecordingPath(42, localTime(2021, 13, 1, 9, 5, 3)), "");
-    EXPECT_EQ(makeRecordingPath(42, localTime(10000, 1, 1, 0, 0, 0)), "");
+    EXPECT_EQ(path(0, start), "/exam/gazou/0000000020210301090503.wmv");
+    EXPECT_EQ(path(99999999, start), "/exam/gazou/9999999920210301090503.wmv");
+    EXPECT_EQ(path(100000000, start), "");
+    EXPECT_EQ(path(-1, start), "");
+    EXPECT_EQ(path(42, localTime(2021, 13, 1, 9, 5, 3)), "");
+    EXPECT_EQ(path(42, localTime(10000, 1, 1, 0, 0, 0)), "");
 }
 
 // The system cuts a path at a NUL byte, so the file checked or written would
 // not be the file named: such paths are never handed out.
 TEST_F(RecordingFolderTest, NoPathWithANulByte) {
     using namespace std::string_literals;
-    config().setText(kKeySaveFolder, "/rec\0/etc"s);
-    EXPECT_EQ(makeRecordingPath(42, localTime(2021, 3, 1, 9, 5, 3)), "");
+    saveFolder = "/rec\0/etc"s;
+    EXPECT_EQ(path(42, localTime(2021, 3, 1, 9, 5, 3)), "");
 
-    const std::string path = "/rec\0/x/0000004220210301090503.wmv"s;
-    EXPECT_EQ(referenceCopyPath(path), std::nullopt);
-    EXPECT_EQ(pathWithId(path, 77), "");
-    EXPECT_THROW(trimmedCopyPath(path, 0), TrimNameError);
+    const std::string named = "/rec\0/x/0000004220210301090503.wmv"s;
+    EXPECT_EQ(referenceCopyPath(named), std::nullopt);
+    EXPECT_EQ(pathWithId(named, 77), "");
+    EXPECT_THROW(trimmedCopyPath(named, 0), TrimNameError);
 }
 
 TEST(RecordingName, ParsesTheWorkedExample) {

@@ -47,10 +47,10 @@ protected:
         file.setText(kKeyCaptureSize, captureSize);
         const std::string settings = (dir_ / kConfigFileName).string();
         ASSERT_TRUE(file.save(settings));
-        ASSERT_EQ(config().load(settings), ConfigLoadResult::Loaded);
-        config().setText(kKeyCamera, "9");
-        config().setText(kKeyIpCamera, url);
-        config().setText(kKeySaveFolder, dir_.string());
+        ASSERT_EQ(settings_.load(settings), ConfigLoadResult::Loaded);
+        settings_.setText(kKeyCamera, "9");
+        settings_.setText(kKeyIpCamera, url);
+        settings_.setText(kKeySaveFolder, dir_.string());
     }
 
     // Records for about `duration` and waits until the file is complete.
@@ -71,7 +71,14 @@ protected:
         return frames;
     }
 
+    // What the workers read, of this test's own.
+    VideoInputs inputs() { return {settings_, programFolder_, head_, headModel_, nullLog()}; }
+
     fs::path dir_;
+    ConfigStore settings_;
+    ProgramFolder programFolder_;
+    HeadOrientation head_;
+    const HeadModel headModel_ = buildHeadModel();
     FrameSlot slot_;
     CountingSensor sensor_;
 };
@@ -86,7 +93,7 @@ double meanGrey(const cv::Mat& frame, const cv::Rect& area) {
 TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFrame) {
     DemoCamera camera;
     configure(camera.url());
-    RecordingWorker worker(slot_, &sensor_);
+    RecordingWorker worker(inputs(), slot_, sensor_);
     record(worker, 1234, 3000ms);
 
     const std::string path = worker.recordingPath();
@@ -140,8 +147,8 @@ TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFra
 TEST_F(RecordingTest, FrameLimitEndsTheRecordingItselfAfterOneFrameMore) {
     DemoCamera camera({"--size", "320x240"});
     configure(camera.url());
-    config().setText(kKeySensorMode, "1");  // a sensor: no grid on screen
-    RecordingWorker worker(slot_, &sensor_, 30);
+    settings_.setText(kKeySensorMode, "1");  // a sensor: no grid on screen
+    RecordingWorker worker(inputs(), slot_, sensor_, 30);
     std::atomic<int> calls{0};
     worker.setFrameLimitHandler([&] { ++calls; });
     worker.start(7);
@@ -160,7 +167,7 @@ TEST_F(RecordingTest, FrameLimitEndsTheRecordingItselfAfterOneFrameMore) {
 TEST_F(RecordingTest, FramesLargerThanTheCaptureSizeAreScaledDownAndWritten) {
     DemoCamera camera({"--size", "1280x720"});
     configure(camera.url());
-    RecordingWorker worker(slot_, &sensor_);
+    RecordingWorker worker(inputs(), slot_, sensor_);
     record(worker, 5, 1500ms);
     EXPECT_GT(worker.framesWritten(), 10);
     auto probe = probeVideo(worker.recordingPath());
@@ -175,8 +182,8 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
     {
         SCOPED_TRACE("no camera");
         configure("");
-        config().setText(kKeyCamera, "4");  // no device 4 on this machine
-        RecordingWorker worker(slot_, &sensor_);
+        settings_.setText(kKeyCamera, "4");  // no device 4 on this machine
+        RecordingWorker worker(inputs(), slot_, sensor_);
         record(worker, 1, 300ms);
         EXPECT_EQ(worker.framesWritten(), 0);
         EXPECT_EQ(worker.problem(), RecordingProblem::CameraNotOpen);
@@ -190,7 +197,7 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
     {
         SCOPED_TRACE("frames of a size the writer refuses");
         configure(camera.url());
-        RecordingWorker worker(slot_, &sensor_);
+        RecordingWorker worker(inputs(), slot_, sensor_);
         record(worker, 2, 1000ms);
         EXPECT_EQ(worker.framesWritten(), 0);
         EXPECT_EQ(worker.problem(), RecordingProblem::NoFrameOfCaptureSize);
@@ -201,8 +208,8 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
     {
         SCOPED_TRACE("no folder to write into");
         configure(camera.url(), "352,288");
-        config().setText(kKeySaveFolder, (dir_ / "missing").string());
-        RecordingWorker worker(slot_, &sensor_);
+        settings_.setText(kKeySaveFolder, (dir_ / "missing").string());
+        RecordingWorker worker(inputs(), slot_, sensor_);
         record(worker, 3, 1000ms);
         EXPECT_EQ(worker.framesWritten(), 0);
         EXPECT_EQ(worker.problem(), RecordingProblem::WriterNotOpen);
@@ -213,7 +220,7 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
 TEST_F(RecordingTest, AStalledStreamHoldsNeitherStartNorStopBeyondTheTimeouts) {
     SilentServer server;
     configure(server.url());
-    RecordingWorker worker(slot_, &sensor_);
+    RecordingWorker worker(inputs(), slot_, sensor_);
     const auto start = std::chrono::steady_clock::now();
     worker.start(1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);  // start returns at once
@@ -240,7 +247,7 @@ TEST_F(RecordingTest, AStalledStreamHoldsNeitherStartNorStopBeyondTheTimeouts) {
 TEST_F(RecordingTest, AStreamThatComesBackAfterAGapIsRecordedAgain) {
     DemoCamera camera({"--size", "640x480"});
     configure(camera.url());
-    RecordingWorker worker(slot_, &sensor_);
+    RecordingWorker worker(inputs(), slot_, sensor_);
     worker.start(3);
     std::this_thread::sleep_for(1500ms);
     // Longer than the read time-out, with room for the pictures a slow
@@ -271,8 +278,7 @@ TEST_F(RecordingTest, AStreamThatComesBackAfterAGapIsRecordedAgain) {
 TEST_F(RecordingTest, PreviewShowsTheCameraWithTheHeadFigureAndEndsLightBlue) {
     DemoCamera camera({"--size", "320x240"});
     configure(camera.url());
-    std::atomic<bool> recordingFollows{false};
-    PreviewWorker preview(slot_, &sensor_, [&] { return recordingFollows.load(); });
+    PreviewWorker preview(inputs(), slot_, sensor_);
     preview.start();
     std::optional<PictureContent> frame;
     for (int i = 0; i < 500 && !(frame && frame->kind == PictureContent::Kind::Frame); ++i) {
@@ -297,11 +303,10 @@ TEST_F(RecordingTest, PreviewShowsTheCameraWithTheHeadFigureAndEndsLightBlue) {
     EXPECT_TRUE(last->clearLeftStrip);
     EXPECT_EQ(sensor_.stops, 1);
 
-    // When a recording is about to start the last picture stays.
-    recordingFollows = true;
+    // Handed over to a recording that is about to start, the last picture stays.
     preview.start();
     std::this_thread::sleep_for(500ms);
-    preview.requestStop();
+    preview.handOverToRecording();
     ASSERT_TRUE(preview.waitFinished(5000));
     last.reset();
     framesShown(slot_, &last);
@@ -312,7 +317,7 @@ TEST_F(RecordingTest, PreviewShowsTheCameraWithTheHeadFigureAndEndsLightBlue) {
 TEST_F(RecordingTest, OneRecordingAtATime) {
     DemoCamera camera({"--size", "320x240"});
     configure(camera.url());
-    RecordingWorker worker(slot_, &sensor_);
+    RecordingWorker worker(inputs(), slot_, sensor_);
     worker.start(11);
     std::this_thread::sleep_for(300ms);
     const std::string first = worker.recordingPath();

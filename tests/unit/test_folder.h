@@ -5,14 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/core/program_folder.h"
 
 namespace tarvix::testing {
 
 // A fresh folder for one test, named after the test so parallel runs never
 // share one, removed afterwards. With `enter` it is also the current
-// directory and the program folder while the test runs, with its own
-// "gazou", as the program sees its folder at start.
+// directory while the test runs, with its own "gazou", as the program sees
+// its folder at start.
 class TestFolder {
 public:
     TestFolder(const std::string& prefix, bool enter) : entered_(enter) {
@@ -24,7 +23,6 @@ public:
         if (enter) {
             previous_ = std::filesystem::current_path();
             std::filesystem::current_path(path_);
-            captureProgramFolder();
         }
     }
     ~TestFolder() {

@@ -5,10 +5,11 @@
 #include <QtTest>
 #include <fstream>
 
-#include "app/core/program_folder.h"
+#include "config/program_folder.h"
 #include "app/ui/catalogue_models.h"
 #include "app/ui/catalogue_views.h"
 #include "catalogue/catalogue.h"
+#include "video/video_file.h"
 
 using namespace tarvix;
 
@@ -125,9 +126,10 @@ class CatalogueModelsTest : public QObject {
     // The controller's port: the file in the program folder, the views' models,
     // a new recording written at once, the newest ID row selected.
     void thePortWorksOnTheProgramFoldersFile() {
-        setProgramFolder(dir_.path().toStdString());
+        const ProgramFolder programFolder(dir_.path().toStdString());
+        VideoFileLengthProbe lengthProbe;
         QTreeView allView, idView, referenceView;
-        CatalogueViews port(&allView, &idView, &referenceView);
+        CatalogueViews port(programFolder, lengthProbe, &allView, &idView, &referenceView);
         QCOMPARE(port.load(), 3);
         QCOMPARE(port.rowCount(), 3);
         QCOMPARE(allView.model()->rowCount(), 3);

@@ -66,16 +66,16 @@ class IdKeypadTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        config().setText(kKeyIdHistory, std::string(configDefault(kKeyIdHistory)));
-        config().setText(kKeyDialogOffset, "0,0");
+        settings_.setText(kKeyIdHistory, std::string(configDefault(kKeyIdHistory)));
+        settings_.setText(kKeyDialogOffset, "0,0");
         offsets_.clear();
-        cameraOffset().setLibrary(std::make_unique<RecordingCameraControl>(offsets_));
-        cameraOffset().startUp();
+        cameraOffset_.setLibrary(std::make_unique<RecordingCameraControl>(offsets_));
+        cameraOffset_.startUp();
         offsets_.clear();
     }
 
     void newIdFormsShowTheirOwnButtons() {
-        CGetNewID capture(nullptr, 0, CGetNewID::kCaptureMode);
+        CGetNewID capture(nullptr, settings_, cameraOffset_, 0, CGetNewID::kCaptureMode);
         QCOMPARE(capture.windowTitle(), QString("Input ID"));
         QCOMPARE(capture.size(), QSize(378, 512));
         QVERIFY(!button(capture, "startCapture")->isHidden());
@@ -87,14 +87,14 @@ private slots:
         QCOMPARE(button(capture, "key_7")->geometry(), QRect(20, 92, 71, 71));
         QCOMPARE(button(capture, "key_AC")->geometry(), QRect(164, 308, 71, 71));
 
-        CGetNewID setId(nullptr, 0, CGetNewID::kSetIdMode);
+        CGetNewID setId(nullptr, settings_, cameraOffset_, 0, CGetNewID::kSetIdMode);
         QVERIFY(button(setId, "startCapture")->isHidden());
         QVERIFY(!button(setId, "setId")->isHidden());
         QCOMPARE(button(setId, "cancel")->text(), QString("Cancel"));
     }
 
     void buttonsAndKeysEnterTheId() {
-        CGetNewID dialog(nullptr, 0, CGetNewID::kCaptureMode);
+        CGetNewID dialog(nullptr, settings_, cameraOffset_, 0, CGetNewID::kCaptureMode);
         dialog.show();
         for (const char* k :
              {"key_1", "key_2", "key_3", "key_4", "key_5", "key_6", "key_7", "key_8", "key_9"})
@@ -119,7 +119,7 @@ private slots:
     }
 
     void entryDisplayLeavesZeroBlankAndDrawsDigitsFromTheRight() {
-        CGetNewID dialog(nullptr, 0, CGetNewID::kCaptureMode);
+        CGetNewID dialog(nullptr, settings_, cameraOffset_, 0, CGetNewID::kCaptureMode);
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_0);
         QImage image = snapshot(dialog);
@@ -132,7 +132,7 @@ private slots:
     }
 
     void historyArrowsAndClicks() {
-        CGetNewID dialog(nullptr, 0, CGetNewID::kCaptureMode);
+        CGetNewID dialog(nullptr, settings_, cameraOffset_, 0, CGetNewID::kCaptureMode);
         dialog.show();
         for (int i = 0; i < 3; ++i) QTest::keyClick(&dialog, Qt::Key_Down);
         QCOMPARE(dialog.idValue(), 333);
@@ -154,34 +154,34 @@ private slots:
         QWidget mainWindow;
         mainWindow.resize(1000, 800);
         {
-            CGetNewID first(&mainWindow, 0, CGetNewID::kCaptureMode);
+            CGetNewID first(&mainWindow, settings_, cameraOffset_, 0, CGetNewID::kCaptureMode);
             first.show();
             QCOMPARE(first.pos(), QPoint(363, 145));
             first.move(200, 150);
             QTest::keyClick(&first, Qt::Key_Return);
             QCOMPARE(first.result(), int(QDialog::Accepted));
         }
-        QCOMPARE(configText(kKeyDialogOffset), std::string("200,150"));
+        QCOMPARE(configText(settings_, kKeyDialogOffset), std::string("200,150"));
         {
-            CGetNewID second(&mainWindow, 0, CGetNewID::kSetIdMode);
+            CGetNewID second(&mainWindow, settings_, cameraOffset_, 0, CGetNewID::kSetIdMode);
             second.show();
             QCOMPARE(second.pos(), QPoint(200, 150));
             second.move(300, 300);
             QTest::keyClick(&second, Qt::Key_Escape);
             QCOMPARE(second.result(), int(QDialog::Rejected));
         }
-        QCOMPARE(configText(kKeyDialogOffset), std::string("200,150"));
+        QCOMPARE(configText(settings_, kKeyDialogOffset), std::string("200,150"));
     }
 
     void buttonsCloseWithTheirResultsAndTheTypedId() {
-        CGetNewID capture(nullptr, 0, CGetNewID::kCaptureMode);
+        CGetNewID capture(nullptr, settings_, cameraOffset_, 0, CGetNewID::kCaptureMode);
         capture.show();
         QTest::keyClick(&capture, Qt::Key_7);
         click(capture, "cancel");  // "SET ID"
         QCOMPARE(capture.result(), int(QDialog::Rejected));
         QCOMPARE(capture.idValue(), 7);
 
-        CGetNewID setId(nullptr, 42, CGetNewID::kSetIdMode);
+        CGetNewID setId(nullptr, settings_, cameraOffset_, 42, CGetNewID::kSetIdMode);
         setId.show();
         click(setId, "setId");
         QCOMPARE(setId.result(), int(QDialog::Accepted));
@@ -189,7 +189,7 @@ private slots:
     }
 
     void arrowsAndDragMoveTheCameraOffset() {
-        CGetNewID dialog(nullptr, 0, CGetNewID::kCaptureMode);
+        CGetNewID dialog(nullptr, settings_, cameraOffset_, 0, CGetNewID::kCaptureMode);
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Left);
         QTest::keyClick(&dialog, Qt::Key_Right);
@@ -206,7 +206,7 @@ private slots:
         sendMouse(dialog, QEvent::MouseMove, {90, 50}, Qt::LeftButton);
         sendMouse(dialog, QEvent::MouseButtonRelease, {90, 50}, Qt::NoButton);
         QCOMPARE(offsets_, (QList<int>{42, 52}));
-        QCOMPARE(cameraOffset().record().offset, 52);
+        QCOMPARE(cameraOffset_.record().offset, 52);
     }
 
     void changeIdKeypadShowsThePresentIdAboveTheEntry() {
@@ -239,6 +239,8 @@ private slots:
 
 private:
     QList<int> offsets_;
+    ConfigStore settings_;
+    CameraOffsetControl cameraOffset_;
 };
 
 QTEST_MAIN(IdKeypadTest)

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <opencv2/videoio.hpp>
 
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 #include "app/ui/tarvix2_dlg.h"
 
 using namespace tarvix;
@@ -84,7 +84,7 @@ class MainWindowReviewTest : public QObject {
         dlg_->showNormal();
         dlg_->resize(1920, 1040);
         QVERIFY(QTest::qWaitForWindowExposed(dlg_));
-        QTRY_COMPARE(pictureGeometry().picture().width, 800);
+        QTRY_COMPARE(dlg_->services().geometry.picture().width, 800);
         QCOMPARE(dlg_->controller().state().mode, MainMode::Review);
         QCOMPARE(dlg_->controller().state().currentId, 42);
     }
@@ -111,7 +111,7 @@ class MainWindowReviewTest : public QObject {
         QTest::mouseClick(ids->viewport(), Qt::LeftButton, {}, ids->visualRect(newest).center());
         QCOMPARE(dlg_->controller().state().playPath, pathOf(kNewer).toStdString());
         QTRY_VERIFY(near(pictureCentre(), kNewer.rgb));
-        QCOMPARE(dlg_->controller().state().playback.frameCount.load(), kFrames);
+        QCOMPARE(dlg_->services().playback.frameCount(), kFrames);
         // A selection the program makes works the same way.
         ids->setCurrentIndex(ids->model()->index(0, 0));
         QCOMPARE(dlg_->controller().state().playPath, pathOf(kOlder).toStdString());
@@ -126,23 +126,22 @@ class MainWindowReviewTest : public QObject {
     }
 
     void clicksOnThePicturePlayAndPause() {
-        const MainState& state = dlg_->controller().state();
-        const QPoint centre = toQPoint(pictureGeometry().picture());
+        const PlaybackControl& playback = dlg_->services().playback;
+        const QPoint centre = toQPoint(dlg_->services().geometry.picture());
         QTest::mouseClick(dlg_, Qt::LeftButton, {}, centre);
-        QVERIFY(dlg_->controller().ports().playback->active());
-        QTRY_VERIFY(state.playback.framePos.load() > 10);
-        QVERIFY(!state.playback.paused.load());
+        QTRY_VERIFY(playback.framePos() > 10);
+        QVERIFY(!playback.command().paused);
 
         QTest::mouseClick(dlg_, Qt::LeftButton, {}, centre);
-        QVERIFY(state.playback.paused.load());
-        const int held = state.playback.seekTarget.load();
+        QVERIFY(playback.command().paused);
+        const int held = playback.command().seekTarget;
         QTest::qWait(300);
-        QCOMPARE(state.playback.framePos.load(), held);
+        QCOMPARE(playback.framePos(), held);
         QVERIFY(near(pictureCentre(), kReference.rgb));
 
         QTest::mouseClick(dlg_, Qt::LeftButton, {}, centre);
-        QVERIFY(!state.playback.paused.load());
-        QTRY_VERIFY(state.playback.framePos.load() > held + 5);
+        QVERIFY(!playback.command().paused);
+        QTRY_VERIFY(playback.framePos() > held + 5);
     }
 
 private:
@@ -151,7 +150,7 @@ private:
     static QPoint toQPoint(const Rect& r) { return QPoint(r.x + r.width / 2, r.y + r.height / 2); }
     QColor pictureCentre() const {
         // Off the play mark, which sits left of the centre.
-        const QPoint at = toQPoint(pictureGeometry().picture()) + QPoint(80, 80);
+        const QPoint at = toQPoint(dlg_->services().geometry.picture()) + QPoint(80, 80);
         return dlg_->controls().picture->grab().toImage().pixelColor(at);
     }
 

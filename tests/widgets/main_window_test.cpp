@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <thread>
 
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 #include "app/ui/digit_strip.h"
 #include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
@@ -97,7 +97,7 @@ class MainWindowTest : public QObject {
         QFETCH(QSize, client);
         dlg_->showNormal();
         dlg_->resize(client);
-        QTRY_COMPARE(toQRect(pictureGeometry().picture()),
+        QTRY_COMPARE(toQRect(dlg_->services().geometry.picture()),
                      QTest::currentDataTag() == QString("1920x1040") ? QRect(560, 262, 800, 600)
                                                                      : QRect(236, 144, 528, 396));
         QFETCH(QRect, picture);
@@ -107,8 +107,8 @@ class MainWindowTest : public QObject {
         QFETCH(QRect, quit);
         QFETCH(QRect, idList);
         const MainControls& c = dlg_->controls();
-        QCOMPARE(toQRect(pictureGeometry().picture()), picture);
-        QCOMPARE(toQRect(pictureGeometry().bar()),
+        QCOMPARE(toQRect(dlg_->services().geometry.picture()), picture);
+        QCOMPARE(toQRect(dlg_->services().geometry.bar()),
                  QRect(picture.x(), bar.y(), picture.width(), 29));
         QCOMPARE(c.control(ControlId::Bar)->geometry(), bar);
         QCOMPARE(c.control(ControlId::TimePane)->geometry(), timePane);
@@ -171,7 +171,7 @@ class MainWindowTest : public QObject {
     void timePaneDrawsTheStripsTimeGlyphs() {
         dlg_->showNormal();
         dlg_->resize(1920, 1040);
-        QTRY_COMPARE(pictureGeometry().picture().width, 800);
+        QTRY_COMPARE(dlg_->services().geometry.picture().width, 800);
         QWidget* pane = dlg_->controls().control(ControlId::TimePane);
         dlg_->drawTimeDisplay(reviewTimeDisplay(4500, 7200, 30));
         QImage shown = pane->grab().toImage();
@@ -236,8 +236,8 @@ class MainWindowTest : public QObject {
     void pictureShowsWhatAWorkerPutIntoTheSlot() {
         dlg_->showNormal();
         dlg_->resize(1920, 1040);
-        QTRY_COMPARE(pictureGeometry().picture().width, 800);
-        const QRect r = toQRect(pictureGeometry().picture());
+        QTRY_COMPARE(dlg_->services().geometry.picture().width, 800);
+        const QRect r = toQRect(dlg_->services().geometry.picture());
         // A worker thread puts a small blue frame with the manual grid.
         putBlueFrameFromAWorker(dlg_->frameSlot(), true);
         QWidget* picture = dlg_->controls().picture;
@@ -253,8 +253,8 @@ class MainWindowTest : public QObject {
     void fillIsNotCoveredByAStoppedWorkersLastFrame() {
         dlg_->showNormal();
         dlg_->resize(1920, 1040);
-        QTRY_COMPARE(pictureGeometry().picture().width, 800);
-        const QRect r = toQRect(pictureGeometry().picture());
+        QTRY_COMPARE(dlg_->services().geometry.picture().width, 800);
+        const QRect r = toQRect(dlg_->services().geometry.picture());
         // The worker's last frame is put, then the worker is gone; the
         // window fills the picture before its event loop takes the frame.
         putBlueFrameFromAWorker(dlg_->frameSlot(), false);
@@ -267,7 +267,7 @@ class MainWindowTest : public QObject {
     void playMarkIsTheGreyTriangleLeftOfTheCentre() {
         dlg_->showNormal();
         dlg_->resize(1920, 1040);
-        QTRY_COMPARE(pictureGeometry().picture().width, 800);
+        QTRY_COMPARE(dlg_->services().geometry.picture().width, 800);
         PictureContent marked;
         marked.fillRgb = 0xFFFFFF;
         marked.playMark = true;

@@ -2,7 +2,7 @@
 #include <array>
 #include <optional>
 
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 
 namespace tarvix {
 

@@ -41,4 +41,12 @@ class CatalogueRebuildPort {
     virtual void runRebuildDialog(const std::string& message) = 0;
 };
 
+// The rebuild's place until the rebuild exists: it finds no recordings, so
+// nothing is offered.
+class NoCatalogueRebuild final : public CatalogueRebuildPort {
+  public:
+    bool hasRecordings() override { return false; }
+    void runRebuildDialog(const std::string&) override {}
+};
+
 }  // namespace tarvix

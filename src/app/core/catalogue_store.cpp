@@ -1,11 +1,9 @@
 #include "app/core/catalogue_store.h"
 
-#include "app/core/program_folder.h"
-
 namespace tarvix {
 
 int CatalogueStore::load() {
-    catalogue_.setFilePath(programFolder() + "/" + kCatalogueFileName);
+    catalogue_.setFilePath(programFolder_.get() + "/" + kCatalogueFileName);
     return catalogue_.loadCatalogue();
 }
 

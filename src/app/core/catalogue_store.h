@@ -3,18 +3,20 @@
 
 #include "app/core/catalogue_port.h"
 #include "catalogue/catalogue.h"
-#include "video/video_file.h"
+#include "catalogue/length_probe.h"
+#include "config/program_folder.h"
 
 namespace tarvix {
 
 // The recording catalogue as the controller's CataloguePort, without any
 // view: the catalogue file is programFolder + "/Tarvix2list.txt", taken when
-// it is loaded, and lengths are measured with the video library. The window
+// it is loaded, and lengths are measured through the probe it is given. The window
 // adds the list views and the one step that needs them (selecting the newest
 // row of the ID list).
 class CatalogueStore : public CataloguePort {
 public:
-    CatalogueStore() : catalogue_(std::string()) {}
+    CatalogueStore(const ProgramFolder& programFolder, LengthProbe& lengthProbe)
+        : programFolder_(programFolder), lengthProbe_(lengthProbe), catalogue_(std::string()) {}
 
     int load() override;
     bool save() override;
@@ -29,8 +31,9 @@ public:
     Catalogue& catalogue() { return catalogue_; }
 
 private:
+    const ProgramFolder& programFolder_;
+    LengthProbe& lengthProbe_;
     Catalogue catalogue_;
-    VideoFileLengthProbe lengthProbe_;
 };
 
 }  // namespace tarvix

@@ -2,21 +2,39 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/core/app_texts.h"
-#include "app/core/geometry.h"
 #include "app/core/recording_messages.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
 
 namespace tarvix {
 
-MainController::MainController(MainView& view, ConfigStore& config, const MainPorts& ports)
-    : view_(view), config_(config), ports_(ports), nowMs_([] {
+MainController::MainController(MainView& view, ConfigStore& config, const MainPorts& ports,
+                               const MainShared& shared)
+    : view_(view),
+      config_(config),
+      ports_(requireAllPorts(ports)),
+      playback_(shared.playback),
+      geometry_(shared.geometry),
+      programFolder_(shared.programFolder),
+      nowMs_([] {
           return std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now().time_since_epoch())
               .count();
       }) {}
+
+const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
+    // Absent services are null objects (IdleSensorPort and the like), never
+    // null pointers: the controller calls every port without asking.
+    const void* all[] = {ports.catalogue, ports.trash,  ports.recorder, ports.preview, ports.playback,
+                         ports.sensor,    ports.head,   ports.camera,   ports.rebuild};
+    for (const void* port : all) {
+        if (!port) throw std::invalid_argument("MainController: a port is missing");
+    }
+    return ports;
+}
 
 void MainController::setMode(MainMode mode) {
     state_.mode = mode;
@@ -45,7 +63,7 @@ void MainController::applyModeLayout(MainMode mode) {
 void MainController::relayout() {
     layout_ = layoutWindow(view_.clientWidth(), view_.clientHeight(), config_.captureWidth(),
                            config_.captureHeight());
-    pictureGeometry().publish(layout_.geometry());
+    geometry_.publish(layout_.geometry());
     view_.placeControls(layout_);
 }
 
@@ -78,15 +96,14 @@ void MainController::drawTimeDisplay() {
             // The time counts only while a recorder runs and has put frames
             // into its file: a camera that does not deliver shows "--:--"
             // at once, not a count that looks like a recording.
-            const RecorderPort* r = ports_.recorder;
-            const bool recording = r && r->active() && r->framesWritten() > 0;
-            view_.drawTimeDisplay(recording ? recordingTimeDisplay(r->elapsedMs())
+            const RecorderPort& r = *ports_.recorder;
+            const bool recording = r.active() && r.framesWritten() > 0;
+            view_.drawTimeDisplay(recording ? recordingTimeDisplay(r.elapsedMs())
                                             : noRecorderTimeDisplay());
             break;
         }
         case MainMode::Review:
-            view_.drawTimeDisplay(reviewTimeDisplay(state_.playback.framePos.load(),
-                                                    state_.playback.frameCount.load(),
+            view_.drawTimeDisplay(reviewTimeDisplay(playback_.framePos(), playback_.frameCount(),
                                                     config_.intValue(kKeyFps)));
             break;
         case MainMode::Ready:
@@ -97,12 +114,12 @@ void MainController::drawTimeDisplay() {
 }
 
 void MainController::drawBar(BarForm form) {
-    PlaybackControl& pc = state_.playback;
-    BarValues v{pc.rangeStart.load(), pc.rangeEnd.load(), pc.framePos.load(), pc.frameCount.load()};
-    const int oldEnd = v.rangeEnd;
+    const PlaybackCommand command = playback_.command();
+    BarValues v{command.rangeStart, command.rangeEnd, playback_.framePos(),
+                playback_.frameCount()};
     const auto picture = composeBar(form, v, layout_.bar.width);
     if (!picture) return;
-    if (v.rangeEnd != oldEnd) pc.rangeEnd = v.rangeEnd;
+    if (v.rangeEnd != command.rangeEnd) playback_.setRange(v.rangeStart, v.rangeEnd);
     view_.drawBar(*picture);
 }
 
@@ -112,40 +129,38 @@ void MainController::drawFileTime(const std::string& path) {
 
 void MainController::resetReviewRange() {
     state_.barDrag = 0;
-    state_.playback.rangeStart = 0;
-    state_.playback.rangeEnd = layout_.bar.width;
-    state_.playback.framePos = 0;
+    playback_.setRange(0, layout_.bar.width);
+    playback_.publishPosition(0);
 }
 
 void MainController::startRecordingWorker() {
-    if (ports_.sensor) ports_.sensor->startSerial();
-    if (ports_.recorder) ports_.recorder->start(state_.currentId);
+    ports_.sensor->startSerial();
+    ports_.recorder->start(state_.currentId);
 }
 
 void MainController::startCaptureFlow() {
     // Only one video worker draws at a time: a recording shown in Review
     // stops before the preview starts.
-    if (ports_.playback) {
-        ports_.playback->requestStop();
-        ports_.playback->waitFinished(kHandOverWaitMs);
-    }
+    ports_.playback->requestStop();
+    ports_.playback->waitFinished(kHandOverWaitMs);
     if (!state_.previewRun) {
-        if (ports_.sensor) ports_.sensor->startSerial();
-        if (ports_.preview) {
-            ports_.preview->start();
-            state_.previewRun = true;
-        }
+        ports_.sensor->startSerial();
+        ports_.preview->start();
+        state_.previewRun = true;
     }
-    if (ports_.head) ports_.head->armHeadingReset();
+    ports_.head->armHeadingReset();
     setMode(MainMode::Ready);
-    if (ports_.head && config_.intValue(kKeySensorMode) == 0) ports_.head->setStraightAhead();
+    if (config_.intValue(kKeySensorMode) == 0) ports_.head->setStraightAhead();
 
     const KeypadResult result = view_.runNewIdKeypad(0);
-    // Set before the preview is told to stop: as it ends it looks at the
-    // countdown, and leaves its last picture for the recording that follows.
-    if (result.accepted) state_.startCountdown = kStartCountdownTicks;
-    // Both ways the preview ends by itself; the countdown waits for it.
-    if (ports_.preview) ports_.preview->requestStop();
+    // Both ways the preview ends by itself; the countdown waits for it. A
+    // preview that hands over to a recording leaves its last picture.
+    if (result.accepted) {
+        state_.startCountdown = kStartCountdownTicks;
+        ports_.preview->handOverToRecording();
+    } else {
+        ports_.preview->requestStop();
+    }
     state_.previewRun = false;
     state_.currentId = result.id;
     ports_.catalogue->fillIdList(state_.currentId);
@@ -165,28 +180,22 @@ void MainController::tick() {
     switch (state_.mode) {
         case MainMode::Recording: {
             if (state_.tickCount % 2 == 0) drawTimeDisplay();
-            if (ports_.head) ports_.head->applyHeadingReset();
-            const bool oldGone = !ports_.recorder || !ports_.recorder->active();
+            ports_.head->applyHeadingReset();
+            const bool oldGone = !ports_.recorder->active();
             if (state_.restartCountdown > 0 && oldGone && --state_.restartCountdown == 0) {
-                if (ports_.recorder) {
-                    discardFile(ports_.recorder->recordingPath());
-                }
+                discardFile(ports_.recorder->recordingPath());
                 startRecordingWorker();
-                if (ports_.head) ports_.head->armHeadingReset();
-                if (!ports_.recorder) view_.showMessage(kNoRecorderText);
+                ports_.head->armHeadingReset();
             }
             break;
         }
         case MainMode::Ready: {
-            if (ports_.head) ports_.head->applyHeadingReset();
-            const bool previewGone = !ports_.preview || !ports_.preview->active();
+            ports_.head->applyHeadingReset();
+            const bool previewGone = !ports_.preview->active();
             if (state_.startCountdown > 0 && previewGone && --state_.startCountdown == 0) {
                 startRecordingWorker();
-                if (ports_.head) ports_.head->armHeadingReset();
+                ports_.head->armHeadingReset();
                 setMode(MainMode::Recording);
-                // After the mode change: the message box runs its own event
-                // loop, and further ticks must already see Recording.
-                if (!ports_.recorder) view_.showMessage(kNoRecorderText);
             }
             break;
         }
@@ -200,31 +209,28 @@ void MainController::tick() {
 }
 
 void MainController::stopRecording() {
-    RecorderPort* recorder = ports_.recorder;
-    bool writerReleased = false;
-    if (recorder) {
-        recorder->requestStop();
-        // The file is complete only once the worker has released its writer.
-        writerReleased = recorder->waitFinished(kHandOverWaitMs);
-    }
+    RecorderPort& recorder = *ports_.recorder;
+    recorder.requestStop();
+    // The file is complete only once the worker has released its writer.
+    const bool writerReleased = recorder.waitFinished(kHandOverWaitMs);
     resetReviewRange();
-    const std::string path = recorder ? recorder->recordingPath() : std::string();
+    const std::string path = recorder.recordingPath();
     // A file without a single frame is no recording, whatever its name says.
-    const bool empty = recorder && recorder->framesWritten() == 0;
+    const bool empty = recorder.framesWritten() == 0;
     state_.playPath = empty ? std::string() : path;
     if (state_.playPath.empty()) {
         // Nothing was written: Review must not show a length for it.
-        state_.playback.frameCount = 0;
+        playback_.publishFrameCount(0);
     } else {
         ports_.catalogue->addRecordingRow(state_.playPath, "");
         ports_.catalogue->fillIdList(state_.currentId);
-        if (writerReleased && ports_.playback) ports_.playback->showFirstFrame(state_.playPath);
+        if (writerReleased) ports_.playback->showFirstFrame(state_.playPath);
     }
     setMode(MainMode::Review);
     view_.clearRecordMarks();
     drawBar(BarForm::Reset);
     if (empty) {
-        dropEmptyRecording(path, recorder->problem());
+        dropEmptyRecording(path, recorder.problem());
     } else {
         ports_.catalogue->selectLastIdRow();
     }
@@ -249,23 +255,23 @@ void MainController::restartRecording() {
     // Space may arrive after the recording was stopped.
     if (state_.mode != MainMode::Recording) return;
     resetReviewRange();
-    if (ports_.sensor) ports_.sensor->stopSerial();
-    if (ports_.recorder) ports_.recorder->requestStop();
+    ports_.sensor->stopSerial();
+    ports_.recorder->requestStop();
     state_.restartCountdown = kRestartCountdownTicks;
 }
 
 void MainController::stopPlaybackAndPreview() {
-    if (ports_.playback) ports_.playback->requestStop();
-    if (ports_.preview) ports_.preview->requestStop();
+    ports_.playback->requestStop();
+    ports_.preview->requestStop();
     state_.previewRun = false;
 }
 
 void MainController::waitForWorkers(int timeoutMs) {
     // Each wait returns as soon as its worker is gone; the bound only
     // matters for a worker stuck in a stalled camera read.
-    if (ports_.playback) ports_.playback->waitFinished(timeoutMs);
-    if (ports_.preview) ports_.preview->waitFinished(timeoutMs);
-    if (ports_.recorder) ports_.recorder->waitFinished(timeoutMs);
+    ports_.playback->waitFinished(timeoutMs);
+    ports_.preview->waitFinished(timeoutMs);
+    ports_.recorder->waitFinished(timeoutMs);
 }
 
 void MainController::wholeList() {
@@ -280,14 +286,14 @@ void MainController::wholeList() {
 
 void MainController::quit() {
     stopPlaybackAndPreview();
-    if (ports_.recorder) ports_.recorder->requestStop();
+    ports_.recorder->requestStop();
     waitForWorkers(kHandOverWaitMs);
     view_.closeWindow();
 }
 
 void MainController::closeBox() {
-    if (ports_.playback) ports_.playback->requestStop();
-    if (ports_.recorder) ports_.recorder->requestStop();
+    ports_.playback->requestStop();
+    ports_.recorder->requestStop();
 }
 
 void MainController::about() {

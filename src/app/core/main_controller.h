@@ -9,17 +9,20 @@
 #include "app/core/main_state.h"
 #include "app/core/main_view.h"
 #include "app/core/window_layout.h"
-#include "app/core/worker_ports.h"
+#include "config/program_folder.h"
 #include "platform/core/trash.h"
+#include "sensors/sensor_port.h"
+#include "util/geometry.h"
+#include "video/playback_control.h"
+#include "video/worker_ports.h"
 
 namespace tarvix {
 
 class ConfigStore;
 
-// What the controller drives. The view, the catalogue and the trash are
-// always there; a worker or service that this build does not have yet is
-// null, and the controller then does honestly nothing in its place (a
-// "recording" without a recorder tells the examiner that nothing records).
+// What the controller drives. Every port is there: a service this build does
+// not have yet is a null object (IdleSensorPort, NoCatalogueRebuild) that
+// honestly does nothing, so the controller never asks whether a port exists.
 struct MainPorts {
     CataloguePort* catalogue = nullptr;
     Trash* trash = nullptr;
@@ -30,6 +33,19 @@ struct MainPorts {
     HeadPort* head = nullptr;
     CameraPort* camera = nullptr;
     CatalogueRebuildPort* rebuild = nullptr;
+};
+
+// The objects the controller shares with the workers and the window; owned
+// where the program is wired, for the whole run.
+struct MainShared {
+    // The review state between the controller (commands) and the playback
+    // worker (position, frame count).
+    PlaybackControl& playback;
+    // Published by the controller's layout, read by the workers and the
+    // picture widget.
+    PictureGeometry& geometry;
+    // Captured when the window initialises.
+    ProgramFolder& programFolder;
 };
 
 // Bounded waits for a worker to end. They replace fixed sleeps: a command
@@ -47,7 +63,9 @@ inline constexpr int kRestartCountdownTicks = 3;
 // Everything runs on the UI thread.
 class MainController {
   public:
-    MainController(MainView& view, ConfigStore& config, const MainPorts& ports);
+    // Throws std::invalid_argument when a port is missing.
+    MainController(MainView& view, ConfigStore& config, const MainPorts& ports,
+                   const MainShared& shared);
 
     // Window creation: loads the settings. False when they are damaged (the
     // message has been shown and the program must end, saving nothing).
@@ -117,9 +135,7 @@ class MainController {
     void leftDoubleClick(int x, int y);
     void rightButtonUp();
 
-    // Workers are plugged in here after construction (a port may need the
-    // state, e.g. the playback values), before onCreate.
-    MainPorts& ports() { return ports_; }
+    // For tests: the window's state as the controller keeps it.
     MainState& state() { return state_; }
     const MainState& state() const { return state_; }
     const WindowLayout& layout() const { return layout_; }
@@ -127,6 +143,7 @@ class MainController {
     void setMillisecondClock(std::function<long long()> nowMs) { nowMs_ = std::move(nowMs); }
 
   private:
+    static const MainPorts& requireAllPorts(const MainPorts& ports);
     void relayout();
     void applyListAction(const ListAction& action);
     // Plays playPath from its first frame and starts the main timer.
@@ -159,7 +176,10 @@ class MainController {
 
     MainView& view_;
     ConfigStore& config_;
-    MainPorts ports_;
+    const MainPorts ports_;
+    PlaybackControl& playback_;
+    PictureGeometry& geometry_;
+    ProgramFolder& programFolder_;
     MainState state_;
     WindowLayout layout_;
     std::function<long long()> nowMs_;

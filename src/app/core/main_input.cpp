@@ -29,10 +29,10 @@ bool MainController::handleKey(MainKey key, bool shift, int headPreset) {
             stepFrames(1);
             break;
         case KeyAction::StepTenthBack:
-            stepFrames(-(state_.playback.frameCount / 10));
+            stepFrames(-(playback_.frameCount() / 10));
             break;
         case KeyAction::StepTenthForward:
-            stepFrames(state_.playback.frameCount / 10);
+            stepFrames(playback_.frameCount() / 10);
             break;
         case KeyAction::WholeListFocused:
             wholeList();
@@ -76,15 +76,18 @@ void MainController::leftButtonDown(int x, int y) {
 void MainController::mouseMovedTo(int x, int y) {
     if (state_.mode == MainMode::Recording) recordingMouseMove(x);
     if (state_.mode != MainMode::Review || state_.barDrag == kBarDragNone) return;
-    PlaybackControl& pc = state_.playback;
     const int v = barHit(x, y, layout_.bar, layout_.picture);
-    const BarDragStep step = barDragTo(state_.barDrag, v, state_.dragOffset, pc.rangeStart,
-                                       pc.rangeEnd, pc.frameCount, layout_.bar.width);
+    const PlaybackCommand command = playback_.command();
+    const BarDragStep step =
+        barDragTo(state_.barDrag, v, state_.dragOffset, command.rangeStart, command.rangeEnd,
+                  playback_.frameCount(), layout_.bar.width);
     state_.barDrag = step.drag;
     if (v < 0) return;  // the pointer left the bar band: the drag ends, nothing moves
-    pc.seekTarget = step.seekTarget;
-    pc.rangeStart = step.rangeStart;
-    pc.rangeEnd = step.rangeEnd;
+    playback_.change([&](PlaybackCommand& c) {
+        c.seekTarget = step.seekTarget;
+        c.rangeStart = step.rangeStart;
+        c.rangeEnd = step.rangeEnd;
+    });
     drawBar(BarForm::Normal);
 }
 

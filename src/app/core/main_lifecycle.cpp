@@ -3,7 +3,7 @@
 
 #include "app/core/app_texts.h"
 #include "app/core/main_controller.h"
-#include "app/core/program_folder.h"
+#include "config/program_folder.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
 
@@ -15,8 +15,8 @@ bool MainController::onCreate() {
         return false;
     }
     state_.mode = MainMode::Ready;
-    if (ports_.head) ports_.head->setDirection(config_.intValue(kKeyDirection));
-    if (ports_.sensor && config_.textContains(kKeySensorMode, "1")) {
+    ports_.head->setDirection(config_.intValue(kKeyDirection));
+    if (config_.textContains(kKeySensorMode, "1")) {
         // Only opens the port, sends the start command and closes it again.
         ports_.sensor->startSerial();
         ports_.sensor->stopSerial();
@@ -26,9 +26,9 @@ bool MainController::onCreate() {
 
 void MainController::onInitDialog() {
     view_.setTitleAndIcon(kWindowTitle);
-    if (ports_.camera) ports_.camera->applyStartupOffset();
-    captureProgramFolder();
-    state_.cameraCount = ports_.camera ? ports_.camera->probeCameras() : 0;
+    ports_.camera->applyStartupOffset();
+    programFolder_.capture();
+    state_.cameraCount = ports_.camera->probeCameras();
     view_.showMaximizedAndHideOk();
     relayout();
     view_.loadButtonImages();
@@ -42,12 +42,12 @@ void MainController::onInitDialog() {
     view_.setupListColumns(parseColumnWidths(config_.text(kKeyColumns)));
     setMode(MainMode::Ready);
 
-    if (ports_.catalogue->load() == -1 && ports_.rebuild && ports_.rebuild->hasRecordings()) {
+    if (ports_.catalogue->load() == -1 && ports_.rebuild->hasRecordings()) {
         ports_.rebuild->runRebuildDialog(kRebuildOfferText);
         ports_.catalogue->load();
     }
 
-    state_.playback.frameCount = 1000;
+    playback_.publishFrameCount(1000);
     state_.previewRun = false;
     state_.restartCountdown = 0;
     state_.startCountdown = 0;
@@ -55,29 +55,29 @@ void MainController::onInitDialog() {
     state_.trimTargetPath.clear();
     state_.selectedPath.clear();
     view_.drawNumberBox(ControlId::CountDisplay, ports_.catalogue->rowCount());
-    if (ports_.head) ports_.head->buildHeadModel();
+    ports_.head->buildHeadModel();
     startCaptureFlow();
 }
 
 void MainController::onDestroy() {
     // Every worker is stopped and waited for (bounded), so no file is still
     // being written when it is discarded or when the catalogue is saved.
-    if (ports_.playback) ports_.playback->requestStop();
-    if (ports_.recorder) ports_.recorder->requestStop();
-    if (ports_.preview) ports_.preview->requestStop();
+    ports_.playback->requestStop();
+    ports_.recorder->requestStop();
+    ports_.preview->requestStop();
     state_.previewRun = false;
     waitForWorkers(kShutdownWaitMs);
 
-    if (state_.mode == MainMode::Recording && ports_.recorder) {
+    if (state_.mode == MainMode::Recording) {
         // A recording that was not stopped is not kept.
         discardFile(ports_.recorder->recordingPath());
     }
     std::error_code
         ignored;  // the folder was the current one at start; saving reports its own failure
-    std::filesystem::current_path(programFolder(), ignored);
+    std::filesystem::current_path(programFolder_.get(), ignored);
     config_.setText(kKeyColumns, columnWidthsText(view_.allListColumnWidths()));
     saveSettingsAndCatalogue();
-    if (ports_.sensor) ports_.sensor->stopSerial();
+    ports_.sensor->stopSerial();
 }
 
 void MainController::saveSettingsAndCatalogue() {

@@ -26,13 +26,13 @@ void MainController::resetHeadButton() {
         // Without a sensor the heading needs no reset; the button switches
         // the body mark between supine and seated instead.
         config_.setText(kKeyPosture, config_.textContains(kKeyPosture, "1") ? "2" : "1");
-    } else if (ports_.head) {
+    } else {
         ports_.head->armHeadingReset();
     }
 }
 
 void MainController::headingResetStep() {
-    if (ports_.head) ports_.head->armHeadingReset();
+    ports_.head->armHeadingReset();
     resetHeadButton();
     const long long now = nowMs_();
     if (state_.lastSpaceTimeMs && now - *state_.lastSpaceTimeMs < kDoubleSpaceMs) {
@@ -43,15 +43,14 @@ void MainController::headingResetStep() {
 }
 
 void MainController::setHeadPresetByKey(int preset) {
-    if (manualHeadMode() && ports_.head) ports_.head->setHeadPreset(preset);
+    if (manualHeadMode()) ports_.head->setHeadPreset(preset);
 }
 
 void MainController::stepCameraOffset(int delta) {
-    if (ports_.camera) ports_.camera->stepOffset(delta);
+    ports_.camera->stepOffset(delta);
 }
 
 void MainController::clickWhileRecording(int x, int y) {
-    if (!ports_.head) return;
     if (manualHeadMode()) {
         ports_.head->setHeadPreset(presetForClick(layout_.picture, x, y));
     } else {

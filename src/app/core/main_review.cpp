@@ -17,12 +17,12 @@ bool fileExists(const std::string& path) {
 }  // namespace
 
 void MainController::togglePlay() {
-    PlaybackControl& pc = state_.playback;
+    PlaybackControl& pc = playback_;
     ToggleInput in;
     in.inReview = state_.mode == MainMode::Review;
     in.inAllList = state_.mode == MainMode::AllList;
-    in.workerRunning = ports_.playback && ports_.playback->active();
-    in.paused = pc.paused;
+    in.workerRunning = ports_.playback->active();
+    in.paused = pc.command().paused;
     in.playPath = state_.playPath;
     in.playPathExists = fileExists(state_.playPath);
     in.selectedPath = state_.selectedPath;
@@ -30,17 +30,15 @@ void MainController::togglePlay() {
         case ToggleAction::None:
             return;
         case ToggleAction::Pause:
-            pc.seekTarget = pauseTarget(pc.framePos, pc.frameCount);
-            pc.paused = true;
+            pc.hold(pauseTarget(pc.framePos(), pc.frameCount()));
             return;
         case ToggleAction::Resume:
-            pc.paused = false;
+            pc.setPaused(false);
             return;
         case ToggleAction::OpenSelected:
             setMode(MainMode::Review);
             state_.playPath = state_.selectedPath;
-            pc.rangeStart = 0;
-            pc.rangeEnd = layout_.bar.width;
+            pc.setRange(0, layout_.bar.width);
             startPlayback();
             return;
         case ToggleAction::Start:
@@ -50,36 +48,34 @@ void MainController::togglePlay() {
 }
 
 void MainController::startPlayback() {
-    PlaybackControl& pc = state_.playback;
     state_.barDrag = kBarDragNone;
-    pc.framePos = 0;
+    // Before the worker starts: the bar shows the start, then the worker
+    // publishes its own positions.
+    ports_.playback->requestStop();
+    ports_.playback->waitFinished(kHandOverWaitMs);
+    playback_.publishPosition(0);
     drawBar(BarForm::Normal);
-    pc.paused = false;
-    if (ports_.playback) {
-        ports_.playback->start(state_.playPath);
-        // The timer keeps the bar and the time moving with the playback.
-        view_.startMainTimer();
-    }
+    playback_.setPaused(false);
+    ports_.playback->start(state_.playPath);
+    // The timer keeps the bar and the time moving with the playback.
+    view_.startMainTimer();
     drawFileTime(state_.playPath);
 }
 
 void MainController::stepFrames(int step) {
     togglePlay();
-    PlaybackControl& pc = state_.playback;
-    pc.seekTarget = stepTarget(pc.framePos, step, pc.frameCount);
-    pc.paused = true;
+    playback_.hold(stepTarget(playback_.framePos(), step, playback_.frameCount()));
 }
 
 void MainController::pressOnBar(int v) {
-    PlaybackControl& pc = state_.playback;
-    const BarPress press =
-        barPress(v, pc.rangeStart, pc.rangeEnd, pc.frameCount, layout_.bar.width);
+    const PlaybackCommand command = playback_.command();
+    const BarPress press = barPress(v, command.rangeStart, command.rangeEnd,
+                                    playback_.frameCount(), layout_.bar.width);
     state_.barDrag = press.drag;
     state_.dragOffset = press.dragOffset;
     // Held before the worker starts, so it never runs ahead of the press.
-    pc.seekTarget = press.seekTarget;
-    pc.paused = true;
-    if (ports_.playback && !ports_.playback->active() && fileExists(state_.playPath)) {
+    playback_.hold(press.seekTarget);
+    if (!ports_.playback->active() && fileExists(state_.playPath)) {
         ports_.playback->start(state_.playPath);
         view_.startMainTimer();
     }
@@ -102,37 +98,33 @@ void MainController::idListButton() {
 }
 
 void MainController::applyListAction(const ListAction& a) {
-    PlaybackControl& pc = state_.playback;
     if (a.selectedPath) state_.selectedPath = *a.selectedPath;
     if (a.currentId) state_.currentId = *a.currentId;
     if (a.fillIdList) ports_.catalogue->fillIdList(state_.currentId);
     if (a.playPath) state_.playPath = *a.playPath;
     // Stopped workers are waited for: the last picture of the old one must
     // not land over the still shown next.
-    if (a.stopPlayback && ports_.playback) {
+    if (a.stopPlayback) {
         ports_.playback->requestStop();
         ports_.playback->waitFinished(kHandOverWaitMs);
     }
     if (a.stopPreview) {
-        if (ports_.preview) {
-            ports_.preview->requestStop();
-            ports_.preview->waitFinished(kHandOverWaitMs);
-        }
+        ports_.preview->requestStop();
+        ports_.preview->waitFinished(kHandOverWaitMs);
         state_.previewRun = false;
     }
     if (a.resetRange) {
-        pc.rangeStart = 0;
-        pc.rangeEnd = layout_.bar.width;
-        pc.framePos = 0;
+        playback_.setRange(0, layout_.bar.width);
+        playback_.publishPosition(0);
     }
     if (a.resetReview) {
         state_.barDrag = kBarDragNone;
-        pc.paused = false;
+        playback_.setPaused(false);
     }
     if (a.stopMainTimer) view_.stopMainTimer();
     if (a.drawFullBar) drawBar(BarForm::Reset);
     if (a.enterReview) setMode(MainMode::Review);
-    if (a.showStill && ports_.playback) ports_.playback->showFirstFrame(state_.playPath);
+    if (a.showStill) ports_.playback->showFirstFrame(state_.playPath);
     if (a.startPlayback) startPlayback();
     if (a.redrawTimeDigits) drawTimeDisplay();
     if (a.redrawLabel) drawFileTime(state_.playPath);

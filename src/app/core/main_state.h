@@ -5,21 +5,19 @@
 
 #include "app/core/main_mode.h"
 #include "video/camera_offset.h"
-#include "video/playback_control.h"
 
 namespace tarvix {
 
-// The state of the main window that the other parts of the program read and
-// write. Owned by the controller for the whole run; all fields except
-// `playback` and `startCountdown` are touched on the UI thread only. The recording worker's
-// progress (its path and elapsed time) is read through its port.
+// The state of the main window. Owned by the controller for the whole run and
+// touched on the UI thread only. The review state shared with the playback
+// worker is the PlaybackControl the controller is given; the recording
+// worker's progress (its path and elapsed time) is read through its port.
 struct MainState {
     MainMode mode = MainMode::Recording;  // zero until the window is created
     int currentId = 0;
     std::string playPath;        // the recording shown in Review
     std::string selectedPath;    // the selected row of the whole list
     std::string trimTargetPath;  // where a trim writes
-    PlaybackControl playback;    // position, frame count, range; shared with playback
     int barDrag = 0;             // what a press on the bar is dragging (0: nothing)
     int dragOffset = 0;          // pointer-to-handle distance while a handle is dragged
     // The left button went down on the window surface and is not released.
@@ -34,9 +32,7 @@ struct MainState {
     std::optional<long long> lastSpaceTimeMs;
     // The preview was started and not yet told to stop.
     bool previewRun = false;
-    // Ticks left before a recording starts. Atomic: the preview reads it
-    // when it ends, to leave its last picture for the recording.
-    std::atomic<int> startCountdown{0};
+    int startCountdown = 0;    // ticks left before a recording starts
     int restartCountdown = 0;  // ticks left before a recording restarts
     long tickCount = 0;        // main timer ticks since start
     int cameraCount = 0;       // cameras found at start-up

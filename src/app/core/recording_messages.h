@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/core/worker_ports.h"
+#include "video/worker_ports.h"
 
 namespace tarvix {
 

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "app/core/control_ids.h"
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 
 namespace tarvix {
 

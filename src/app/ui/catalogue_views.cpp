@@ -2,8 +2,10 @@
 
 namespace tarvix {
 
-CatalogueViews::CatalogueViews(QTreeView* allList, QTreeView* idList, QTreeView* referenceList)
-    : idView_(idList),
+CatalogueViews::CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe,
+                               QTreeView* allList, QTreeView* idList, QTreeView* referenceList)
+    : CatalogueStore(programFolder, lengthProbe),
+      idView_(idList),
       all_(catalogue().allList()),
       ids_(catalogue().idList()),
       references_(catalogue().referenceList()) {

@@ -11,7 +11,8 @@ namespace tarvix {
 // a heading of the all list sorts it.
 class CatalogueViews : public CatalogueStore {
 public:
-    CatalogueViews(QTreeView* allList, QTreeView* idList, QTreeView* referenceList);
+    CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe, QTreeView* allList,
+                   QTreeView* idList, QTreeView* referenceList);
 
     void selectLastIdRow() override;
 

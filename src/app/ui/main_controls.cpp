@@ -96,10 +96,10 @@ QTreeView* createReportList(QWidget* window, const char* name) {
 
 }  // namespace
 
-MainControls createMainControls(QWidget* window, FrameSlot& slot) {
+MainControls createMainControls(QWidget* window, FrameSlot& slot, const PictureGeometry& geometry) {
     MainControls c;
     // Created first, so every control lies above it.
-    c.picture = new PictureWidget(slot, window);
+    c.picture = new PictureWidget(slot, geometry, window);
     c.picture->setObjectName("picture");
     for (const ButtonDef& def : kButtons) {
         auto* button = new QPushButton(window);

@@ -23,7 +23,7 @@ struct MainControls {
     QTreeView* list(ControlId id) const { return static_cast<QTreeView*>(byId.at(id)); }
 };
 
-MainControls createMainControls(QWidget* window, FrameSlot& slot);
+MainControls createMainControls(QWidget* window, FrameSlot& slot, const PictureGeometry& geometry);
 
 // The sixteen buttons that carry an image, with the image they start with.
 void setButtonImages(const MainControls& controls);

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 #include "app/ui/qt_rect.h"
 #include "video/playback_math.h"
 
@@ -30,7 +30,8 @@ void drawPlayMark(QPainter& p, const Rect& picture) {
 
 }  // namespace
 
-PictureWidget::PictureWidget(FrameSlot& slot, QWidget* parent) : QWidget(parent), slot_(slot) {
+PictureWidget::PictureWidget(FrameSlot& slot, const PictureGeometry& geometry, QWidget* parent)
+    : QWidget(parent), slot_(slot), geometry_(geometry) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The slot calls from a worker's thread: only post a request to ours.
     // Workers are stopped and joined before the window is destroyed, and the
@@ -61,7 +62,7 @@ void PictureWidget::setContent(PictureContent content) {
 
 void PictureWidget::paintEvent(QPaintEvent*) {
     if (!content_) return;
-    const Rect picture = pictureGeometry().picture();
+    const Rect picture = geometry_.picture();
     const QRect r = toQRect(picture);
     QPainter p(this);
     const PictureContent& c = *content_;

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "util/geometry.h"
 #include "video/frame_slot.h"
 
 namespace tarvix {
@@ -14,7 +15,8 @@ namespace tarvix {
 class PictureWidget : public QWidget {
     Q_OBJECT
   public:
-    PictureWidget(FrameSlot& slot, QWidget* parent);
+    // `geometry` says where the picture rectangle is.
+    PictureWidget(FrameSlot& slot, const PictureGeometry& geometry, QWidget* parent);
     ~PictureWidget() override;
 
     // Shows a plain fill (the window's own commands, e.g. the whole list),
@@ -32,6 +34,7 @@ class PictureWidget : public QWidget {
     void setContent(PictureContent content);
 
     FrameSlot& slot_;
+    const PictureGeometry& geometry_;
     std::optional<PictureContent> content_;
     QColor face_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include <QRect>
 
-#include "app/core/geometry.h"
+#include "util/geometry.h"
 
 namespace tarvix {
 

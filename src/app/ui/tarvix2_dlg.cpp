@@ -9,13 +9,7 @@
 #include <QMouseEvent>
 #include <optional>
 
-#include "app/core/playback_port.h"
-#include "video/preview_worker.h"
-#include "video/recording_worker.h"
 #include "app/ui/catalogue_views.h"
-#include "config/config_store.h"
-#include "platform/linux/freedesktop_trash.h"
-#include "platform/linux/v4l2_camera_control.h"
 
 namespace tarvix {
 namespace {
@@ -80,29 +74,9 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(dialogFont());
     btnFace_ = palette().color(QPalette::Button);
-    controls_ = createMainControls(this, frameSlot_);
-    catalogue_ = std::make_unique<CatalogueViews>(controls_.list(ControlId::AllList),
-                                                  controls_.list(ControlId::IdList),
-                                                  controls_.list(ControlId::ReferenceList));
-    trash_ = std::make_unique<FreedesktopTrash>();
-    cameraOffset().setLibrary(std::make_unique<V4l2CameraControl>());
-
-    // The workers are plugged in here as they come; a port left null makes
-    // the controller do honestly nothing in its place.
-    MainPorts ports;
-    ports.catalogue = catalogue_.get();
-    ports.trash = trash_.get();
-    ports.head = &head_;
-    ports.camera = &camera_;
-    controller_ = std::make_unique<MainController>(*this, config(), ports);
-    playback_ =
-        std::make_unique<PlaybackWorkerPort>(controller_->state().playback, frameSlot_,
-                                             pictureGeometry(), [] { return configInt(kKeyFps); });
-    controller_->ports().playback = playback_.get();
-    plugInVideoWorkers();
-    catalogue_->catalogue().setCountListener(
-        [this](int rows) { controller_->catalogueCountChanged(rows); });
-    catalogue_->catalogue().setSaveFailureListener([this] { controller_->catalogueSaveFailed(); });
+    program_ = wireProgram(*this);
+    controller_ = program_->controller.get();
+    controls_ = program_->controls;
 
     mainTimer_.setInterval(100);
     connect(&mainTimer_, &QTimer::timeout, this, [this] { controller_->tick(); });
@@ -114,29 +88,14 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
 
 CTarvix2Dlg::~CTarvix2Dlg() {
     qApp->removeEventFilter(this);
-    // Workers end before the frame slot and the state they use; the picture
-    // widget unhooks itself from the slot while the slot still exists.
-    recorder_.reset();
-    preview_.reset();
-    playback_.reset();
-    // The list views' selection reports reach the controller; the catalogue
-    // and its models go while the controller is still there.
-    catalogue_.reset();
+    // The picture widget unhooks itself from the slot while the slot (a
+    // service of the program) still exists; then the program goes, workers
+    // first.
     delete controls_.picture;
     controls_.picture = nullptr;
-}
-
-void CTarvix2Dlg::plugInVideoWorkers() {
-    recorder_ = std::make_unique<RecordingWorker>(frameSlot_, &sensor_);
-    // Called on the worker's thread once the hour-long file is complete.
-    recorder_->setFrameLimitHandler(
-        [this] { postToUiThread([this] { controller_->recordingReachedItsLimit(); }); });
-    preview_ = std::make_unique<PreviewWorker>(
-        frameSlot_, &sensor_, [this] { return controller_->state().startCountdown > 0; });
-    MainPorts& ports = controller_->ports();
-    ports.recorder = recorder_.get();
-    ports.preview = preview_.get();
-    ports.sensor = &sensor_;
+    program_->controls.picture = nullptr;
+    controller_ = nullptr;
+    program_.reset();
 }
 
 void CTarvix2Dlg::postToUiThread(std::function<void()> task) {
@@ -155,7 +114,7 @@ void CTarvix2Dlg::connectButtons() {
     };
     for (const auto& [id, command] : commands) {
         connect(controls_.button(id), &QPushButton::clicked, this,
-                [this, command = command] { (controller_.get()->*command)(); });
+                [this, command = command] { (controller_->*command)(); });
     }
     connect(controls_.button(ControlId::IdListButton), &QPushButton::clicked, this,
             [this] { controller_->idListButton(); });

@@ -5,25 +5,18 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/idle_sensor_port.h"
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
-#include "app/core/shared_camera_port.h"
-#include "app/core/shared_head_port.h"
 #include "app/ui/main_controls.h"
+#include "app/ui/program_wiring.h"
 #include "video/frame_slot.h"
 
 namespace tarvix {
 
-class CatalogueViews;
-class PlaybackWorkerPort;
-class PreviewWorker;
-class RecordingWorker;
-class FreedesktopTrash;
-
-// The main window. It owns the controller, the controls and the ports of the
-// workers, turns Qt events into controller calls and draws what the
-// controller asks for (the MainView side, in tarvix2_dlg_view.cpp).
+// The main window. It holds the program as wired by `wireProgram` (services,
+// controls, workers, controller), turns Qt events into controller calls and
+// draws what the controller asks for (the MainView side, in
+// tarvix2_dlg_view.cpp).
 class CTarvix2Dlg : public QDialog, public MainView {
     Q_OBJECT
   public:
@@ -44,9 +37,12 @@ class CTarvix2Dlg : public QDialog, public MainView {
     // ends its event loop).
     bool closeRequested() const { return closeRequested_; }
 
-    MainController& controller() { return *controller_; }
-    FrameSlot& frameSlot() { return frameSlot_; }
+    MainController& controller() { return *program_->controller; }
+    FrameSlot& frameSlot() { return program_->services->frameSlot; }
     const MainControls& controls() const { return controls_; }
+    // The run's settings (tests set keys here before the window initialises).
+    ConfigStore& settings() { return program_->services->settings; }
+    const ProgramServices& services() const { return *program_->services; }
 
     // MainView
     void setTitleAndIcon(const std::string& title) override;
@@ -88,8 +84,6 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    // The recording and preview workers, drawing into the frame slot.
-    void plugInVideoWorkers();
     void connectButtons();
     // Row selections of the three lists go to the controller.
     void connectLists();
@@ -102,19 +96,10 @@ class CTarvix2Dlg : public QDialog, public MainView {
     // The close box's steps, once, whichever way the window is closed.
     void runCloseBoxOnce();
 
-    FrameSlot frameSlot_;
+    std::unique_ptr<Program> program_;
+    // The program's controller and controls, for the handlers.
+    MainController* controller_ = nullptr;
     MainControls controls_;
-    std::unique_ptr<CatalogueViews> catalogue_;
-    std::unique_ptr<FreedesktopTrash> trash_;
-    SharedHeadPort head_;
-    SharedCameraPort camera_;
-    // The serial sensor worker's place until it exists.
-    IdleSensorPort sensor_;
-    std::unique_ptr<MainController> controller_;
-    // Workers after the controller: they use its state, so they go first.
-    std::unique_ptr<PlaybackWorkerPort> playback_;
-    std::unique_ptr<RecordingWorker> recorder_;
-    std::unique_ptr<PreviewWorker> preview_;
     QTimer mainTimer_;
     QColor btnFace_;
     bool closeRequested_ = false;

@@ -174,7 +174,8 @@ void CTarvix2Dlg::stopMainTimer() {
 }
 
 KeypadResult CTarvix2Dlg::runNewIdKeypad(int presetId) {
-    CGetNewID keypad(this, presetId, CGetNewID::kCaptureMode);
+    CGetNewID keypad(this, settings(), program_->services->cameraOffset, presetId,
+                     CGetNewID::kCaptureMode);
     KeypadResult result;
     result.accepted = keypad.exec() == QDialog::Accepted;
     result.id = keypad.idValue();

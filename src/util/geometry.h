@@ -58,7 +58,4 @@ private:
     Snapshot snapshot_;
 };
 
-// The process-wide geometry of the main window.
-PictureGeometry& pictureGeometry();
-
 }  // namespace tarvix

@@ -3,7 +3,7 @@
 
 namespace tarvix {
 
-// How the main controller sees its workers. Each port is one worker kind: at
+// How the main controller sees the video workers. Each port is one worker kind: at
 // most one worker of a kind runs; `requestStop` reaches the worker it was
 // meant for; `active` is "the handle field is not empty"; `waitFinished`
 // joins with a bounded wait (shutdown and hand-overs never hang on a stalled
@@ -41,7 +41,10 @@ class PreviewPort {
 public:
     virtual ~PreviewPort() = default;
     virtual void start() = 0;
+    // Stops; the picture area then turns light blue (no recording follows).
     virtual void requestStop() = 0;
+    // Stops and leaves the last picture for the recording that follows.
+    virtual void handOverToRecording() = 0;
     virtual bool active() const = 0;
     virtual bool waitFinished(int timeoutMs) = 0;
 };
@@ -56,15 +59,6 @@ public:
     // Shows the first frame of `path` in the picture as a still (no worker
     // left running).
     virtual void showFirstFrame(const std::string& path) = 0;
-};
-
-// The serial sensor worker (started briefly on many occasions, stopped when
-// the video workers end).
-class SensorPort {
-public:
-    virtual ~SensorPort() = default;
-    virtual void startSerial() = 0;
-    virtual void stopSerial() = 0;
 };
 
 }  // namespace tarvix

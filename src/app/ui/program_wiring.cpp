@@ -1,0 +1,101 @@
+#include "app/ui/program_wiring.h"
+
+#include "app/ui/tarvix2_dlg.h"
+#include "platform/linux/v4l2_camera_control.h"
+#include "sensors/manual_head.h"
+#include "video/camera_source.h"
+
+namespace tarvix {
+
+void HeadPortOver::setDirection(int direction) {
+    head_.setDirection(direction);
+}
+void HeadPortOver::armHeadingReset() {
+    head_.armHeadingReset();
+}
+void HeadPortOver::applyHeadingReset() {
+    head_.applyHeadingReset();
+}
+void HeadPortOver::setStraightAhead() {
+    tarvix::setHeadPreset(head_, 5);
+}
+void HeadPortOver::buildHeadModel() {
+    // Before the first video worker starts; the workers read it from then on.
+    model_ = tarvix::buildHeadModel();
+}
+void HeadPortOver::setHeadPreset(int n) {
+    tarvix::setHeadPreset(head_, n);
+}
+void HeadPortOver::resetHeadingNow() {
+    head_.resetHeadingNow();
+}
+
+void CameraPortOver::applyStartupOffset() {
+    offset_.startUp();
+}
+int CameraPortOver::probeCameras() {
+    return tarvix::probeCameras();
+}
+int CameraPortOver::stepOffset(int delta) {
+    offset_.step(delta);
+    return offset_.record().offset;
+}
+
+Program::~Program() {
+    // Workers end before the frame slot, the controls and the state they
+    // use; the list views' selection reports reach the controller, so the
+    // catalogue and its models go while the controller is still there.
+    recorder.reset();
+    preview.reset();
+    playback.reset();
+    catalogue.reset();
+    controller.reset();
+}
+
+std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
+    auto program = std::make_unique<Program>();
+    program->services = std::make_unique<ProgramServices>();
+    ProgramServices& s = *program->services;
+    s.log = std::make_unique<RotatingFileLog>(defaultLogPath());
+    s.cameraOffset.setLibrary(std::make_unique<V4l2CameraControl>());
+
+    program->controls = createMainControls(&window, s.frameSlot, s.geometry);
+    const MainControls& c = program->controls;
+    program->catalogue = std::make_unique<CatalogueViews>(
+        s.programFolder, s.lengthProbe, c.list(ControlId::AllList), c.list(ControlId::IdList),
+        c.list(ControlId::ReferenceList));
+    program->head = std::make_unique<HeadPortOver>(s.head, s.headModel);
+    program->camera = std::make_unique<CameraPortOver>(s.cameraOffset);
+
+    const VideoInputs inputs{s.settings, s.programFolder, s.head, s.headModel, *s.log};
+    program->recorder = std::make_unique<RecordingWorker>(inputs, s.frameSlot, s.sensor);
+    program->preview = std::make_unique<PreviewWorker>(inputs, s.frameSlot, s.sensor);
+    ConfigStore& settings = s.settings;
+    program->playback = std::make_unique<PlaybackWorker>(
+        s.playback, s.frameSlot, s.geometry, [&settings] { return configInt(settings, kKeyFps); });
+
+    MainPorts ports;
+    ports.catalogue = program->catalogue.get();
+    ports.trash = &s.trash;
+    ports.recorder = program->recorder.get();
+    ports.preview = program->preview.get();
+    ports.playback = program->playback.get();
+    ports.sensor = &s.sensor;
+    ports.head = program->head.get();
+    ports.camera = program->camera.get();
+    ports.rebuild = &s.rebuild;
+    program->controller = std::make_unique<MainController>(
+        window, s.settings, ports, MainShared{s.playback, s.geometry, s.programFolder});
+
+    MainController& controller = *program->controller;
+    // Called on the worker's thread once the hour-long file is complete.
+    program->recorder->setFrameLimitHandler([&window, &controller] {
+        window.postToUiThread([&controller] { controller.recordingReachedItsLimit(); });
+    });
+    Catalogue& catalogue = program->catalogue->catalogue();
+    catalogue.setCountListener([&controller](int rows) { controller.catalogueCountChanged(rows); });
+    catalogue.setSaveFailureListener([&controller] { controller.catalogueSaveFailed(); });
+    return program;
+}
+
+}  // namespace tarvix

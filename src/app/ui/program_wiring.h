@@ -1,0 +1,98 @@
+#pragma once
+#include <memory>
+
+#include "app/core/catalogue_port.h"
+#include "app/core/main_controller.h"
+#include "app/ui/catalogue_views.h"
+#include "app/ui/main_controls.h"
+#include "config/config_store.h"
+#include "config/program_folder.h"
+#include "platform/linux/freedesktop_trash.h"
+#include "sensors/head_orientation.h"
+#include "sensors/sensor_port.h"
+#include "util/diagnostics_log.h"
+#include "util/geometry.h"
+#include "video/camera_offset.h"
+#include "video/frame_slot.h"
+#include "video/playback_control.h"
+#include "video/playback_worker.h"
+#include "video/preview_worker.h"
+#include "video/recording_worker.h"
+#include "video/video_file.h"
+
+namespace tarvix {
+
+class CTarvix2Dlg;
+
+// The objects of one run that are not widgets. Each is made once here and
+// handed to whoever reads or writes it; nothing is fetched from a
+// process-wide singleton.
+struct ProgramServices {
+    ConfigStore settings;
+    ProgramFolder programFolder;
+    PictureGeometry geometry;
+    PlaybackControl playback;
+    HeadOrientation head;
+    HeadModel headModel{};  // built when the window initialises
+    CameraOffsetControl cameraOffset;
+    std::unique_ptr<DiagnosticsLog> log;
+    FrameSlot frameSlot;
+    FreedesktopTrash trash;
+    VideoFileLengthProbe lengthProbe;
+    // Services this build does not have yet, as null objects.
+    IdleSensorPort sensor;
+    NoCatalogueRebuild rebuild;
+};
+
+// The controller's head port over the run's head orientation and model.
+class HeadPortOver final : public HeadPort {
+public:
+    HeadPortOver(HeadOrientation& head, HeadModel& model) : head_(head), model_(model) {}
+    void setDirection(int direction) override;
+    void armHeadingReset() override;
+    void applyHeadingReset() override;
+    void setStraightAhead() override;
+    void buildHeadModel() override;
+    void setHeadPreset(int n) override;
+    void resetHeadingNow() override;
+
+private:
+    HeadOrientation& head_;
+    HeadModel& model_;
+};
+
+// The controller's camera port over the run's camera offset and the probe.
+class CameraPortOver final : public CameraPort {
+public:
+    explicit CameraPortOver(CameraOffsetControl& offset) : offset_(offset) {}
+    void applyStartupOffset() override;
+    int probeCameras() override;
+    int stepOffset(int delta) override;
+
+private:
+    CameraOffsetControl& offset_;
+};
+
+// Everything the main window runs on, in the order it is built and (in
+// reverse) torn down: services, controls, catalogue, workers, controller.
+struct Program {
+    ~Program();
+
+    std::unique_ptr<ProgramServices> services;
+    MainControls controls;
+    std::unique_ptr<CatalogueViews> catalogue;
+    std::unique_ptr<HeadPortOver> head;
+    std::unique_ptr<CameraPortOver> camera;
+    std::unique_ptr<RecordingWorker> recorder;
+    std::unique_ptr<PreviewWorker> preview;
+    std::unique_ptr<PlaybackWorker> playback;
+    std::unique_ptr<MainController> controller;
+};
+
+// The one place that wires the program: builds the services, the window's
+// controls, the catalogue with its views, the workers and the controller
+// whole, with every port present, and connects the catalogue's and the
+// workers' reports to the controller (on the UI thread).
+std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window);
+
+}  // namespace tarvix
