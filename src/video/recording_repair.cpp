@@ -92,6 +92,11 @@ bool copyPackets(const std::string& source, const std::string& copy, std::string
         if (packet->stream_index == stream) {
             packet->stream_index = 0;
             packet->pos = -1;
+            // ASF gives packets no duration; without one the copy's length
+            // would end at the last frame's start, one frame short.
+            if (packet->duration <= 0)
+                packet->duration =
+                    av_rescale_q(1, AVRational{1, int(kRecordingFps)}, from->time_base);
             av_packet_rescale_ts(packet.get(), from->time_base, to->time_base);
             if (av_write_frame(output.get(), packet.get()) < 0 || file.failed()) break;
         }
@@ -136,7 +141,8 @@ RecordingCheck checkRecording(const std::string& path) {
     // the frames (players take the length from there, not from the packets).
     const AVStream* video = input->streams[stream];
     if (video->duration != AV_NOPTS_VALUE && video->duration > 0) {
-        const double byDuration = double(video->duration) * av_q2d(video->time_base) * kRecordingFps;
+        const double byDuration =
+            double(video->duration) * av_q2d(video->time_base) * kRecordingFps;
         check.complete = std::fabs(byDuration - double(check.frames)) <= 1.0;
     }
     return check;

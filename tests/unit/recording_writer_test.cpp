@@ -182,7 +182,7 @@ TEST_F(RecordingWriterTest, AKilledRecordingLosesAtMostASecondAndIsRepairedWhole
     EXPECT_EQ(openCvFrameCount(path), 0);  // what review sees without a repair
 
     StringLog log;
-    ASSERT_TRUE(repairRecording(path, log));
+    ASSERT_TRUE(repairRecording(path, log)) << log.text;
     EXPECT_FALSE(fs::exists(repairCopyPath(path)));
     const RecordingCheck repaired = checkRecording(path);
     EXPECT_TRUE(repaired.complete);
