@@ -4,6 +4,8 @@
 
 namespace tarvix {
 
+FrameEncoder::FrameEncoder(DiagnosticsLog& log) : writer_(log) {}
+
 FrameEncoder::~FrameEncoder() {
     close();
 }
@@ -12,15 +14,20 @@ bool FrameEncoder::open(const std::string& path, cv::Size size) {
     close();
     size_ = size;
     appended_ = 0;
-    if (path.empty() || size.width <= 0 || size.height <= 0) return false;
-    const int fourcc = cv::VideoWriter::fourcc('W', 'M', 'V', '2');
-    writer_.open(path, fourcc, kFramesPerSecond, size, true);
-    if (!writer_.isOpened()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        writer_.open(path, fourcc, kFramesPerSecond, size, true);
+    stored_ = 0;
+    failed_ = false;
+    complete_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        failure_.clear();
+        queue_.clear();
+        closing_ = false;
     }
-    if (!writer_.isOpened()) return false;
-    closing_ = false;
+    if (path.empty() || size.width <= 0 || size.height <= 0) return false;
+    if (!writer_.open(path, size)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!writer_.open(path, size)) return false;
+    }
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -29,12 +36,18 @@ bool FrameEncoder::append(cv::Mat frame) {
     if (!isOpen() || frame.size() != size_ || frame.type() != CV_8UC3) return false;
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return queue_.size() < kQueuedFrames; });
+        changed_.wait(lock, [this] { return queue_.size() < kQueuedFrames || failed_; });
+        if (failed_) return false;
         queue_.push_back(std::move(frame));
     }
     changed_.notify_all();
     ++appended_;
     return true;
+}
+
+std::string FrameEncoder::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 void FrameEncoder::run() {
@@ -48,19 +61,37 @@ void FrameEncoder::run() {
             queue_.pop_front();
         }
         changed_.notify_all();
-        writer_.write(frame);
+        const bool written = writer_.write(frame);
+        stored_ = writer_.framesStored();
+        if (!written && writer_.failed()) {
+            {
+                std::lock_guard lock(mutex_);
+                failure_ = writer_.failure();
+                failed_ = true;
+                queue_.clear();  // the disk takes no more: nothing waits for it
+            }
+            changed_.notify_all();
+        }
     }
-    writer_.release();
+    const WmvEnding ending = writer_.close();
+    complete_ = ending != WmvEnding::NeedsRepair;
+    stored_ = writer_.framesStored();
+    if (writer_.failed() && !failed_) {
+        std::lock_guard lock(mutex_);
+        failure_ = writer_.failure();
+        failed_ = true;
+    }
 }
 
-void FrameEncoder::close() {
-    if (!thread_.joinable()) return;
+bool FrameEncoder::close() {
+    if (!thread_.joinable()) return false;
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
     changed_.notify_all();
     thread_.join();
+    return complete_;
 }
 
 }  // namespace tarvix

@@ -25,13 +25,27 @@ void RecordingWorker::setFrameLimitHandler(std::function<void()> handler) {
     onFrameLimit_ = std::move(handler);
 }
 
+void RecordingWorker::setWriteFailureHandler(std::function<void()> handler) {
+    onWriteFailure_ = std::move(handler);
+}
+
+std::string RecordingWorker::writeFailure() const {
+    std::lock_guard lock(pathMutex_);
+    return writeFailure_;
+}
+
 void RecordingWorker::start(int id) {
     // A recording still running is not replaced: the controller waits for it.
     if (thread_.active()) return;
     elapsedMs_ = 0;
     framesWritten_ = 0;
+    writeFailed_ = false;
     problem_ = RecordingProblem::None;
     setPath({});
+    {
+        std::lock_guard lock(pathMutex_);
+        writeFailure_.clear();
+    }
     thread_.start([this, id] { run(id); });
 }
 
@@ -63,7 +77,7 @@ void RecordingWorker::run(int id) {
     slot_.put(white);
 
     const auto t0 = Clock::now();
-    FrameEncoder encoder;
+    FrameEncoder encoder(inputs_.log);
     const bool writerOpen = encoder.open(path, cv::Size(W, H));
 
     FrameBuffers buffers;
@@ -89,25 +103,38 @@ void RecordingWorker::run(int id) {
         showFrame(slot_, frame, false, options.manualGrid);
 
         if (thread_.stopRequested()) break;  // the frame in hand is shown, not written
-        if (encoder.append(frame)) framesWritten_ = encoder.framesAppended();
-        if (framesWritten_ > frameLimit_) {
+        encoder.append(frame);
+        framesWritten_ = encoder.framesStored();
+        if (encoder.failed()) break;
+        if (encoder.framesAppended() > frameLimit_) {
             limitReached = true;
             break;
         }
     }
 
     sensor_.stopSerial();
-    encoder.close();  // the file is complete from here on
+    encoder.close();  // the file is complete (or set to its true length) from here on
     camera.release();
+    framesWritten_ = encoder.framesStored();
+    if (encoder.failed()) {
+        {
+            std::lock_guard lock(pathMutex_);
+            writeFailure_ = encoder.failure();
+        }
+        writeFailed_ = true;
+    }
 
     if (framesWritten_ == 0) {
-        problem_ = path.empty()  ? RecordingProblem::NoPath
-                   : !cameraOpen ? RecordingProblem::CameraNotOpen
-                   : !writerOpen ? RecordingProblem::WriterNotOpen
-                   : framesCame  ? RecordingProblem::NoFrameOfCaptureSize
-                                 : RecordingProblem::NoFrameDelivered;
+        // A disk that failed before the first frame was stored is a file
+        // that could not be written, like one that could not be created.
+        problem_ = path.empty()                  ? RecordingProblem::NoPath
+                   : !cameraOpen                 ? RecordingProblem::CameraNotOpen
+                   : !writerOpen || writeFailed_ ? RecordingProblem::WriterNotOpen
+                   : framesCame                  ? RecordingProblem::NoFrameOfCaptureSize
+                                                 : RecordingProblem::NoFrameDelivered;
     }
     if (limitReached && onFrameLimit_) onFrameLimit_();
+    if (writeFailed_ && onWriteFailure_) onWriteFailure_();
 }
 
 }  // namespace tarvix

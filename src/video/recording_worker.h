@@ -19,11 +19,13 @@ namespace tarvix {
 // after 108001 frames (one hour at 30 fps).
 //
 // A recording that wrote no frame is not passed off as one: `problem` says
-// why, so the controller can tell the examiner. The writer is released
+// why, so the controller can tell the examiner. A write that fails (a full
+// disk) ends the recording by itself; `writeFailed` and `writeFailure` say
+// so, and the file keeps the frames stored before. The writer is released
 // before the worker counts as finished, so once `active` is false (or
 // `waitFinished` returned true) the file is complete.
 class RecordingWorker : public RecorderPort {
-public:
+  public:
     static constexpr long kFrameLimit = 108000;  // stops once more than this were written
 
     // `sensor` is told to stop when the worker ends. `frameLimit` is for
@@ -36,6 +38,9 @@ public:
     // frame limit ended the recording; the controller posts `stopRecording`
     // to its own thread. Set before `start`.
     void setFrameLimitHandler(std::function<void()> handler);
+    // Called on the worker's thread after the file is closed when a failed
+    // write ended the recording (not after the frame limit). Set before `start`.
+    void setWriteFailureHandler(std::function<void()> handler);
 
     void start(int id) override;
     void requestStop() override { thread_.requestStop(); }
@@ -43,12 +48,15 @@ public:
     bool waitFinished(int timeoutMs) override { return thread_.waitFinished(timeoutMs); }
     std::string recordingPath() const override;
     int elapsedMs() const override { return elapsedMs_; }
+    // Frames known to be stored in the file (synced about once a second).
     long framesWritten() const override { return framesWritten_; }
+    bool writeFailed() const override { return writeFailed_; }
+    std::string writeFailure() const override;
 
     // Of the current or last recording; final once the worker has finished.
     RecordingProblem problem() const override { return problem_; }
 
-private:
+  private:
     void run(int id);
     void setPath(const std::string& path);
 
@@ -57,10 +65,13 @@ private:
     SensorPort& sensor_;
     const long frameLimit_;
     std::function<void()> onFrameLimit_;
+    std::function<void()> onWriteFailure_;
     mutable std::mutex pathMutex_;
     std::string path_;
+    std::string writeFailure_;
     std::atomic<int> elapsedMs_{0};
     std::atomic<long> framesWritten_{0};
+    std::atomic<bool> writeFailed_{false};
     std::atomic<RecordingProblem> problem_{RecordingProblem::None};
     WorkerThread thread_;  // last: joined before the members it uses go
 };

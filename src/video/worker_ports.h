@@ -31,8 +31,13 @@ public:
     // Path of the current or last recording ("" before the first).
     virtual std::string recordingPath() const = 0;
     virtual int elapsedMs() const = 0;
-    // Frames written to the current or last file.
+    // Frames stored in the current or last file (known to be on the disk).
     virtual long framesWritten() const = 0;
+    // Whether writing the current or last file failed (a full disk); the
+    // recording then ends by itself, keeping the frames stored before.
+    virtual bool writeFailed() const = 0;
+    // The system's reason ("No space left on device"); empty without a failure.
+    virtual std::string writeFailure() const = 0;
     // Why the last recording wrote no frame; final once it has finished.
     virtual RecordingProblem problem() const = 0;
 };

@@ -223,6 +223,7 @@ class FakeRecorder : public RecorderPort {
     int elapsed = 0;
     long frames = 1;  // frames in the file of the current recording
     RecordingProblem why = RecordingProblem::None;
+    std::string failure;  // a write failure of the current recording ("" for none)
     std::string current;
 
     void start(int id) override {
@@ -236,6 +237,8 @@ class FakeRecorder : public RecorderPort {
     std::string recordingPath() const override { return current; }
     int elapsedMs() const override { return elapsed; }
     long framesWritten() const override { return frames; }
+    bool writeFailed() const override { return !failure.empty(); }
+    std::string writeFailure() const override { return failure; }
     RecordingProblem problem() const override { return why; }
 };
 
