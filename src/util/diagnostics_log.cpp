@@ -70,7 +70,7 @@ std::string logTimestampNow() {
     const int ms = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm local{};
     localtime_r(&t, &local);
-    char text[40];
+    char text[80];  // room for any int the compiler cannot rule out
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d ", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ms);
     return text;

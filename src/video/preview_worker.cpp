@@ -8,6 +8,7 @@
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
 #include "video/show_frame.h"
+#include "video/waiting_picture.h"
 
 namespace tarvix {
 namespace {
@@ -19,8 +20,8 @@ constexpr auto kEndGrace = std::chrono::milliseconds(10);
 }  // namespace
 
 PreviewWorker::PreviewWorker(FrameSlot& slot, SensorPort* sensor,
-                             std::function<bool()> recordingFollows)
-    : slot_(slot), sensor_(sensor), recordingFollows_(std::move(recordingFollows)) {}
+                             std::function<bool()> recordingFollows, DiagnosticsLog& log)
+    : slot_(slot), sensor_(sensor), recordingFollows_(std::move(recordingFollows)), log_(log) {}
 
 void PreviewWorker::start() {
     if (thread_.active()) return;  // one preview at a time
@@ -28,16 +29,20 @@ void PreviewWorker::start() {
 }
 
 void PreviewWorker::run() {
-    CameraReader camera;
+    CameraReader camera(log_, pauseUnlessStopped([this] { return thread_.stopRequested(); }));
     camera.open();  // not examined: without a camera the reads are empty
     const int W = config().captureWidth();
     const int H = config().captureHeight();
     FrameBuffers buffers;
     cv::Size cameraSize;
+    const cv::Mat waiting = waitingPicture(cv::Size(W, H));
+    WaitingPictureSchedule waitingSchedule;
     while (!thread_.stopRequested()) {
         // A buffer nobody holds: the last frame may still be on screen.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
-        if (!camera.read(frame)) continue;
+        const bool gotFrame = camera.read(frame);
+        if (waitingSchedule.due(gotFrame)) showFrame(slot_, waiting, true);
+        if (!gotFrame) continue;
         cameraSize = frame.size();
         scaleToCaptureSize(frame, W, H, &buffers);
         drawHeadFigure(frame, 0, headOrientation().readHead(), headModel());

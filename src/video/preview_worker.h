@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "app/core/worker_ports.h"
+#include "util/diagnostics_log.h"
 #include "video/frame_slot.h"
 #include "video/worker_thread.h"
 
@@ -12,11 +13,12 @@ namespace tarvix {
 // filter, no grid), shown smoothly scaled. It writes nothing. When it ends
 // and no recording is about to start, the picture area turns light blue.
 class PreviewWorker : public PreviewPort {
-public:
+  public:
     // `recordingFollows` tells at the end whether a recording is about to
     // start (the controller's start countdown is running); `sensor` is told
-    // to stop when the worker ends (may be null).
-    PreviewWorker(FrameSlot& slot, SensorPort* sensor, std::function<bool()> recordingFollows);
+    // to stop when the worker ends (may be null); `log` hears of camera gaps.
+    PreviewWorker(FrameSlot& slot, SensorPort* sensor, std::function<bool()> recordingFollows,
+                  DiagnosticsLog& log = nullLog());
     ~PreviewWorker() override = default;  // the thread member stops and joins first
 
     void start() override;
@@ -24,12 +26,13 @@ public:
     bool active() const override { return thread_.active(); }
     bool waitFinished(int timeoutMs) override { return thread_.waitFinished(timeoutMs); }
 
-private:
+  private:
     void run();
 
     FrameSlot& slot_;
     SensorPort* sensor_;
     std::function<bool()> recordingFollows_;
+    DiagnosticsLog& log_;
     WorkerThread thread_;  // last: joined before the members it uses go
 };
 

@@ -9,6 +9,7 @@
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
 #include "video/show_frame.h"
+#include "video/waiting_picture.h"
 
 namespace tarvix {
 namespace {
@@ -17,8 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-RecordingWorker::RecordingWorker(FrameSlot& slot, SensorPort* sensor, long frameLimit)
-    : slot_(slot), sensor_(sensor), frameLimit_(frameLimit) {}
+RecordingWorker::RecordingWorker(FrameSlot& slot, SensorPort* sensor, long frameLimit,
+                                 DiagnosticsLog& log)
+    : slot_(slot), sensor_(sensor), frameLimit_(frameLimit), log_(log) {}
 
 void RecordingWorker::setFrameLimitHandler(std::function<void()> handler) {
     onFrameLimit_ = std::move(handler);
@@ -51,8 +53,8 @@ void RecordingWorker::run(int id) {
     const std::string path = makeRecordingPath(id, localTimeNow());
     setPath(path);
 
-    CameraReader camera;
-    const bool cameraOpen = camera.open();
+    CameraReader camera(log_, pauseUnlessStopped([this] { return thread_.stopRequested(); }));
+    camera.open();
 
     PictureContent white;
     white.fillRgb = 0xFFFFFF;
@@ -64,6 +66,8 @@ void RecordingWorker::run(int id) {
 
     FrameBuffers buffers;
     cv::Size cameraSize;
+    const cv::Mat waiting = waitingPicture(cv::Size(W, H));
+    WaitingPictureSchedule waitingSchedule;
     bool framesCame = false;
     bool limitReached = false;
     while (!thread_.stopRequested()) {
@@ -72,7 +76,9 @@ void RecordingWorker::run(int id) {
         // A buffer nobody holds: the last frames may still be on screen or
         // waiting for the writer.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
-        if (!camera.read(frame)) continue;
+        const bool gotFrame = camera.read(frame);
+        if (waitingSchedule.due(gotFrame)) showFrame(slot_, waiting, true);
+        if (!gotFrame) continue;
         cameraSize = frame.size();
         framesCame = true;
         scaleToCaptureSize(frame, W, H, &buffers);
@@ -97,11 +103,11 @@ void RecordingWorker::run(int id) {
     camera.release();
 
     if (framesWritten_ == 0) {
-        problem_ = path.empty()  ? RecordingProblem::NoPath
-                   : !cameraOpen ? RecordingProblem::CameraNotOpen
-                   : !writerOpen ? RecordingProblem::WriterNotOpen
-                   : framesCame  ? RecordingProblem::NoFrameOfCaptureSize
-                                 : RecordingProblem::NoFrameDelivered;
+        problem_ = path.empty()       ? RecordingProblem::NoPath
+                   : !camera.opened() ? RecordingProblem::CameraNotOpen
+                   : !writerOpen      ? RecordingProblem::WriterNotOpen
+                   : framesCame       ? RecordingProblem::NoFrameOfCaptureSize
+                                      : RecordingProblem::NoFrameDelivered;
     }
     if (limitReached && onFrameLimit_) onFrameLimit_();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/core/worker_ports.h"
+#include "util/diagnostics_log.h"
 #include "video/frame_slot.h"
 #include "video/worker_thread.h"
 
@@ -21,12 +22,13 @@ namespace tarvix {
 // before the worker counts as finished, so once `active` is false (or
 // `waitFinished` returned true) the file is complete.
 class RecordingWorker : public RecorderPort {
-public:
+  public:
     static constexpr long kFrameLimit = 108000;  // stops once more than this were written
 
     // `sensor` is told to stop when the worker ends (may be null).
-    // `frameLimit` is for tests only.
-    RecordingWorker(FrameSlot& slot, SensorPort* sensor, long frameLimit = kFrameLimit);
+    // `frameLimit` is for tests only. `log` hears of camera gaps.
+    RecordingWorker(FrameSlot& slot, SensorPort* sensor, long frameLimit = kFrameLimit,
+                    DiagnosticsLog& log = nullLog());
     ~RecordingWorker() override = default;  // the thread member stops and joins first
 
     // Called on the worker's thread after the file is complete when the
@@ -45,13 +47,14 @@ public:
     // Of the current or last recording; final once the worker has finished.
     RecordingProblem problem() const override { return problem_; }
 
-private:
+  private:
     void run(int id);
     void setPath(const std::string& path);
 
     FrameSlot& slot_;
     SensorPort* sensor_;
     const long frameLimit_;
+    DiagnosticsLog& log_;
     std::function<void()> onFrameLimit_;
     mutable std::mutex pathMutex_;
     std::string path_;
