@@ -42,9 +42,7 @@ bool CameraReader::open(const std::string& cameraText, const std::string& addres
     if (openSource()) {
         noteOpened();
     } else {
-        log_.write("camera not opened, trying again every " + std::to_string(kReopenPauseMs) +
-                   " ms: " + sourceText_);
-        notOpenLogged_ = true;
+        noteNotOpened();
     }
     return everOpened_;
 }
@@ -85,6 +83,16 @@ void CameraReader::noteOpened() {
     refusalLogged_ = false;
 }
 
+void CameraReader::noteNotOpened() {
+    // Once: a camera that is not there would otherwise fill the log five
+    // times a second.
+    if (notOpenLogged_ || everOpened_) return;
+    notOpenLogged_ = true;
+    const std::string why = http_ ? " (" + http_->problem() + ")" : std::string();
+    log_.write("camera not opened" + why + ", trying again every " +
+               std::to_string(kReopenPauseMs) + " ms: " + sourceText_);
+}
+
 void CameraReader::noteLost(const std::string& why) {
     closeSource();
     lost_ = true;
@@ -102,11 +110,7 @@ bool CameraReader::read(cv::Mat& frame) {
     if (stopped_) return false;
     if (!sourceIsOpen()) {
         if (!openSource()) {
-            if (!notOpenLogged_ && !everOpened_) {
-                log_.write("camera not opened, trying again every " +
-                           std::to_string(kReopenPauseMs) + " ms: " + sourceText_);
-                notOpenLogged_ = true;
-            }
+            noteNotOpened();
             pauseBeforeRetry();
             return false;
         }

@@ -56,6 +56,7 @@ class CameraReader {
     bool openSource();
     void closeSource();
     void noteOpened();
+    void noteNotOpened();
     void noteLost(const std::string& why);
     bool pauseBeforeRetry();
 

@@ -241,7 +241,14 @@ void MjpegStreamParser::endBodyLine() {
             // part's data, are passed over; a cut line is never a boundary.
             const std::string_view text = trimmed(line);
             if (tooLong || text.size() < 3 || text.substr(0, 2) != "--") return;
-            if (delimiter_.empty()) delimiter_ = text;
+            if (delimiter_.empty()) {
+                // A closing boundary first: a stream without any part.
+                if (text.ends_with("--")) {
+                    fail("stream ended");
+                    return;
+                }
+                delimiter_ = text;
+            }
             if (text == delimiter_) {
                 multipart_ = Multipart::PartHead;
                 headBytes_ = 0;

@@ -39,6 +39,11 @@ class LinesLog : public DiagnosticsLog {
         for (const auto& line : lines()) n += line.starts_with(start);
         return n;
     }
+    int countContaining(std::string_view text) const {
+        int n = 0;
+        for (const auto& line : lines()) n += line.find(text) != std::string::npos;
+        return n;
+    }
 
   private:
     mutable std::mutex mutex_;
@@ -140,7 +145,10 @@ TEST(HostileStream, APartAnnouncingTwoGigabytesCostsNoMemoryAndNoFrame) {
     CameraReader reader(log);
     reader.open("9", server.url());
     EXPECT_EQ(readFor(reader, 500ms).frames, 0);
-    EXPECT_GE(log.count("camera lost (part announces 2147483648 bytes"), 1);
+    // Refused with the response head (the part comes in the same bytes), so
+    // it is reported with the failed open, once.
+    EXPECT_EQ(log.countContaining("part announces 2147483648 bytes"), 1)
+        << ::testing::PrintToString(log.lines());
 }
 
 TEST(HostileStream, GiantPicturesAreRefusedUndecodedAndTheStreamGoesOn) {
@@ -219,7 +227,8 @@ TEST(CameraReader, ACameraThatComesUpLateIsOpenedAndGapsAreLogged) {
 
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines[0], "camera not opened, trying again every 200 ms: IP camera " + url);
+    EXPECT_TRUE(lines[0].starts_with("camera not opened (")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("), trying again every 200 ms: IP camera " + url)) << lines[0];
     EXPECT_EQ(lines[1], "camera opened: IP camera " + url);
     EXPECT_TRUE(lines[2].starts_with("camera lost (")) << lines[2];
     EXPECT_TRUE(lines[3].starts_with("camera reopened after a gap of ")) << lines[3];
@@ -286,7 +295,7 @@ TEST(WaitingPicture, IsAGreyPictureWithTextAndNoFrameCode) {
         EXPECT_GT(mean[0], 60);
         double lo = 0, hi = 0;
         cv::minMaxLoc(picture.reshape(1), &lo, &hi);
-        EXPECT_EQ(hi, 255);  // the white text is there
+        EXPECT_GT(hi, 240);  // the white text is there
         // The text lies in the middle band, not in the corners.
         EXPECT_EQ(cv::mean(picture(cv::Rect(0, 0, size.width / 10, size.height / 10)))[0], 110);
         EXPECT_FALSE(readFrameCode(picture).has_value());

@@ -171,7 +171,7 @@ TEST(MjpegStreamParser, HostileOrBrokenStreamsFailWithoutKeepingWhatTheyAnnounce
         {"endless part head", head + "--hostile\r\n" + std::string(20000, 'h')},
         {"endless response head", "HTTP/1.0 200 OK\r\n" + std::string(20000, 'h')},
         {"not found", "HTTP/1.0 404 Not Found\r\n\r\n--hostile\r\n"},
-        {"not HTTP", "\xFF\xD8\xFF\xE0 a bare JPEG"},
+        {"not HTTP", "\xFF\xD8\xFF\xE0 a bare JPEG\r\n"},
         {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"},
         {"chunk size beyond 64 bits",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffffffffffff\r\n"},
