@@ -1,47 +1,142 @@
 #include "video/camera_reader.h"
 
-#include <chrono>
 #include <thread>
 
 #include "config/config_store.h"
 #include "video/camera_source.h"
+#include "video/http_mjpeg_source.h"
+#include "video/http_url.h"
 
 namespace tarvix {
 namespace {
 
-// Without a camera every read is empty; the pause keeps a worker's loop off
-// the CPU while it waits for its stop flag.
-constexpr auto kNoCameraPause = std::chrono::milliseconds(10);
-// Between attempts to get a lost source back.
-constexpr auto kReopenPause = std::chrono::milliseconds(200);
+using Clock = std::chrono::steady_clock;
+
+bool plainSleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return true;
+}
 
 }  // namespace
 
+CameraReader::CameraReader(DiagnosticsLog& log, Pause pause)
+    : log_(log), pause_(pause ? std::move(pause) : Pause(plainSleep)) {}
+
+CameraReader::~CameraReader() = default;
+
 bool CameraReader::open(const ConfigStore& settings) {
-    cameraText_ = configText(settings, kKeyCamera);
-    address_ = configText(settings, kKeyIpCamera);
+    return open(configText(settings, kKeyCamera), configText(settings, kKeyIpCamera));
+}
+
+bool CameraReader::open(const std::string& cameraText, const std::string& address) {
+    release();
+    cameraText_ = cameraText;
+    address_ = address;
+    everOpened_ = notOpenLogged_ = refusalLogged_ = stopped_ = lost_ = false;
+    const bool ipCamera = isIpCameraChoice(cameraText_);
+    sourceText_ = ipCamera ? "IP camera " + urlForLog(address_) : "device " + cameraText_;
+    if (ipCamera && isHttpUrl(address_)) {
+        http_ =
+            std::make_unique<HttpMjpegSource>(address_, kStreamOpenTimeoutMs, kStreamReadTimeoutMs);
+    }
+    if (openSource()) {
+        noteOpened();
+    } else {
+        noteNotOpened();
+    }
+    return everOpened_;
+}
+
+void CameraReader::release() {
+    closeSource();
+    http_.reset();
+}
+
+bool CameraReader::sourceIsOpen() const {
+    return http_ ? http_->isOpen() : capture_.isOpened();
+}
+
+bool CameraReader::openSource() {
+    if (http_) return http_->open();
     openCameraSource(capture_, cameraText_, address_);
-    opened_ = capture_.isOpened();
-    if (!opened_) capture_.release();
-    return opened_;
+    if (capture_.isOpened()) return true;
+    capture_.release();
+    return false;
+}
+
+void CameraReader::closeSource() {
+    if (http_) http_->close();
+    capture_.release();
+}
+
+void CameraReader::noteOpened() {
+    if (lost_) {
+        const auto gap =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lostAt_);
+        log_.write("camera reopened after a gap of " + std::to_string(gap.count()) +
+                   " ms: " + sourceText_);
+    } else {
+        log_.write("camera opened: " + sourceText_);
+    }
+    everOpened_ = true;
+    lost_ = false;
+    refusalLogged_ = false;
+}
+
+void CameraReader::noteNotOpened() {
+    // Once: a camera that is not there would otherwise fill the log five
+    // times a second.
+    if (notOpenLogged_ || everOpened_) return;
+    notOpenLogged_ = true;
+    const std::string why = http_ ? " (" + http_->problem() + ")" : std::string();
+    log_.write("camera not opened" + why + ", trying again every " +
+               std::to_string(kReopenPauseMs) + " ms: " + sourceText_);
+}
+
+void CameraReader::noteLost(const std::string& why) {
+    closeSource();
+    lost_ = true;
+    lostAt_ = Clock::now();
+    log_.write("camera lost" + (why.empty() ? std::string() : " (" + why + ")") + ": " +
+               sourceText_);
+}
+
+bool CameraReader::pauseBeforeRetry() {
+    if (!pause_(kReopenPauseMs)) stopped_ = true;
+    return !stopped_;
 }
 
 bool CameraReader::read(cv::Mat& frame) {
-    if (!opened_) {
-        std::this_thread::sleep_for(kNoCameraPause);
-        return false;
-    }
-    if (!capture_.isOpened()) {
-        openCameraSource(capture_, cameraText_, address_);
-        if (!capture_.isOpened()) {
-            capture_.release();
-            std::this_thread::sleep_for(kReopenPause);
+    if (stopped_) return false;
+    if (!sourceIsOpen()) {
+        if (!openSource()) {
+            noteNotOpened();
+            pauseBeforeRetry();
             return false;
+        }
+        noteOpened();
+    }
+    if (http_) {
+        switch (http_->read(frame)) {
+            case HttpMjpegSource::Read::Frame:
+                return true;
+            case HttpMjpegSource::Read::Refused:
+                // The stream goes on; a camera that sends nothing else is
+                // dropped by the read time-out. Logged once per connection.
+                if (!refusalLogged_) {
+                    log_.write("camera picture refused (" + http_->problem() + "): " + sourceText_);
+                    refusalLogged_ = true;
+                }
+                return false;
+            case HttpMjpegSource::Read::Lost:
+                noteLost(http_->problem());
+                pauseBeforeRetry();
+                return false;
         }
     }
     if (capture_.read(frame) && !frame.empty()) return true;
-    capture_.release();  // opened again on the next read
-    std::this_thread::sleep_for(kReopenPause);
+    noteLost({});
+    pauseBeforeRetry();
     return false;
 }
 

@@ -1,37 +1,79 @@
 #pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
 #include <string>
 
 #include "config/config_store.h"
+#include "util/diagnostics_log.h"
 
 namespace tarvix {
 
+class HttpMjpegSource;
+
 // A worker's camera. The source is read from the settings once, when it is
-// opened (a running worker never switches source). A source that stops
-// delivering -- a stream whose read timed out, a camera unplugged -- is
-// opened again: OpenCV's capture never recovers from a timed-out read, and
-// a short network gap should cost the pictures of the gap, not the rest of
-// a recording. Every call returns within the stream time-outs.
+// opened (a running worker never switches source). A source that does not
+// deliver -- not there yet when the worker starts, a stream whose read
+// timed out, a camera unplugged -- is opened again and again, with a pause
+// between attempts: OpenCV's capture never recovers from a timed-out read,
+// and a camera that comes up late or drops out for a while should cost the
+// pictures of the gap, not the examination. Every call returns within the
+// stream time-outs.
+//
+// An IP camera with an http:// address is read by HttpMjpegSource, whose
+// memory stays bounded whatever the stream announces; devices and other
+// addresses go through OpenCV.
 class CameraReader {
-public:
-    // Opens the source chosen in `settings`; true when it opened.
+  public:
+    // Pauses for `ms` between attempts; returns false when the worker was
+    // asked to stop, and the reader then gives up at once.
+    using Pause = std::function<bool(int ms)>;
+    static constexpr int kReopenPauseMs = 200;
+
+    explicit CameraReader(DiagnosticsLog& log = nullLog(), Pause pause = {});
+    ~CameraReader();
+    CameraReader(const CameraReader&) = delete;
+    CameraReader& operator=(const CameraReader&) = delete;
+
+    // Takes the source from the settings (or the given choice and address)
+    // and tries it once; true when it opened. A false is no end: reads keep
+    // trying.
     bool open(const ConfigStore& settings);
-    // True when the source opened at the start (a later loss is not counted).
-    bool opened() const { return opened_; }
+    bool open(const std::string& cameraText, const std::string& address);
+    // True once the source has been open at any time since `open`.
+    bool opened() const { return everOpened_; }
 
     // The next picture, into `frame` (whose buffer is used when it has the
-    // right size). False, after a short pause, when there is none: no camera,
-    // or the source stopped and is being opened again.
+    // right size). False when there is none: not open yet, lost and being
+    // opened again (after the pause), a picture refused, or stopped.
     bool read(cv::Mat& frame);
 
-    void release() { capture_.release(); }
+    void release();
 
-private:
-    cv::VideoCapture capture_;
+  private:
+    bool sourceIsOpen() const;
+    bool openSource();
+    void closeSource();
+    void noteOpened();
+    void noteNotOpened();
+    void noteLost(const std::string& why);
+    bool pauseBeforeRetry();
+
+    DiagnosticsLog& log_;
+    Pause pause_;
     std::string cameraText_;
     std::string address_;
-    bool opened_ = false;
+    std::string sourceText_;  // for the log, without any password
+    cv::VideoCapture capture_;
+    std::unique_ptr<HttpMjpegSource> http_;
+    bool everOpened_ = false;
+    bool notOpenLogged_ = false;
+    bool refusalLogged_ = false;
+    bool stopped_ = false;
+    std::chrono::steady_clock::time_point lostAt_{};
+    bool lost_ = false;
 };
 
 }  // namespace tarvix

@@ -5,6 +5,7 @@
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
 #include "video/show_frame.h"
+#include "video/waiting_picture.h"
 
 namespace tarvix {
 
@@ -24,16 +25,21 @@ void PreviewWorker::stop(bool recordingFollows) {
 }
 
 void PreviewWorker::run() {
-    CameraReader camera;
+    // Its pauses between attempts wake at once when the preview is stopped.
+    CameraReader camera(inputs_.log, [this](int ms) { return thread_.sleepFor(ms); });
     camera.open(inputs_.settings);  // not examined: without a camera the reads are empty
     const int W = inputs_.settings.captureWidth();
     const int H = inputs_.settings.captureHeight();
     FrameBuffers buffers;
     cv::Size cameraSize;
+    const cv::Mat waiting = waitingPicture(cv::Size(W, H));
+    WaitingPictureSchedule waitingSchedule;
     while (!thread_.stopRequested()) {
         // A buffer nobody holds: the last frame may still be on screen.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
-        if (!camera.read(frame)) continue;
+        const bool gotFrame = camera.read(frame);
+        if (waitingSchedule.due(gotFrame)) showFrame(slot_, waiting, true);
+        if (!gotFrame) continue;
         cameraSize = frame.size();
         scaleToCaptureSize(frame, W, H, &buffers);
         drawHeadFigure(frame, 0, inputs_.head.readHead(), inputs_.headModel);

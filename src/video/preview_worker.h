@@ -27,7 +27,7 @@ public:
     bool active() const override { return thread_.active(); }
     bool waitFinished(int timeoutMs) override { return thread_.waitFinished(timeoutMs); }
 
-private:
+  private:
     void run();
     void stop(bool recordingFollows);
 

@@ -9,6 +9,7 @@
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
 #include "video/show_frame.h"
+#include "video/waiting_picture.h"
 
 namespace tarvix {
 namespace {
@@ -69,8 +70,9 @@ void RecordingWorker::run(int id) {
     const std::string path = makeRecordingPath(folder, id, localTimeNow());
     setPath(path);
 
-    CameraReader camera;
-    const bool cameraOpen = camera.open(settings);
+    // Its pauses between attempts wake at once when the recording is stopped.
+    CameraReader camera(inputs_.log, [this](int ms) { return thread_.sleepFor(ms); });
+    camera.open(settings);  // a camera not there yet is tried again while recording
 
     PictureContent white;
     white.fillRgb = 0xFFFFFF;
@@ -82,6 +84,8 @@ void RecordingWorker::run(int id) {
 
     FrameBuffers buffers;
     cv::Size cameraSize;
+    const cv::Mat waiting = waitingPicture(cv::Size(W, H));
+    WaitingPictureSchedule waitingSchedule;
     bool framesCame = false;
     bool limitReached = false;
     while (!thread_.stopRequested()) {
@@ -90,7 +94,9 @@ void RecordingWorker::run(int id) {
         // A buffer nobody holds: the last frames may still be on screen or
         // waiting for the writer.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
-        if (!camera.read(frame)) continue;
+        const bool gotFrame = camera.read(frame);
+        if (waitingSchedule.due(gotFrame)) showFrame(slot_, waiting, true);
+        if (!gotFrame) continue;
         cameraSize = frame.size();
         framesCame = true;
         scaleToCaptureSize(frame, W, H, &buffers);
@@ -128,7 +134,7 @@ void RecordingWorker::run(int id) {
         // A disk that failed before the first frame was stored is a file
         // that could not be written, like one that could not be created.
         problem_ = path.empty()                  ? RecordingProblem::NoPath
-                   : !cameraOpen                 ? RecordingProblem::CameraNotOpen
+                   : !camera.opened()            ? RecordingProblem::CameraNotOpen
                    : !writerOpen || writeFailed_ ? RecordingProblem::WriterNotOpen
                    : framesCame                  ? RecordingProblem::NoFrameOfCaptureSize
                                                  : RecordingProblem::NoFrameDelivered;

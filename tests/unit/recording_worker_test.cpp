@@ -13,6 +13,7 @@
 #include "video/frame_code.h"
 #include "video/preview_worker.h"
 #include "video/recording_worker.h"
+#include "video/waiting_picture.h"
 #include "video_file_checks.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class CountingSensor : public SensorPort {
-public:
+  public:
     void startSerial() override {}
     void stopSerial() override { ++stops; }
     std::atomic<int> stops{0};
@@ -31,7 +32,7 @@ public:
 
 // The settings the workers read, in a folder of the test's own.
 class RecordingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("tarvix_rec_" + std::to_string(::getpid()) + "_" +
@@ -86,6 +87,12 @@ protected:
 double meanGrey(const cv::Mat& frame, const cv::Rect& area) {
     const cv::Scalar m = cv::mean(frame(area));
     return (m[0] + m[1] + m[2]) / 3;
+}
+
+bool isWaitingPicture(const PictureContent& content) {
+    if (content.kind != PictureContent::Kind::Frame || content.frame.empty()) return false;
+    const cv::Mat expected = waitingPicture(content.frame.size());
+    return cv::norm(content.frame, expected, cv::NORM_INF) == 0;
 }
 
 }  // namespace
@@ -184,14 +191,13 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
         configure("");
         settings_.setText(kKeyCamera, "4");  // no device 4 on this machine
         RecordingWorker worker(inputs(), slot_, sensor_);
-        record(worker, 1, 300ms);
+        record(worker, 1, 800ms);
         EXPECT_EQ(worker.framesWritten(), 0);
         EXPECT_EQ(worker.problem(), RecordingProblem::CameraNotOpen);
         std::optional<PictureContent> last;
-        EXPECT_EQ(framesShown(slot_, &last), 0);
+        framesShown(slot_, &last);
         ASSERT_TRUE(last.has_value());
-        EXPECT_EQ(last->kind, PictureContent::Kind::Fill);  // the white start
-        EXPECT_EQ(last->fillRgb, 0xFFFFFFu);
+        EXPECT_TRUE(isWaitingPicture(*last));  // not the white start: it says why
     }
     DemoCamera camera({"--size", "352x288"});
     {
@@ -326,4 +332,40 @@ TEST_F(RecordingTest, OneRecordingAtATime) {
     worker.requestStop();
     ASSERT_TRUE(worker.waitFinished(10000));
     EXPECT_EQ(fs::path(first).filename().string().substr(0, 8), "00000011");
+}
+
+TEST_F(RecordingTest, ACameraThatComesUpAfterTheStartIsRecordedFromThenOn) {
+    const int port = freePort();
+    configure("http://127.0.0.1:" + std::to_string(port) + "/?action=stream");
+    RecordingWorker worker(inputs(), slot_, sensor_);
+    worker.start(21);
+    // Meanwhile the picture area says that no picture comes.
+    bool waitingShown = false;
+    for (auto end = std::chrono::steady_clock::now() + 1000ms;
+         std::chrono::steady_clock::now() < end;) {
+        if (auto content = slot_.take()) waitingShown |= isWaitingPicture(*content);
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(waitingShown);
+    EXPECT_EQ(worker.framesWritten(), 0);
+
+    DemoCamera camera({"--port", std::to_string(port), "--size", "640x480"});
+    ASSERT_EQ(camera.port(), port);
+    std::this_thread::sleep_for(2500ms);
+    worker.requestStop();
+    ASSERT_TRUE(worker.waitFinished(10000));
+
+    EXPECT_EQ(worker.problem(), RecordingProblem::None);
+    EXPECT_GT(worker.framesWritten(), 30);  // about 70 at 30 fps
+    const auto frames = decodeAllFrames(worker.recordingPath());
+    ASSERT_EQ(long(frames.size()), worker.framesWritten());
+    std::optional<std::uint32_t> previous;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto code = readFrameCode(frames[i]);
+        ASSERT_TRUE(code.has_value()) << "frame " << i << " is no camera picture";
+        if (previous) {
+            ASSERT_EQ(*code, *previous + 1) << "gap or repeat at frame " << i;
+        }
+        previous = code;
+    }
 }

@@ -1,0 +1,208 @@
+#include "video/http_mjpeg_source.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <opencv2/imgcodecs.hpp>
+
+#include "video/http_url.h"
+#include "video/jpeg_header.h"
+
+namespace tarvix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kReceiveBytes = 64 * 1024;
+
+int msLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+// Waits for `events` on `fd` until the deadline; true when they came.
+bool waitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, msLeft(deadline));
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+std::string sizeText(const JpegPictureSize& size) {
+    return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
+}  // namespace
+
+HttpMjpegSource::HttpMjpegSource(std::string url, int openTimeoutMs, int readTimeoutMs)
+    : url_(std::move(url)), openTimeoutMs_(openTimeoutMs), readTimeoutMs_(readTimeoutMs) {}
+
+void HttpMjpegSource::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    parser_ = MjpegStreamParser();
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    begin_ = end_ = 0;
+}
+
+bool HttpMjpegSource::open() {
+    close();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(openTimeoutMs_);
+    if (!connectWithin(openTimeoutMs_) || !sendRequest(msLeft(deadline))) {
+        close();
+        return false;
+    }
+    buffer_.resize(kReceiveBytes);
+    while (!parser_.headComplete()) {
+        if (!receive(msLeft(deadline))) {
+            close();
+            return false;
+        }
+        feedBuffered();
+        if (parser_.failed()) {
+            problem_ = parser_.failure();
+            close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HttpMjpegSource::connectWithin(int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto url = parseHttpUrl(url_);
+    if (!url) {
+        problem_ = "not a usable http address";
+        return false;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(url->host.c_str(), url->port.c_str(), &hints, &found) != 0) {
+        problem_ = "host not found";
+        return false;
+    }
+    problem_ = "no connection";
+    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+        const int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        int error = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
+        if (error == EINPROGRESS && waitFor(fd, POLLOUT, deadline)) {
+            socklen_t length = sizeof error;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+        } else if (error == EINPROGRESS) {
+            problem_ = "no connection within the open time-out";
+        }
+        if (error == 0) {
+            fd_ = fd;
+        } else {
+            ::close(fd);
+        }
+    }
+    ::freeaddrinfo(found);
+    return fd_ >= 0;
+}
+
+bool HttpMjpegSource::sendRequest(int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto url = parseHttpUrl(url_);
+    const bool ipv6 = url->host.find(':') != std::string::npos;
+    const std::string host = ipv6 ? "[" + url->host + "]" : url->host;
+    std::string request = "GET " + url->target + " HTTP/1.1\r\nHost: " + host +
+                          (url->port == "80" ? "" : ":" + url->port) +
+                          "\r\nUser-Agent: tarvix2\r\nAccept: */*\r\nConnection: close\r\n";
+    if (!url->userInfo.empty()) request += "Authorization: Basic " + base64(url->userInfo) + "\r\n";
+    request += "\r\n";
+    std::size_t sent = 0;
+    while (sent < request.size()) {
+        if (!waitFor(fd_, POLLOUT, deadline)) {
+            problem_ = "request not sent within the open time-out";
+            return false;
+        }
+        const ssize_t n = ::send(fd_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            problem_ = "connection closed while sending the request";
+            return false;
+        }
+        sent += std::size_t(n);
+    }
+    return true;
+}
+
+bool HttpMjpegSource::receive(int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!waitFor(fd_, POLLIN, deadline)) {
+            problem_ = "nothing received within " + std::to_string(timeoutMs) + " ms";
+            return false;
+        }
+        const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            problem_ = n == 0 ? "the camera closed the connection" : "receive failed";
+            return false;
+        }
+        begin_ = 0;
+        end_ = std::size_t(n);
+        return true;
+    }
+}
+
+void HttpMjpegSource::feedBuffered() {
+    while (begin_ < end_ && !parser_.hasPart() && !parser_.failed()) {
+        begin_ += parser_.feed({buffer_.data() + begin_, end_ - begin_});
+    }
+}
+
+HttpMjpegSource::Read HttpMjpegSource::lose(std::string why) {
+    problem_ = std::move(why);
+    close();
+    return Read::Lost;
+}
+
+HttpMjpegSource::Read HttpMjpegSource::read(cv::Mat& frame) {
+    if (fd_ < 0) return Read::Lost;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs_);
+    for (;;) {
+        feedBuffered();
+        if (parser_.failed()) return lose(parser_.failure());
+        if (parser_.hasPart()) return decodePart(frame);
+        if (!receive(msLeft(deadline))) {
+            return lose(problem_.empty() ? "no picture within the read time-out" : problem_);
+        }
+    }
+}
+
+HttpMjpegSource::Read HttpMjpegSource::decodePart(cv::Mat& frame) {
+    const auto part = parser_.part();
+    Read result = Read::Refused;
+    const auto size = jpegPictureSize(part);
+    if (!size) {
+        problem_ = "a part that is no JPEG picture";
+    } else if (!isDecodablePictureSize(*size)) {
+        problem_ = "a picture of " + sizeText(*size) + ", larger than allowed";
+    } else {
+        const cv::Mat bytes(1, int(part.size()), CV_8U, const_cast<std::uint8_t*>(part.data()));
+        cv::imdecode(bytes, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION, &frame);
+        if (frame.empty()) {
+            problem_ = "a JPEG picture that does not decode";
+        } else {
+            result = Read::Frame;
+        }
+    }
+    parser_.nextPart();
+    return result;
+}
+
+}  // namespace tarvix
