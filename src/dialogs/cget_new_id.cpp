@@ -1,5 +1,7 @@
 #include "dialogs/cget_new_id.h"
 
+#include <QMessageBox>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,6 +131,15 @@ void CGetNewID::apply(const KeypadCommand& command) {
 }
 
 void CGetNewID::confirm() {
+    if (refuseStart_) {
+        const std::string refusal = refuseStart_();
+        if (!refusal.empty()) {
+            QMessageBox box(QMessageBox::Warning, "Tarvix2", QString::fromStdString(refusal),
+                            QMessageBox::Ok, this);
+            box.exec();
+            return;
+        }
+    }
     // rememberDialogPosition: the outer top-left corner, frame included.
     const QPoint corner = frameGeometry().topLeft();
     settings_.setText(kKeyDialogOffset, dialogPositionText({corner.x(), corner.y()}));

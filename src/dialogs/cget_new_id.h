@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 #include <array>
+#include <functional>
+#include <string>
 
 #include "app/core/keypad.h"
 #include "config/config_store.h"
@@ -29,6 +31,11 @@ public:
     CGetNewID(QWidget* parent, ConfigStore& settings, CameraOffsetControl& cameraOffset, int idValue,
               int setIdMode);
     int idValue() const { return entry_.value(); }
+    // Asked when the examiner confirms: a text means the recording cannot
+    // start; it is shown over the keypad, which stays open.
+    void setRefuseStart(std::function<std::string()> refuseStart) {
+        refuseStart_ = std::move(refuseStart);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -45,6 +52,7 @@ private:
     void confirm();
     void placeWindow();
 
+    std::function<std::string()> refuseStart_;
     ConfigStore& settings_;
     CameraOffsetControl& cameraOffset_;
     IdEntry entry_;

@@ -26,10 +26,6 @@ void RecordingWorker::setFrameLimitHandler(std::function<void()> handler) {
     onFrameLimit_ = std::move(handler);
 }
 
-void RecordingWorker::setWriteFailureHandler(std::function<void()> handler) {
-    onWriteFailure_ = std::move(handler);
-}
-
 std::string RecordingWorker::writeFailure() const {
     std::lock_guard lock(pathMutex_);
     return writeFailure_;
@@ -48,6 +44,15 @@ void RecordingWorker::start(int id) {
         writeFailure_.clear();
     }
     thread_.start([this, id] { run(id); });
+}
+
+void RecordingWorker::noteWriteFailure(const std::string& reason) {
+    {
+        std::lock_guard lock(pathMutex_);
+        if (writeFailed_) return;
+        writeFailure_ = reason;
+    }
+    writeFailed_ = true;
 }
 
 std::string RecordingWorker::recordingPath() const {
@@ -69,6 +74,7 @@ void RecordingWorker::run(int id) {
         recordingFolder(settings.text(kKeySaveFolder), inputs_.programFolder.get());
     const std::string path = makeRecordingPath(folder, id, localTimeNow());
     setPath(path);
+    inputs_.log.write("recording started: " + (path.empty() ? "(no file name)" : path));
 
     // Its pauses between attempts wake at once when the recording is stopped.
     CameraReader camera(inputs_.log, [this](int ms) { return thread_.sleepFor(ms); });
@@ -111,7 +117,12 @@ void RecordingWorker::run(int id) {
         if (thread_.stopRequested()) break;  // the frame in hand is shown, not written
         encoder.append(frame);
         framesWritten_ = encoder.framesStored();
-        if (encoder.failed()) break;
+        if (encoder.failed()) {
+            // Published at once, not after the close: the examiner is warned
+            // while what was written is still being completed.
+            noteWriteFailure(encoder.failure());
+            break;
+        }
         if (encoder.framesAppended() > frameLimit_) {
             limitReached = true;
             break;
@@ -122,13 +133,9 @@ void RecordingWorker::run(int id) {
     encoder.close();  // the file is complete (or set to its true length) from here on
     camera.release();
     framesWritten_ = encoder.framesStored();
-    if (encoder.failed()) {
-        {
-            std::lock_guard lock(pathMutex_);
-            writeFailure_ = encoder.failure();
-        }
-        writeFailed_ = true;
-    }
+    if (encoder.failed()) noteWriteFailure(encoder.failure());
+    inputs_.log.write("recording ended: " + path + ", " + std::to_string(framesWritten_.load()) +
+                      " frames stored" + (limitReached ? " (frame limit)" : ""));
 
     if (framesWritten_ == 0) {
         // A disk that failed before the first frame was stored is a file
@@ -140,7 +147,6 @@ void RecordingWorker::run(int id) {
                                                  : RecordingProblem::NoFrameDelivered;
     }
     if (limitReached && onFrameLimit_) onFrameLimit_();
-    if (writeFailed_ && onWriteFailure_) onWriteFailure_();
 }
 
 }  // namespace tarvix

@@ -21,7 +21,8 @@ namespace tarvix {
 // A recording that wrote no frame is not passed off as one: `problem` says
 // why, so the controller can tell the examiner. A write that fails (a full
 // disk) ends the recording by itself; `writeFailed` and `writeFailure` say
-// so, and the file keeps the frames stored before. The writer is released
+// so from the moment the failure is seen (the controller polls them), and
+// the file keeps the frames stored before. The writer is released
 // before the worker counts as finished, so once `active` is false (or
 // `waitFinished` returned true) the file is complete.
 class RecordingWorker : public RecorderPort {
@@ -38,9 +39,6 @@ class RecordingWorker : public RecorderPort {
     // frame limit ended the recording; the controller posts `stopRecording`
     // to its own thread. Set before `start`.
     void setFrameLimitHandler(std::function<void()> handler);
-    // Called on the worker's thread after the file is closed when a failed
-    // write ended the recording (not after the frame limit). Set before `start`.
-    void setWriteFailureHandler(std::function<void()> handler);
 
     void start(int id) override;
     void requestStop() override { thread_.requestStop(); }
@@ -59,13 +57,14 @@ class RecordingWorker : public RecorderPort {
   private:
     void run(int id);
     void setPath(const std::string& path);
+    // The first failed write and its reason (later ones add nothing).
+    void noteWriteFailure(const std::string& reason);
 
     const VideoInputs inputs_;
     FrameSlot& slot_;
     SensorPort& sensor_;
     const long frameLimit_;
     std::function<void()> onFrameLimit_;
-    std::function<void()> onWriteFailure_;
     mutable std::mutex pathMutex_;
     std::string path_;
     std::string writeFailure_;

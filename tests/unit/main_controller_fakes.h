@@ -91,10 +91,28 @@ class FakeView : public MainView {
     void focusAllList() override { log_.add("focusAllList"); }
     void startMainTimer() override { log_.add("timerStart"); }
     void stopMainTimer() override { log_.add("timerStop"); }
-    KeypadResult runNewIdKeypad(int presetId) override {
+    // The keypad asks whether the recording may start when the examiner
+    // confirms; a refusal is kept, and the examiner then gives up (cancel).
+    KeypadResult runNewIdKeypad(int presetId,
+                                const std::function<std::string()>& refuseStart) override {
         log_.add("keypad:" + std::to_string(presetId));
+        if (keypad.accepted) {
+            const std::string refusal = refuseStart();
+            if (!refusal.empty()) {
+                refusals.push_back(refusal);
+                log_.add("keypad.refused");
+                return {false, keypad.id};
+            }
+        }
         return keypad;
     }
+    std::vector<std::string> refusals;
+    std::string warning;  // the recording warning over the picture, "" when cleared
+    void showRecordingWarning(const std::string& text) override {
+        warning = text;
+        log_.add("warning");
+    }
+    void clearRecordingWarning() override { warning.clear(); }
     void showMessage(const std::string& text) override {
         messages.push_back(text);
         log_.add("message");
@@ -148,6 +166,24 @@ class FakeCatalogue : public CataloguePort {
                                                 : list == CatalogueListKind::Id ? idRows
                                                                                 : referenceRows;
         return row >= 0 && row < static_cast<int>(paths.size()) ? paths[row] : std::string();
+    }
+
+  private:
+    EventLog& log_;
+};
+
+class FakeStorage : public RecordingStorage {
+  public:
+    explicit FakeStorage(EventLog& log) : log_(log) {}
+    Room room = Room::Enough;
+    AdoptionReport adoption;
+    Room roomForRecording() override {
+        log_.add("storage.room");
+        return room;
+    }
+    AdoptionReport adoptRecordingsWithoutRow() override {
+        log_.add("storage.adopt");
+        return adoption;
     }
 
   private:
@@ -354,12 +390,14 @@ struct ControllerFakes {
     FakeCamera camera{log};
     FakeRebuild rebuild{log};
     NoCatalogueRebuild noRebuild;
+    FakeStorage storage{log};
+    NullLog diagnostics;
     ConfigStore config;
     PlaybackControl playbackControl;
     PictureGeometry geometry;
     ProgramFolder programFolder;
 
-    MainShared shared() { return {playbackControl, geometry, programFolder}; }
+    MainShared shared() { return {playbackControl, geometry, programFolder, diagnostics}; }
     // The workers and services of a running window, with no rebuild offered.
     MainPorts workerPorts() {
         MainPorts p;
@@ -372,6 +410,7 @@ struct ControllerFakes {
         p.head = &head;
         p.camera = &camera;
         p.rebuild = &noRebuild;
+        p.storage = &storage;
         return p;
     }
     MainPorts allPorts() {

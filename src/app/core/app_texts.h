@@ -6,12 +6,30 @@ inline constexpr const char* kWindowTitle = "Tarvix2(IPcamera) Version4.6 - 2020
 inline constexpr const char* kNowRunningText = "Now running !";
 
 inline constexpr const char* kListSaveFailedText = "list_text open err";
+// Said once with the first failed write of the catalogue: the examiner must
+// know the list is behind, and that no recording is lost by it.
+inline constexpr const char* kListSaveFailedExplained =
+    "list_text open err\n\nThe list of recordings (Tarvix2list.txt) could not be saved. "
+    "The recordings themselves are safe in their folder. The program tries again after "
+    "every change, and recordings missing from the list are added at the next start.";
+// The saving folder cannot take a recording of a few minutes.
+inline constexpr const char* kNoRoomText =
+    "The saving folder has too little free space for a recording (less than about 3 "
+    "minutes of video).\nFree some space or choose another saving folder, then press "
+    "Start capture again.\nFolder: ";
+inline constexpr const char* kNoFolderText =
+    "The saving folder does not exist or cannot be reached (a disk that is not "
+    "connected?).\nConnect it or choose another saving folder, then press Start capture "
+    "again.\nFolder: ";
+// Over the picture and in the message when a recording's file stopped taking
+// frames (a full or failing disk).
+inline constexpr const char* kWriteFailedText =
+    "RECORDING STOPPED: the video file could not be written (";
+inline constexpr const char* kWriteFailedTail =
+    ").\nWhat was recorded until then is kept and listed. Free some space before the next "
+    "recording.";
 inline constexpr const char* kRebuildOfferText =
     "Tarvix2list.txt(video files)がありませんので、作ります。";
-// Shown when no recorder is plugged in: the examiner must not believe the
-// patient is being recorded.
-inline constexpr const char* kNoRecorderText =
-    "Recording is not available in this build: nothing is being recorded.";
 inline constexpr const char* kTrashFailedText = "Could not move the file to the trash:\n";
 
 }  // namespace tarvix

@@ -19,6 +19,7 @@ MainController::MainController(MainView& view, ConfigStore& config, const MainPo
       playback_(shared.playback),
       geometry_(shared.geometry),
       programFolder_(shared.programFolder),
+      log_(shared.log),
       nowMs_([] {
           return std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now().time_since_epoch())
@@ -28,8 +29,9 @@ MainController::MainController(MainView& view, ConfigStore& config, const MainPo
 const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
     // Absent services are null objects (IdleSensorPort and the like), never
     // null pointers: the controller calls every port without asking.
-    const void* all[] = {ports.catalogue, ports.trash,  ports.recorder, ports.preview, ports.playback,
-                         ports.sensor,    ports.head,   ports.camera,   ports.rebuild};
+    const void* all[] = {ports.catalogue, ports.trash,  ports.recorder, ports.preview,
+                         ports.playback,  ports.sensor, ports.head,     ports.camera,
+                         ports.rebuild,   ports.storage};
     for (const void* port : all) {
         if (!port) throw std::invalid_argument("MainController: a port is missing");
     }
@@ -134,6 +136,7 @@ void MainController::resetReviewRange() {
 }
 
 void MainController::startRecordingWorker() {
+    state_.writeFailureReported = false;
     ports_.sensor->startSerial();
     ports_.recorder->start(state_.currentId);
 }
@@ -152,7 +155,7 @@ void MainController::startCaptureFlow() {
     setMode(MainMode::Ready);
     if (config_.intValue(kKeySensorMode) == 0) ports_.head->setStraightAhead();
 
-    const KeypadResult result = view_.runNewIdKeypad(0);
+    const KeypadResult result = view_.runNewIdKeypad(0, [this] { return refusalToStart(); });
     // Both ways the preview ends by itself; the countdown waits for it. A
     // preview that hands over to a recording leaves its last picture.
     if (result.accepted) {
@@ -165,6 +168,7 @@ void MainController::startCaptureFlow() {
     state_.currentId = result.id;
     ports_.catalogue->fillIdList(state_.currentId);
     if (result.accepted) {
+        view_.clearRecordingWarning();
         view_.startMainTimer();
         resetReviewRange();
         config_.setText(kKeyIdHistory,
@@ -179,6 +183,10 @@ void MainController::tick() {
     ++state_.tickCount;
     switch (state_.mode) {
         case MainMode::Recording: {
+            if (!state_.writeFailureReported && ports_.recorder->writeFailed()) {
+                recordingWriteFailed();
+                break;
+            }
             if (state_.tickCount % 2 == 0) drawTimeDisplay();
             ports_.head->applyHeadingReset();
             const bool oldGone = !ports_.recorder->active();
@@ -236,6 +244,27 @@ void MainController::stopRecording() {
     }
 }
 
+std::string MainController::refusalToStart() {
+    const RecordingStorage::Room room = ports_.storage->roomForRecording();
+    if (room == RecordingStorage::Room::Enough) return {};
+    const std::string folder =
+        recordingFolder(config_.text(kKeySaveFolder), programFolder_.get());
+    const bool missing = room == RecordingStorage::Room::NoFolder;
+    log_.write(std::string("recording refused: ") +
+               (missing ? "no saving folder " : "too little free space in ") + folder);
+    return (missing ? kNoFolderText : kNoRoomText) + folder;
+}
+
+void MainController::recordingWriteFailed() {
+    state_.writeFailureReported = true;
+    const std::string text = kWriteFailedText + ports_.recorder->writeFailure() + kWriteFailedTail;
+    // Over the picture at once, before the stop waits for the file to be
+    // completed; it stays until the next recording starts.
+    view_.showRecordingWarning(text);
+    stopRecording();
+    view_.showMessage(text);
+}
+
 void MainController::dropEmptyRecording(const std::string& path, RecordingProblem problem) {
     discardFile(path);
     // The live picture of a recording that wrote nothing must not stay on
@@ -289,6 +318,13 @@ void MainController::quit() {
     ports_.recorder->requestStop();
     waitForWorkers(kHandOverWaitMs);
     view_.closeWindow();
+}
+
+void MainController::endBySignal() {
+    // A recording waiting for its restart was already given up by the
+    // examiner; the shutdown discards it as before.
+    if (state_.mode == MainMode::Recording && state_.restartCountdown == 0) stopRecording();
+    quit();
 }
 
 void MainController::closeBox() {

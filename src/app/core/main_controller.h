@@ -12,6 +12,7 @@
 #include "config/program_folder.h"
 #include "platform/core/trash.h"
 #include "sensors/sensor_port.h"
+#include "util/diagnostics_log.h"
 #include "util/geometry.h"
 #include "video/playback_control.h"
 #include "video/worker_ports.h"
@@ -33,6 +34,7 @@ struct MainPorts {
     HeadPort* head = nullptr;
     CameraPort* camera = nullptr;
     CatalogueRebuildPort* rebuild = nullptr;
+    RecordingStorage* storage = nullptr;
 };
 
 // The objects the controller shares with the workers and the window; owned
@@ -46,6 +48,8 @@ struct MainShared {
     PictureGeometry& geometry;
     // Captured when the window initialises.
     ProgramFolder& programFolder;
+    // What support needs afterwards: catalogue write failures, adoptions.
+    DiagnosticsLog& log;
 };
 
 // Bounded waits for a worker to end. They replace fixed sleeps: a command
@@ -83,6 +87,10 @@ class MainController {
     void quit();
     // The window's close box: like quit, but the preview is left to the shutdown.
     void closeBox();
+    // SIGTERM, SIGINT or SIGHUP (a logout or a shutdown of the machine): a
+    // running recording is kept and listed as if stop had been pressed,
+    // then the program closes like Quit.
+    void endBySignal();
     void about();
     // The Reset head button: in the manual head mode it switches the posture
     // (supine, seated) drawn on the recording, otherwise it re-aims the
@@ -144,6 +152,14 @@ class MainController {
 
   private:
     static const MainPorts& requireAllPorts(const MainPorts& ports);
+    // Why a recording cannot start now ("" when it can): asked when the
+    // examiner confirms the keypad, which then stays open.
+    std::string refusalToStart();
+    // The recording's file stopped taking frames: warn at once, stop and
+    // list what was stored.
+    void recordingWriteFailed();
+    // Recordings on disk that the catalogue misses get their rows.
+    void adoptRecordingsWithoutRow();
     void relayout();
     void applyListAction(const ListAction& action);
     // Plays playPath from its first frame and starts the main timer.
@@ -180,6 +196,7 @@ class MainController {
     PlaybackControl& playback_;
     PictureGeometry& geometry_;
     ProgramFolder& programFolder_;
+    DiagnosticsLog& log_;
     MainState state_;
     WindowLayout layout_;
     std::function<long long()> nowMs_;

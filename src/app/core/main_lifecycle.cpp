@@ -46,6 +46,7 @@ void MainController::onInitDialog() {
         ports_.rebuild->runRebuildDialog(kRebuildOfferText);
         ports_.catalogue->load();
     }
+    adoptRecordingsWithoutRow();
 
     playback_.publishFrameCount(1000);
     state_.previewRun = false;
@@ -87,7 +88,23 @@ void MainController::saveSettingsAndCatalogue() {
     } else if (!saved) {
         view_.showMessage(configSaveFailedMessage());
     }
-    if (!ports_.catalogue->save()) view_.showMessage(kListSaveFailedText);
+    if (!ports_.catalogue->save()) {
+        log_.write("catalogue could not be written at exit");
+        if (!state_.catalogueFailureTold) view_.showMessage(kListSaveFailedExplained);
+    }
+}
+
+void MainController::adoptRecordingsWithoutRow() {
+    const AdoptionReport report = ports_.storage->adoptRecordingsWithoutRow();
+    if (report.adopted == 0) return;
+    std::string text = std::to_string(report.adopted) +
+                       " recording(s) found in the recording folder were not in the list and "
+                       "have been added";
+    if (report.repaired > 0) {
+        text += " (" + std::to_string(report.repaired) +
+                " cut short by a crash or power failure, made playable again)";
+    }
+    view_.showMessage(text + ".");
 }
 
 }  // namespace tarvix

@@ -1,4 +1,5 @@
 #pragma once
+#include "video/recording_adoption.h"
 
 namespace tarvix {
 
@@ -30,6 +31,20 @@ class CameraPort {
     // Moves the picture offset by `delta`, kept within 1..115, and applies
     // it; gives the new offset.
     virtual int stepOffset(int delta) = 0;
+};
+
+// The recordings on disk beyond the catalogue's rows: the room left for a new
+// one, and the files a crash or a failed list write left without a row.
+class RecordingStorage {
+  public:
+    virtual ~RecordingStorage() = default;
+    enum class Room { Enough, TooLittle, NoFolder };
+    // Whether the saving folder can take a few minutes of video at the
+    // capture size.
+    virtual Room roomForRecording() = 0;
+    // The recordings in the recording folder and below that have no row:
+    // made whole where a crash cut them, then listed.
+    virtual AdoptionReport adoptRecordingsWithoutRow() = 0;
 };
 
 }  // namespace tarvix

@@ -4,6 +4,7 @@
 
 #include "app/core/app_texts.h"
 #include "app/core/main_controller.h"
+#include "catalogue/catalogue_row.h"
 #include "video/playback_math.h"
 
 namespace tarvix {
@@ -136,7 +137,12 @@ void MainController::catalogueCountChanged(int rows) {
 }
 
 void MainController::catalogueSaveFailed() {
-    view_.showMessage(kListSaveFailedText);
+    log_.write("catalogue could not be written: " + programFolder_.get() + "/" +
+               kCatalogueFileName);
+    // Every change tries again; the examiner is told once, not at every row.
+    if (state_.catalogueFailureTold) return;
+    state_.catalogueFailureTold = true;
+    view_.showMessage(kListSaveFailedExplained);
 }
 
 }  // namespace tarvix

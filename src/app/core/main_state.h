@@ -36,6 +36,10 @@ struct MainState {
     int restartCountdown = 0;  // ticks left before a recording restarts
     long tickCount = 0;        // main timer ticks since start
     int cameraCount = 0;       // cameras found at start-up
+    // The running recording's failed write has been reported.
+    bool writeFailureReported = false;
+    // The examiner has been told that the catalogue could not be written.
+    bool catalogueFailureTold = false;
 };
 
 }  // namespace tarvix

@@ -60,8 +60,16 @@ class MainView {
     virtual void startMainTimer() = 0;
     virtual void stopMainTimer() = 0;
 
-    // Modal dialogs and messages (OK button).
-    virtual KeypadResult runNewIdKeypad(int presetId) = 0;
+    // A warning over the picture that stays until cleared (a recording that
+    // stopped itself because its file could not be written).
+    virtual void showRecordingWarning(const std::string& text) = 0;
+    virtual void clearRecordingWarning() = 0;
+
+    // Modal dialogs and messages (OK button). The keypad asks
+    // `refuseStart` when the examiner confirms: a text means the recording
+    // cannot start; it is shown and the keypad stays open.
+    virtual KeypadResult runNewIdKeypad(int presetId,
+                                        const std::function<std::string()>& refuseStart) = 0;
     virtual void showMessage(const std::string& text) = 0;
     virtual void showAbout() = 0;
     // Closes the window as cancelled; the shutdown follows.

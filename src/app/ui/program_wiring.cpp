@@ -3,7 +3,11 @@
 #include "app/ui/tarvix2_dlg.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
+#include <filesystem>
+
+#include "catalogue/recording_names.h"
 #include "video/camera_source.h"
+#include "video/recording_space.h"
 
 namespace tarvix {
 
@@ -41,6 +45,24 @@ int CameraPortOver::stepOffset(int delta) {
     return offset_.record().offset;
 }
 
+std::string RecordingStorageOver::folder() const {
+    return recordingFolder(services_.settings.text(kKeySaveFolder), services_.programFolder.get());
+}
+
+RecordingStorage::Room RecordingStorageOver::roomForRecording() {
+    const std::string where = folder();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(where, ec)) return Room::NoFolder;
+    const cv::Size size(services_.settings.captureWidth(), services_.settings.captureHeight());
+    return folderHasRoomForRecording(where, size, *services_.log) ? Room::Enough : Room::TooLittle;
+}
+
+AdoptionReport RecordingStorageOver::adoptRecordingsWithoutRow() {
+    // The catalogue's own length probe, so the whole list measures the same.
+    return tarvix::adoptRecordingsWithoutRow(catalogue_, folder(), services_.lengthProbe,
+                                             *services_.log);
+}
+
 Program::~Program() {
     // Workers end before the frame slot, the controls and the state they
     // use; the list views' selection reports reach the controller, so the
@@ -66,6 +88,8 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
         c.list(ControlId::ReferenceList));
     program->head = std::make_unique<HeadPortOver>(s.head, s.headModel);
     program->camera = std::make_unique<CameraPortOver>(s.cameraOffset);
+    program->storage =
+        std::make_unique<RecordingStorageOver>(s, program->catalogue->catalogue());
 
     const VideoInputs inputs{s.settings, s.programFolder, s.head, s.headModel, *s.log};
     program->recorder = std::make_unique<RecordingWorker>(inputs, s.frameSlot, s.sensor);
@@ -84,8 +108,9 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     ports.head = program->head.get();
     ports.camera = program->camera.get();
     ports.rebuild = &s.rebuild;
+    ports.storage = program->storage.get();
     program->controller = std::make_unique<MainController>(
-        window, s.settings, ports, MainShared{s.playback, s.geometry, s.programFolder});
+        window, s.settings, ports, MainShared{s.playback, s.geometry, s.programFolder, *s.log});
 
     MainController& controller = *program->controller;
     // Called on the worker's thread once the hour-long file is complete.

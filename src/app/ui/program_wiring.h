@@ -73,6 +73,22 @@ private:
     CameraOffsetControl& offset_;
 };
 
+// The controller's view of the recordings on disk: the free space of the
+// saving folder and the adoption of recordings without a row.
+class RecordingStorageOver final : public RecordingStorage {
+public:
+    RecordingStorageOver(ProgramServices& services, Catalogue& catalogue)
+        : services_(services), catalogue_(catalogue) {}
+    Room roomForRecording() override;
+    AdoptionReport adoptRecordingsWithoutRow() override;
+
+private:
+    std::string folder() const;
+
+    ProgramServices& services_;
+    Catalogue& catalogue_;
+};
+
 // Everything the main window runs on, in the order it is built and (in
 // reverse) torn down: services, controls, catalogue, workers, controller.
 struct Program {
@@ -83,6 +99,7 @@ struct Program {
     std::unique_ptr<CatalogueViews> catalogue;
     std::unique_ptr<HeadPortOver> head;
     std::unique_ptr<CameraPortOver> camera;
+    std::unique_ptr<RecordingStorageOver> storage;
     std::unique_ptr<RecordingWorker> recorder;
     std::unique_ptr<PreviewWorker> preview;
     std::unique_ptr<PlaybackWorker> playback;

@@ -60,6 +60,7 @@ void CTarvix2App::installSignalHandlers() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void CTarvix2App::onSignal() {
@@ -83,7 +84,7 @@ void CTarvix2App::closeWindows() {
         QTimer::singleShot(20, this, &CTarvix2App::closeWindows);
         return;
     }
-    dialog_->closeLikeCloseBox();
+    dialog_->closeBySignal();
 }
 
 }  // namespace tarvix

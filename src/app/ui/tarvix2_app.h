@@ -8,8 +8,10 @@ namespace tarvix {
 class CTarvix2Dlg;
 
 // The application object: the single-instance test, then the main window run
-// modally. SIGTERM and SIGINT close the window exactly as its close box does,
-// so a logout or a system shutdown saves what a normal exit saves.
+// modally. SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, a closed
+// terminal) end the program like Quit after stopping a running recording as
+// F2 would: the recording is kept and listed, and what a normal exit saves
+// is saved.
 class CTarvix2App : public QObject {
     Q_OBJECT
 public:

@@ -160,9 +160,11 @@ void CTarvix2Dlg::onDestroy() {
     controller_->onDestroy();
 }
 
-void CTarvix2Dlg::closeLikeCloseBox() {
-    runCloseBoxOnce();
-    reject();
+void CTarvix2Dlg::closeBySignal() {
+    if (closeRequested_) return;
+    endingBySignal_ = true;
+    closeRequested_ = true;
+    controller_->endBySignal();
 }
 
 void CTarvix2Dlg::closeEvent(QCloseEvent* event) {

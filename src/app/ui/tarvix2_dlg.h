@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -31,8 +32,9 @@ class CTarvix2Dlg : public QDialog, public MainView {
     // Shutdown, after the window has closed.
     void onDestroy();
 
-    // What the close box does (also used for SIGTERM and SIGINT).
-    void closeLikeCloseBox();
+    // SIGTERM, SIGINT, SIGHUP: a running recording is kept and listed, then
+    // the window closes like Quit; no message box waits for an answer.
+    void closeBySignal();
     // True once the window has been asked to close (the run then skips or
     // ends its event loop).
     bool closeRequested() const { return closeRequested_; }
@@ -65,8 +67,11 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void focusAllList() override;
     void startMainTimer() override;
     void stopMainTimer() override;
-    KeypadResult runNewIdKeypad(int presetId) override;
+    KeypadResult runNewIdKeypad(int presetId,
+                                const std::function<std::string()>& refuseStart) override;
     void showMessage(const std::string& text) override;
+    void showRecordingWarning(const std::string& text) override;
+    void clearRecordingWarning() override;
     void showAbout() override;
     void closeWindow() override;
     void postToUiThread(std::function<void()> task) override;
@@ -103,6 +108,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     QTimer mainTimer_;
     QColor btnFace_;
     bool closeRequested_ = false;
+    bool endingBySignal_ = false;
+    QLabel* warning_ = nullptr;  // the recording warning over the picture, made when first needed
     bool repaintPending_ = false;
 };
 

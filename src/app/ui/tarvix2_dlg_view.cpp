@@ -173,16 +173,54 @@ void CTarvix2Dlg::stopMainTimer() {
     mainTimer_.stop();
 }
 
-KeypadResult CTarvix2Dlg::runNewIdKeypad(int presetId) {
+KeypadResult CTarvix2Dlg::runNewIdKeypad(int presetId,
+                                         const std::function<std::string()>& refuseStart) {
     CGetNewID keypad(this, settings(), program_->services->cameraOffset, presetId,
                      CGetNewID::kCaptureMode);
+    keypad.setRefuseStart(refuseStart);
     KeypadResult result;
     result.accepted = keypad.exec() == QDialog::Accepted;
     result.id = keypad.idValue();
     return result;
 }
 
+void CTarvix2Dlg::showRecordingWarning(const std::string& text) {
+    if (!warning_) {
+        warning_ = new QLabel(this);
+        warning_->setObjectName("recordingWarning");
+        warning_->setWordWrap(true);
+        warning_->setAlignment(Qt::AlignCenter);
+        warning_->setAutoFillBackground(true);
+        QPalette palette = warning_->palette();
+        palette.setColor(QPalette::Window, QColor(200, 0, 0));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        warning_->setPalette(palette);
+        QFont font = warning_->font();
+        font.setPointSize(font.pointSize() + 6);
+        font.setBold(true);
+        warning_->setFont(font);
+    }
+    warning_->setText(QString::fromStdString(text));
+    // Across the top of the picture, above every control, so it is seen at
+    // once and stays in view in Review.
+    const QRect picture = toQRect(program_->services->geometry.picture());
+    const int height = std::max(80, picture.height() / 5);
+    warning_->setGeometry(picture.x(), picture.y(), std::max(400, picture.width()), height);
+    warning_->raise();
+    warning_->show();
+}
+
+void CTarvix2Dlg::clearRecordingWarning() {
+    if (warning_) warning_->hide();
+}
+
 void CTarvix2Dlg::showMessage(const std::string& text) {
+    if (endingBySignal_) {
+        // The session is ending: nobody is there to press OK, and a box
+        // would hold up the saves. The text goes to the log instead.
+        program_->services->log->write("message not shown (ending): " + text);
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
                     QMessageBox::Ok, isVisible() ? this : nullptr);
     box.exec();

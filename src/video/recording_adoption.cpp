@@ -1,0 +1,46 @@
+#include "video/recording_adoption.h"
+
+#include "catalogue/recording_names.h"
+#include "catalogue/recording_scan.h"
+#include "video/recording_repair.h"
+
+namespace tarvix {
+namespace {
+
+constexpr int kLengthColumn = 2;  // of the whole list: ID, date, length, memo, path
+
+}  // namespace
+
+AdoptionReport adoptRecordingsWithoutRow(Catalogue& catalogue, const std::string& folder,
+                                         LengthProbe& lengthProbe, DiagnosticsLog& log) {
+    AdoptionReport report;
+    for (const std::string& path : recordingsWithoutRow(catalogue, findRecordingFiles(folder, log))) {
+        const RecordingCheck check = checkRecording(path);
+        if (!check.opens || check.frames == 0) {
+            log.write("not listed (no frame in it): " + path);
+            ++report.leftOut;
+            continue;
+        }
+        bool repaired = false;
+        if (!check.complete) {
+            repaired = repairRecording(path, log);
+            if (!repaired) log.write("listed without repair (it may not play): " + path);
+        }
+        if (!catalogue.addRecordingRow(path, "")) {
+            log.write("could not be listed: " + path);
+            ++report.leftOut;
+            continue;
+        }
+        // The new row is the top one; its length is measured now, so Review
+        // and the whole list show what the file really holds.
+        const VideoLength length = lengthProbe.probe(path);
+        catalogue.setAllListCell(0, kLengthColumn, lengthTextOf(length.frameCount, length.fps));
+        log.write(std::string(repaired ? "adopted after repair: " : "adopted: ") + path + ", " +
+                  std::to_string(check.frames) + " frames");
+        ++report.adopted;
+        report.repaired += repaired ? 1 : 0;
+    }
+    return report;
+}
+
+}  // namespace tarvix
