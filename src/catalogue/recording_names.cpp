@@ -54,12 +54,6 @@ std::string formatName(int id, int year, int month, int day, int hour, int minut
     return buf;
 }
 
-// folder + '/' + name, without doubling the separator of the root folder.
-std::string joinPath(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
 bool isId(int id) {
     return id >= 0 && id <= kMaxId;
 }
@@ -96,9 +90,16 @@ std::string eightDigitId(int id) {
     return buf;
 }
 
+std::string pathInFolder(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
 std::string recordingFolder() {
     std::string folder = configText(kKeySaveFolder);
-    if (folder.empty()) return joinPath(programFolder(), kRecordingFolderName);
+    if (folder.empty()) return pathInFolder(programFolder(), kRecordingFolderName);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
@@ -109,8 +110,8 @@ std::string makeRecordingPath(int id, const std::tm& t) {
                           t.tm_mday >= 1 && t.tm_mday <= 31 && t.tm_hour >= 0 && t.tm_hour <= 23 &&
                           t.tm_min >= 0 && t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 60;
     if (!isId(id) || !timeFits) return {};
-    std::string path = joinPath(recordingFolder(), formatName(id, year, t.tm_mon + 1, t.tm_mday,
-                                                              t.tm_hour, t.tm_min, t.tm_sec));
+    std::string path = pathInFolder(recordingFolder(), formatName(id, year, t.tm_mon + 1, t.tm_mday,
+                                                                  t.tm_hour, t.tm_min, t.tm_sec));
     if (path.size() > kMaxPathBytes || hasNul(path)) return {};
     return path;
 }

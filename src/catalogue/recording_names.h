@@ -47,6 +47,11 @@ inline constexpr const char* kRecordingFolderName = "gazou";
 // (except for the root folder itself). Read anew at each call.
 std::string recordingFolder();
 
+// folder + '/' + name, without doubling a '/' that ends the folder (the
+// root folder). Recording paths are compared as text, so every path of a
+// recording (the recorder's, the scan's) is spelled by this one rule.
+std::string pathInFolder(std::string_view folder, std::string_view name);
+
 // folder + "/" + "%08d%04d%02d%02d%02d%02d%02d.wmv" from the ID and the local
 // start time. Empty when the result would exceed 300 bytes, and when the ID
 // or the time would not give a 26-character name, or the folder holds a NUL
