@@ -6,15 +6,14 @@
 
 #include <cerrno>
 
+#include "util/text_lines.h"
+
 namespace tarvix {
 
 CatalogueFileContent parseCatalogueText(std::string_view text) {
     CatalogueFileContent content;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view line = takeLine(text);
         ++content.lineCount;
         if (auto row = parseCatalogueLine(line)) {
             content.rows.push_back(std::move(*row));

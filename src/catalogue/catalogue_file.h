@@ -10,9 +10,13 @@ namespace tarvix {
 
 // What the catalogue file holds.
 //
-// Lines are read whole, however long, and may end in LF or CR LF; a last
-// line without a line end is a line too. Bytes are kept as they are (invalid
-// UTF-8 included), so nothing is cut and a save writes back what was read.
+// Lines are read whole, however long, and may end in LF, CR LF or a lone CR
+// (see takeLine), mixed in one file; a last line without a line end is a line
+// too. A CR is never part of a field: the program stores no line break in a
+// field, so a lone CR is a line end of a list made elsewhere, and the text on
+// both sides of it comes back as two lines. Every other byte is kept as it is
+// (invalid UTF-8 and NUL included), so nothing is cut and a save writes back
+// what was read, each line ended by CR LF.
 // A line with the separator is a row (see parseCatalogueLine). A line without
 // it is not a row, but it is kept verbatim in `keptLines` and written back at
 // the top of the file, so that no text a user had is lost by the next save.

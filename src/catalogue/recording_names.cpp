@@ -52,14 +52,6 @@ std::string formatName(int id, int year, int month, int day, int hour, int minut
     return buf;
 }
 
-// folder + '/' + name, without doubling the separator of the root folder.
-std::string joinPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (path.empty() || path.back() != '/') path.push_back('/');
-    path.append(name);
-    return path;
-}
-
 bool isId(int id) {
     return id >= 0 && id <= kMaxId;
 }
@@ -96,9 +88,16 @@ std::string eightDigitId(int id) {
     return buf;
 }
 
+std::string pathInFolder(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
 std::string recordingFolder(std::string_view saveFolder, std::string_view programFolder) {
     std::string folder(saveFolder);
-    if (folder.empty()) return joinPath(programFolder, kRecordingFolderName);
+    if (folder.empty()) return pathInFolder(programFolder, kRecordingFolderName);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
@@ -109,8 +108,8 @@ std::string makeRecordingPath(std::string_view folder, int id, const std::tm& t)
                           t.tm_mday >= 1 && t.tm_mday <= 31 && t.tm_hour >= 0 && t.tm_hour <= 23 &&
                           t.tm_min >= 0 && t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 60;
     if (!isId(id) || !timeFits) return {};
-    std::string path = joinPath(folder, formatName(id, year, t.tm_mon + 1, t.tm_mday,
-                                                              t.tm_hour, t.tm_min, t.tm_sec));
+    std::string path = pathInFolder(folder, formatName(id, year, t.tm_mon + 1, t.tm_mday,
+                                                       t.tm_hour, t.tm_min, t.tm_sec));
     if (path.size() > kMaxPathBytes || hasNul(path)) return {};
     return path;
 }

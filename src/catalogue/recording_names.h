@@ -47,6 +47,11 @@ inline constexpr const char* kRecordingFolderName = "gazou";
 // No trailing '/' (except for the root folder itself).
 std::string recordingFolder(std::string_view saveFolder, std::string_view programFolder);
 
+// folder + '/' + name, without doubling a '/' that ends the folder (the
+// root folder). Recording paths are compared as text, so every path of a
+// recording (the recorder's, the scan's) is spelled by this one rule.
+std::string pathInFolder(std::string_view folder, std::string_view name);
+
 // folder + "/" + "%08d%04d%02d%02d%02d%02d%02d.wmv" from the recording folder,
 // the ID and the local start time. Empty when the result would exceed 300 bytes, and when the ID
 // or the time would not give a 26-character name, or the folder holds a NUL

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "util/atomic_file.h"
 #include "util/text.h"
+#include "util/text_lines.h"
 
 namespace tarvix {
 namespace {
@@ -89,7 +91,9 @@ std::string formatDamaged(const char* prefix) {
 
 }  // namespace
 
-std::string_view configKeyText(int key) { return kKeys.at(static_cast<std::size_t>(key)).text; }
+std::string_view configKeyText(int key) {
+    return kKeys.at(static_cast<std::size_t>(key)).text;
+}
 std::string_view configDefault(int key) {
     return kKeys.at(static_cast<std::size_t>(key)).defaultValue;
 }
@@ -108,45 +112,56 @@ int parseConfigSecond(std::string_view text) {
     return pair ? pair->second : -1;
 }
 
-ConfigStore::ConfigStore() { resetToDefaults(); }
+ConfigStore::ConfigStore() {
+    resetToDefaults();
+}
 
 void ConfigStore::resetToDefaults() {
     std::lock_guard lock(mutex_);
     for (int i = 0; i < kConfigKeyCount; ++i) values_[i] = std::string(configDefault(i));
 }
 
+ConfigFileValues parseConfigText(std::string_view text) {
+    ConfigFileValues found;
+    while (!text.empty()) {
+        // Whole lines, however long: only the value is cut, so a long line
+        // can neither overflow anything nor spill into a second "line".
+        const std::string_view line = takeLine(text);
+        for (int i = 0; i < kConfigKeyCount; ++i) {
+            const std::string_view key = kKeys[i].text;
+            if (line.starts_with(key)) {
+                found[i] = cutUtf8(line.substr(key.size()), kConfigValueMaxBytes);
+            }
+        }
+    }
+    return found;
+}
+
 ConfigLoadResult ConfigStore::load(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
-    ConfigLoadResult result = ConfigLoadResult::Loaded;
     if (!in) {
         resetToDefaults();
         // A missing file is created at once with the defaults; a failure to
         // create it is not fatal (the save at exit tries again).
         writeFileAtomically(fileName, fileText());
-        result = ConfigLoadResult::Created;
-    } else {
-        std::array<std::optional<std::string>, kConfigKeyCount> found;
-        std::string line;
-        // Whole lines are read, however long: only the value is cut, so a long
-        // line can neither overflow anything nor spill into a second "line".
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            for (int i = 0; i < kConfigKeyCount; ++i) {
-                const std::string_view key = kKeys[i].text;
-                if (line.compare(0, key.size(), key) == 0) {
-                    found[i] = cutUtf8(std::string_view(line).substr(key.size()),
-                                       kConfigValueMaxBytes);
-                }
-            }
-        }
+        computeCaptureSize();
+        return ConfigLoadResult::Created;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return loadText(text);
+}
+
+ConfigLoadResult ConfigStore::loadText(std::string_view fileText) {
+    ConfigFileValues found = parseConfigText(fileText);
+    {
         std::lock_guard lock(mutex_);
         for (int i = 0; i < kConfigKeyCount; ++i) {
-            values_[i] = found[i] ? *found[i] : std::string(configDefault(i));
+            values_[i] = found[i] ? std::move(*found[i]) : std::string(configDefault(i));
         }
     }
     if (!keySixValid()) return ConfigLoadResult::Damaged;
     computeCaptureSize();
-    return result;
+    return ConfigLoadResult::Loaded;
 }
 
 bool ConfigStore::save(const std::string& fileName) const {
@@ -164,7 +179,9 @@ std::string ConfigStore::fileText() const {
     return out;
 }
 
-bool ConfigStore::keySixValid() const { return text(kKeyDirection).size() == 1; }
+bool ConfigStore::keySixValid() const {
+    return text(kKeyDirection).size() == 1;
+}
 
 std::string ConfigStore::text(int key) const {
     std::lock_guard lock(mutex_);
@@ -182,8 +199,12 @@ bool ConfigStore::textContains(int key, std::string_view needle) const {
     return contains(values_.at(static_cast<std::size_t>(key)), needle);
 }
 
-int ConfigStore::intValue(int key) const { return parseConfigInt(text(key)); }
-int ConfigStore::secondValue(int key) const { return parseConfigSecond(text(key)); }
+int ConfigStore::intValue(int key) const {
+    return parseConfigInt(text(key));
+}
+int ConfigStore::secondValue(int key) const {
+    return parseConfigSecond(text(key));
+}
 
 void ConfigStore::computeCaptureSize() {
     captureWidth_ = intValue(kKeyCaptureSize);

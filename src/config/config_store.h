@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,9 @@ std::string_view configKeyText(int key);
 std::string_view configDefault(int key);
 
 enum class ConfigLoadResult {
-    Loaded,    // the file was read
-    Created,   // no readable file: defaults written to a new file
-    Damaged,   // key 6 is not one character long: the program must stop
+    Loaded,   // the file was read
+    Created,  // no readable file: defaults written to a new file
+    Damaged,  // key 6 is not one character long: the program must stop
 };
 
 // The eighteen settings of the program.
@@ -49,12 +50,15 @@ enum class ConfigLoadResult {
 // half rewritten. The lock is held for a string copy only; workers that test
 // a key once per frame pay well under a microsecond.
 class ConfigStore {
-public:
+  public:
     ConfigStore();
 
     // Reads `fileName` in the current directory (or creates it with the
     // defaults). With `Damaged` nothing is written and the caller ends the run.
     ConfigLoadResult load(const std::string& fileName = kConfigFileName);
+    // Fills the store from the text of a settings file, as `load` does with
+    // the file it read (see parseConfigText). `Loaded` or `Damaged`.
+    ConfigLoadResult loadText(std::string_view fileText);
 
     // Writes all eighteen lines (CR LF) atomically. Returns false when the
     // file could not be written; the old file is then left as it was.
@@ -64,7 +68,11 @@ public:
     bool keySixValid() const;
 
     std::string text(int key) const;
-    void setText(int key, std::string_view value);  // cut to 199 bytes
+    // Cut to 199 bytes. The file has one line per key, so a value holding a
+    // CR or LF would not come back whole from the next load; callers store
+    // numbers, IDs and widths, and a folder or address with a line break
+    // must be refused before it gets here.
+    void setText(int key, std::string_view value);
     bool textContains(int key, std::string_view needle) const;
 
     // Integer accessors. A text that does not start with a number gives -1:
@@ -80,7 +88,7 @@ public:
     // The text the file would get, exactly (used by save and by tests).
     std::string fileText() const;
 
-private:
+  private:
     void resetToDefaults();
     void computeCaptureSize();
 
@@ -89,6 +97,14 @@ private:
     std::atomic<int> captureWidth_{-1};
     std::atomic<int> captureHeight_{-1};
 };
+
+// What the text of a settings file gives: for each key the value of the last
+// line that begins with its key text (later lines win), cut to 199 bytes on a
+// character boundary; nothing for a key that has no line. Lines end at LF,
+// CR LF or a lone CR (see takeLine) and are read whole, however long; lines
+// that begin with no key text are ignored. Bytes are kept as they are.
+using ConfigFileValues = std::array<std::optional<std::string>, kConfigKeyCount>;
+ConfigFileValues parseConfigText(std::string_view text);
 
 // Parsing rules of the integer accessors, exposed for tests.
 int parseConfigInt(std::string_view text);

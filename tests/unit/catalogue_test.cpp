@@ -9,8 +9,8 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/recording_names.h"
 #include "numbered_video.h"
-#include "video/video_file.h"
 #include "test_folder.h"
+#include "video/video_file.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;
@@ -24,7 +24,7 @@ std::string line(const std::string& id, const std::string& takenAt, const std::s
 }
 
 class CatalogueTest : public ::testing::Test {
-protected:
+  protected:
     tarvix::testing::TestFolder folder_{"tarvix_cat_", false};
     const fs::path& dir_ = folder_.path();
 
@@ -317,11 +317,11 @@ TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
          1,
          {{"1", "2", "3", "4", "/a<tvx>b.wmv"}},
          "1<tvx>2<tvx>3<tvx>4<tvx>/a<tvx>b.wmv\r\n"},
-        {"invalid UTF-8, NUL and a lone CR are kept",
-         "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\rb<tvx>p\r\n"s,
+        {"invalid UTF-8 and NUL are kept",
+         "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\tb<tvx>p\r\n"s,
          1,
-         {{"\xc3", "\xff\xfe", "\0x"s, "a\rb", "p"}},
-         "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\rb<tvx>p\r\n"s},
+         {{"\xc3", "\xff\xfe", "\0x"s, "a\tb", "p"}},
+         "\xc3<tvx>\xff\xfe<tvx>\0x<tvx>a\tb<tvx>p\r\n"s},
         {"LF line ends are read, CR LF written",
          "1<tvx>2<tvx>3<tvx>4<tvx>5\n6<tvx><tvx><tvx><tvx>\n",
          2,
@@ -329,6 +329,72 @@ TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
          "1<tvx>2<tvx>3<tvx>4<tvx>5\r\n6<tvx><tvx><tvx><tvx>\r\n"},
         {"empty lines count but hold nothing", "\r\n\n" + good + "\r\n", 4, {goodRow}, good},
         {"a separator cut in half is no separator", "1<tv\r\n", 1, {}, "1<tv\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.file);
+        Catalogue cat(path_);
+        EXPECT_EQ(cat.loadCatalogue(), c.lines);
+        ASSERT_EQ(cat.allList().rowCount(), static_cast<int>(c.rows.size()));
+        for (int r = 0; r < cat.allList().rowCount(); ++r)
+            EXPECT_EQ(cat.allList().at(r), c.rows[r]);
+        ASSERT_TRUE(cat.saveCatalogue());
+        EXPECT_EQ(read(), c.saved);
+    }
+}
+
+// Lists from Windows, Unix and the old systems (CR alone), and lists mixing
+// them: the same rows whatever ends the lines, written back with CR LF. A CR
+// is never part of a field (the program stores none), so a lone CR ends a line.
+TEST_F(CatalogueTest, EveryLineEndReadsTheSameRows) {
+    const std::vector<CatalogueRow> fourRows = {
+        {"00000001", "2021-01-01 10:00", " 05s", "one", "/r/0000000120210101100000.wmv"},
+        {"00000002", "2021-01-02 10:00", "1m00s", "", "/r/0000000220210102100000.wmv"},
+        {"00000003", "2021-01-03 10:00", "0", "three", "/r/0000000320210103100000.wmv"},
+        {"00000004", "2021-01-04 10:00", " 07s", "four", "/r/0000000420210104100000.wmv"},
+    };
+    auto fileOf = [&](const std::vector<std::string>& ends, bool lastEnded) {
+        std::string out;
+        for (std::size_t i = 0; i < fourRows.size(); ++i) {
+            std::string l = catalogueLine(fourRows[i]);
+            l.resize(l.size() - 2);  // without its CR LF
+            const bool last = i + 1 == fourRows.size();
+            out += l + (last && !lastEnded ? "" : ends[i % ends.size()]);
+        }
+        return out;
+    };
+    const std::string crLf = fileOf({"\r\n"}, true);
+    const std::vector<CatalogueRow> topFirst(fourRows.rbegin(), fourRows.rend());
+    struct Case {
+        const char* what;
+        std::string file;
+        int lines;
+        std::vector<CatalogueRow> rows;  // top row first
+        std::string saved;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", crLf, 4, topFirst, crLf},
+        {"LF", fileOf({"\n"}, true), 4, topFirst, crLf},
+        {"CR alone", fileOf({"\r"}, true), 4, topFirst, crLf},
+        {"CR alone, last line without an end", fileOf({"\r"}, false), 4, topFirst, crLf},
+        {"mixed", fileOf({"\r", "\n", "\r\n"}, true), 4, topFirst, crLf},
+        {"LF then CR: two line ends around an empty line", fileOf({"\n\r"}, true), 8, topFirst,
+         crLf},
+        {"CR before CR LF: an empty line between",
+         "1<tvx>2<tvx>3<tvx>4<tvx>5\r\r\n",
+         2,
+         {{"1", "2", "3", "4", "5"}},
+         "1<tvx>2<tvx>3<tvx>4<tvx>5\r\n"},
+        {"a lone CR in a memo splits the line, both parts survive",
+         "1<tvx>2<tvx>3<tvx>a\rb<tvx>p\r\n",
+         2,
+         {{"b", "p", "", "", ""}, {"1", "2", "3", "a", ""}},
+         "1<tvx>2<tvx>3<tvx>a<tvx>\r\nb<tvx>p<tvx><tvx><tvx>\r\n"},
+        {"a text line between CR-only rows is kept",
+         "1<tvx>2<tvx>3<tvx>4<tvx>5\rnotes\r6<tvx>7<tvx>8<tvx>9<tvx>0",
+         3,
+         {{"6", "7", "8", "9", "0"}, {"1", "2", "3", "4", "5"}},
+         "notes\r\n1<tvx>2<tvx>3<tvx>4<tvx>5\r\n6<tvx>7<tvx>8<tvx>9<tvx>0\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
