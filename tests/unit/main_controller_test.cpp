@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/core/app_texts.h"
+#include "app/core/recording_messages.h"
 #include "config/program_folder.h"
 #include "config/config_store.h"
 #include "main_controller_fakes.h"
@@ -359,7 +360,7 @@ TEST_F(ControllerTest, ShutdownInReviewKeepsTheRecordingAndReportsACatalogueFail
     EXPECT_FALSE(log.has("trash:" + recorder.path));
     EXPECT_TRUE(fs::exists(recorder.path));
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0], kListSaveFailedText);
+    EXPECT_EQ(view.messages[0].rfind(kListSaveFailedText, 0), 0u);  // the known text first
     EXPECT_TRUE(fs::exists(dir_ / kConfigFileName));  // the settings were saved first
 }
 
@@ -382,6 +383,110 @@ TEST_F(ControllerTest, EscapeIsSwallowedInEveryMode) {
         EXPECT_TRUE(c.handleKey(MainKey::Escape, false));
         EXPECT_TRUE(log.events.empty());
         EXPECT_TRUE(view.messages.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The disk fills during a recording: the warning is over the picture on the
+// next tick, before the stop waits for the file; what was stored is listed
+// and the examiner gets the reason.
+TEST_F(ControllerTest, AFailedWriteWarnsAtOnceStopsAndListsWhatWasStored) {
+    MainController c(view, config, allPorts(), shared());
+    recordFor(c, 42);
+    recorder.frames = 1500;  // 50 s stored before the disk filled
+    recorder.failure = "No space left on device";
+    recorder.w.endsOnWait = true;
+    log.clear();
+    c.tick();
+    EXPECT_NE(view.warning.find("No space left on device"), std::string::npos);
+    EXPECT_LT(log.indexOf("warning"), log.indexOf("recorder.stop"));
+    EXPECT_EQ(c.state().mode, MainMode::Review);
+    EXPECT_TRUE(log.has("catalogue.add:" + recorder.path + "|"));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], view.warning);
+    // The next recording clears the warning when it is accepted.
+    acceptId(c, 43);
+    EXPECT_TRUE(view.warning.empty());
+}
+
+// Too little room, or no saving folder at all: the keypad refuses "Start
+// capture" with the reason and the folder, and no recording starts.
+TEST_F(ControllerTest, NoRecordingStartsWithoutRoomForAFewMinutes) {
+    MainController c(view, config, allPorts(), shared());
+    ASSERT_TRUE(c.onCreate());
+    programFolder.capture();
+    struct Case {
+        RecordingStorage::Room room;
+        const char* text;
+    };
+    for (const Case& k : {Case{RecordingStorage::Room::TooLittle, kNoRoomText},
+                          Case{RecordingStorage::Room::NoFolder, kNoFolderText}}) {
+        storage.room = k.room;
+        view.refusals.clear();
+        acceptId(c, 42);
+        ASSERT_EQ(view.refusals.size(), 1u);
+        EXPECT_EQ(view.refusals[0], k.text + (dir_ / "gazou").string());
+        for (int i = 0; i < 2 * kStartCountdownTicks; ++i) c.tick();
+        EXPECT_NE(c.state().mode, MainMode::Recording);
+        EXPECT_EQ(recorder.w.starts, 0);
+    }
+    storage.room = RecordingStorage::Room::Enough;
+    recordFor(c, 42);
+    EXPECT_EQ(recorder.w.starts, 1);
+}
+
+// A logout or shutdown during an examination keeps the recording as F2
+// would, then ends like Quit; the shutdown trashes nothing.
+TEST_F(ControllerTest, ASignalDuringARecordingKeepsAndListsIt) {
+    MainController c(view, config, allPorts(), shared());
+    ASSERT_TRUE(c.onCreate());
+    recordFor(c, 42);
+    touch(recorder.path);
+    c.endBySignal();
+    EXPECT_TRUE(log.has("catalogue.add:" + recorder.path + "|"));
+    EXPECT_TRUE(log.has("close"));
+    c.onDestroy();
+    EXPECT_FALSE(log.has("trash:" + recorder.path));
+    EXPECT_TRUE(fs::exists(recorder.path));
+}
+
+// ... but a recording the examiner was restarting had been given up: it is
+// not listed, and the shutdown discards it as the close box would.
+TEST_F(ControllerTest, ASignalDuringARestartDoesNotListTheAbandonedFile) {
+    MainController c(view, config, allPorts(), shared());
+    ASSERT_TRUE(c.onCreate());
+    recordFor(c, 42);
+    touch(recorder.path);
+    c.restartRecording();
+    c.endBySignal();
+    EXPECT_FALSE(log.has("catalogue.add:" + recorder.path + "|"));
+    c.onDestroy();
+    EXPECT_TRUE(log.has("trash:" + recorder.path));
+}
+
+// Recordings a crash left without a row are adopted after the catalogue is
+// loaded and before the keypad opens; the examiner is told how many.
+TEST_F(ControllerTest, RecordingsWithoutARowAreAdoptedAtStart) {
+    struct Case {
+        AdoptionReport report;
+        std::size_t messages;
+    };
+    for (const Case& k : {Case{{0, 0, 3}, 0}, Case{{2, 1, 0}, 1}}) {
+        log.clear();
+        view.messages.clear();
+        storage.adoption = k.report;
+        MainController c(view, config, allPorts(), shared());
+        ASSERT_TRUE(c.onCreate());
+        c.onInitDialog();
+        EXPECT_LT(log.indexOf("catalogue.load"), log.indexOf("storage.adopt"));
+        EXPECT_LT(log.indexOf("storage.adopt"), log.indexOf("keypad:0"));
+        ASSERT_EQ(view.messages.size(), k.messages);
+        if (k.messages) {
+            EXPECT_EQ(view.messages[0], adoptionMessage(k.report));
+        }
     }
 }
 

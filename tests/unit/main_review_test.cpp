@@ -374,13 +374,21 @@ TEST_F(ReviewTest, PressAwayFromTheHandlesSeeksAndADoubleClickOnTheBarPlays) {
     EXPECT_FALSE(pc.command().paused);
 }
 
-TEST_F(ReviewTest, TheCatalogueListenersShowTheCountAndTheFailedWrite) {
+// A catalogue that cannot be written is tried again after every change; the
+// examiner hears of it once (and not again at the exit), with what it means.
+TEST_F(ReviewTest, TheCatalogueListenersShowTheCountAndTellAFailedWriteOnce) {
     log.clear();
     c.catalogueCountChanged(12);
     EXPECT_EQ(log.events, std::vector<std::string>{"number:1045:12"});
     c.catalogueSaveFailed();
+    c.catalogueSaveFailed();
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0], kListSaveFailedText);
+    EXPECT_EQ(view.messages[0], kListSaveFailedExplained);
+    EXPECT_EQ(view.messages[0].rfind(kListSaveFailedText, 0), 0u);
+
+    catalogue.saveResult = false;
+    c.onDestroy();
+    EXPECT_EQ(view.messages.size(), 1u);
 }
 
 }  // namespace

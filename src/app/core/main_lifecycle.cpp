@@ -3,6 +3,7 @@
 
 #include "app/core/app_texts.h"
 #include "app/core/main_controller.h"
+#include "app/core/recording_messages.h"
 #include "config/program_folder.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
@@ -96,15 +97,7 @@ void MainController::saveSettingsAndCatalogue() {
 
 void MainController::adoptRecordingsWithoutRow() {
     const AdoptionReport report = ports_.storage->adoptRecordingsWithoutRow();
-    if (report.adopted == 0) return;
-    std::string text = std::to_string(report.adopted) +
-                       " recording(s) found in the recording folder were not in the list and "
-                       "have been added";
-    if (report.repaired > 0) {
-        text += " (" + std::to_string(report.repaired) +
-                " cut short by a crash or power failure, made playable again)";
-    }
-    view_.showMessage(text + ".");
+    if (report.adopted > 0) view_.showMessage(adoptionMessage(report));
 }
 
 }  // namespace tarvix

@@ -30,4 +30,15 @@ std::string emptyRecordingMessage(RecordingProblem problem) {
            "\nThe recording was not added to the list.";
 }
 
+std::string adoptionMessage(const AdoptionReport& report) {
+    std::string text = std::to_string(report.adopted) +
+                       " recording(s) found in the recording folder were not in the list and "
+                       "have been added";
+    if (report.repaired > 0) {
+        text += " (" + std::to_string(report.repaired) +
+                " cut short by a crash or power failure, made playable again)";
+    }
+    return text + ".";
+}
+
 }  // namespace tarvix

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "video/recording_adoption.h"
 #include "video/worker_ports.h"
 
 namespace tarvix {
@@ -9,5 +10,9 @@ namespace tarvix {
 // in its file: that nothing was recorded, why, and what to check, so an
 // examination is never believed to be on file when it is not.
 std::string emptyRecordingMessage(RecordingProblem problem);
+
+// What the examiner is told when recordings without a row were adopted at
+// start (at least one).
+std::string adoptionMessage(const AdoptionReport& report);
 
 }  // namespace tarvix
