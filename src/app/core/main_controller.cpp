@@ -262,7 +262,9 @@ void MainController::recordingWriteFailed() {
     // completed; it stays until the next recording starts.
     view_.showRecordingWarning(text);
     stopRecording();
-    view_.showMessage(text);
+    // A failure before the first stored frame has been reported by the stop
+    // as "Nothing was recorded"; a second box would say the opposite.
+    if (!state_.playPath.empty()) view_.showMessage(text);
 }
 
 void MainController::dropEmptyRecording(const std::string& path, RecordingProblem problem) {
