@@ -1,6 +1,5 @@
 #include "video/camera_source.h"
 
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -9,8 +8,6 @@
 
 namespace tarvix {
 namespace {
-
-std::atomic<int> probedCameraCount{0};
 
 constexpr std::size_t kUsableAddressLength = 20;
 
@@ -52,12 +49,7 @@ int probeCameras() {
         if (opened) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return opened;
     });
-    probedCameraCount = count;
     return count;
-}
-
-int cameraCount() {
-    return probedCameraCount;
 }
 
 std::vector<CameraMenuEntry> cameraSubmenu(int count, std::string_view ipAddress) {

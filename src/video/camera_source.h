@@ -34,10 +34,9 @@ void openCameraSource(cv::VideoCapture& capture, const ConfigStore& store);
 // stops at the first index that does not.
 int countConsecutiveCameras(const std::function<bool(int index)>& opens);
 
-// Counts the attached devices once at start-up (each device found costs a
-// 200 ms pause, as the devices need it after a release) and stores the count.
+// Counts the attached devices (each device found costs a 200 ms pause, as
+// the devices need it after a release). The start-up keeps the count.
 int probeCameras();
-int cameraCount();
 
 // The camera submenu: "Camera 1" to "Camera 5" and "IP_Camera".
 struct CameraMenuEntry {
