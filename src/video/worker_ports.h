@@ -3,11 +3,12 @@
 
 namespace tarvix {
 
-// How the main controller sees the video workers. Each port is one worker kind: at
-// most one worker of a kind runs; `requestStop` reaches the worker it was
-// meant for; `active` is "the handle field is not empty"; `waitFinished`
-// joins with a bounded wait (shutdown and hand-overs never hang on a stalled
-// camera). Real implementations wrap the worker classes; tests use fakes.
+// How the main controller sees the video workers. Each port is one worker
+// kind: at most one worker of a kind runs; `requestStop` reaches the worker
+// it was meant for; `active` is "the handle field is not empty";
+// `waitFinished` joins with a bounded wait (shutdown and hand-overs never
+// hang on a stalled camera). The workers implement their ports themselves;
+// the controller's tests use fakes.
 
 // Why a recording holds no frame (None when it holds at least one, and
 // while it is still running).

@@ -2,8 +2,8 @@
 # First run in an empty folder: the settings file appears with the eighteen
 # default lines in CR LF and the folder "gazou" is created; closing the
 # program with its EXIT button keeps them. A second run is ended by SIGTERM
-# while the ID keypad is open: that closes the keypad and then the window
-# exactly like the close box, and saves the same way.
+# while the ID keypad is open: that closes the keypad and then ends the
+# program like Quit, which saves the same way.
 source "$(dirname "$0")/lib.sh"
 start_x
 

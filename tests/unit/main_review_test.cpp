@@ -383,7 +383,7 @@ TEST_F(ReviewTest, TheCatalogueListenersShowTheCountAndTellAFailedWriteOnce) {
     c.catalogueSaveFailed();
     c.catalogueSaveFailed();
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0], kListSaveFailedExplained);
+    EXPECT_EQ(view.messages[0], std::string(kListSaveFailedText) + kListSaveFailedMeaning);
     EXPECT_EQ(view.messages[0].rfind(kListSaveFailedText, 0), 0u);
 
     catalogue.saveResult = false;

@@ -6,12 +6,13 @@ inline constexpr const char* kWindowTitle = "Tarvix2(IPcamera) Version4.6 - 2020
 inline constexpr const char* kNowRunningText = "Now running !";
 
 inline constexpr const char* kListSaveFailedText = "list_text open err";
-// Said once with the first failed write of the catalogue: the examiner must
-// know the list is behind, and that no recording is lost by it.
-inline constexpr const char* kListSaveFailedExplained =
-    "list_text open err\n\nThe list of recordings (Tarvix2list.txt) could not be saved. "
-    "The recordings themselves are safe in their folder. The program tries again after "
-    "every change, and recordings missing from the list are added at the next start.";
+// Said after kListSaveFailedText, once, with the first failed write of the
+// catalogue: the examiner must know the list is behind, and that no
+// recording is lost by it.
+inline constexpr const char* kListSaveFailedMeaning =
+    "\n\nThe list of recordings (Tarvix2list.txt) could not be saved. The recordings "
+    "themselves are safe in their folder. The program tries again after every change, and "
+    "recordings missing from the list are added at the next start.";
 // The saving folder cannot take a recording of a few minutes.
 inline constexpr const char* kNoRoomText =
     "The saving folder has too little free space for a recording (less than about 3 "

@@ -167,8 +167,7 @@ class MainController {
     void pressOnBar(int v);
     int hitRegionAt(int x, int y) const;
     void resetReviewRange();
-    // Starts the sensor and a recording of currentId, or tells the examiner
-    // that this build cannot record.
+    // Starts the sensor and a recording of currentId.
     void startRecordingWorker();
     // Recording-mode input.
     bool manualHeadMode() const;

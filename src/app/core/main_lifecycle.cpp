@@ -91,7 +91,7 @@ void MainController::saveSettingsAndCatalogue() {
     }
     if (!ports_.catalogue->save()) {
         log_.write("catalogue could not be written at exit");
-        if (!state_.catalogueFailureTold) view_.showMessage(kListSaveFailedExplained);
+        if (!state_.catalogueFailureTold) view_.showMessage(std::string(kListSaveFailedText) + kListSaveFailedMeaning);
     }
 }
 

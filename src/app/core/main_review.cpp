@@ -142,7 +142,7 @@ void MainController::catalogueSaveFailed() {
     // Every change tries again; the examiner is told once, not at every row.
     if (state_.catalogueFailureTold) return;
     state_.catalogueFailureTold = true;
-    view_.showMessage(kListSaveFailedExplained);
+    view_.showMessage(std::string(kListSaveFailedText) + kListSaveFailedMeaning);
 }
 
 }  // namespace tarvix
