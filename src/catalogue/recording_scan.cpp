@@ -25,7 +25,7 @@ struct Entry {
     unsigned char type;  // d_type; DT_UNKNOWN where the file system does not say
 };
 
-struct OpenFolder {
+struct ListedFolder {
     std::string path;
     std::vector<Entry> entries;
     std::size_t next = 0;
@@ -38,7 +38,7 @@ void report(DiagnosticsLog& log, const std::string& what, const std::string& pat
 // Lists `path` unless it was scanned already in this scan. The folder is
 // closed again before its entries are looked at, so a deep tree never runs
 // out of file handles.
-bool listFolder(const std::string& path, std::set<FileId>& scanned, OpenFolder& out,
+bool listFolder(const std::string& path, std::set<FileId>& scanned, ListedFolder& out,
                 DiagnosticsLog& log) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) {
@@ -110,16 +110,16 @@ std::vector<std::string> findRecordingFiles(const std::string& folder, Diagnosti
     std::set<FileId> scanned;
     // The folders being scanned, the innermost last: an explicit stack, so a
     // hostile depth cannot overflow the call stack.
-    std::vector<OpenFolder> open;
+    std::vector<ListedFolder> pending;
     auto enter = [&](const std::string& path) {
-        OpenFolder next;
-        if (listFolder(path, scanned, next, log)) open.push_back(std::move(next));
+        ListedFolder next;
+        if (listFolder(path, scanned, next, log)) pending.push_back(std::move(next));
     };
     enter(folder);
-    while (!open.empty()) {
-        OpenFolder& current = open.back();
+    while (!pending.empty()) {
+        ListedFolder& current = pending.back();
         if (current.next == current.entries.size()) {
-            open.pop_back();
+            pending.pop_back();
             continue;
         }
         const Entry& entry = current.entries[current.next++];
@@ -129,7 +129,7 @@ std::vector<std::string> findRecordingFiles(const std::string& folder, Diagnosti
         std::string path = pathInFolder(current.path, entry.name);
         const Kind kind = kindOf(path, entry.type);
         if (kind == Kind::Folder) {
-            enter(path);  // may grow `open`: `current` and `entry` are not used after this
+            enter(path);  // may grow `pending`: `current` and `entry` are not used after this
         } else if (kind == Kind::File && named) {
             found.push_back(std::move(path));
         }
