@@ -14,18 +14,11 @@
 #include "video/http_url.h"
 #include "video/jpeg_header.h"
 #include "video/mjpeg_stream_parser.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace tarvix;
-
-#define check(condition)                                                                   \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
-            std::fprintf(stderr, "broken promise at line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (false)
 
 struct Outcome {
     std::vector<std::string> parts;

@@ -10,19 +10,11 @@
 #include <string>
 
 #include "catalogue/recording_names.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace tarvix;
-
-// A broken promise is a finding: say which one, then stop like a crash.
-#define check(condition)                                                                   \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
-            std::fprintf(stderr, "broken promise at line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (false)
 
 bool isLengthTextChar(char c) {
     return (c >= '0' && c <= '9') || c == ' ' || c == 'm' || c == 's';

@@ -7,15 +7,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A broken promise is a finding: say which one, then stop like a crash.
-#define check(condition)                                                                   \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
-            std::fprintf(stderr, "broken promise at line %d: %s\n", __LINE__, #condition); \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (false)
+#include "fuzz_check.h"
 
 namespace fuzz {
 

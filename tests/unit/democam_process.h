@@ -1,10 +1,8 @@
 #pragma once
 // Starts the demo camera (tools/democam) as a child process for a test and
 // stops it again; the port is the one it reports on its first output line.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "child_process.h"
 
 namespace tarvix::testing {
 
@@ -25,25 +25,16 @@ public:
     // Extra arguments such as {"--size", "320x240"}; the port is always free.
     explicit DemoCamera(std::vector<std::string> args = {}) {
         args.insert(args.begin(), {democamBinary(), "--port", "0"});
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
+        const int out = spawnWithOutputPipe(std::move(args), pid_);
+        if (out < 0) return;
         std::string line;
         char c = 0;
-        pollfd p{out[0], POLLIN, 0};
-        while (pid_ > 0 && line.find('\n') == std::string::npos && ::poll(&p, 1, 5000) > 0 &&
-               ::read(out[0], &c, 1) == 1) {
+        pollfd p{out, POLLIN, 0};
+        while (line.find('\n') == std::string::npos && ::poll(&p, 1, 5000) > 0 &&
+               ::read(out, &c, 1) == 1) {
             line += c;
         }
-        ::close(out[0]);
+        ::close(out);
         std::sscanf(line.c_str(), "democam listening on port %d", &port_);
     }
     ~DemoCamera() { stop(); }

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "stream_servers.h"
+
 namespace tarvix::testing {
 
 class ScriptedStreamServer {
@@ -47,15 +49,7 @@ class ScriptedStreamServer {
     using Script = std::function<void(Connection&)>;
 
     explicit ScriptedStreamServer(Script script) : script_(std::move(script)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        fd_ = listenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~ScriptedStreamServer() {

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "numbered_video.h"
 #include "video/recording_repair.h"
 #include "video/recording_space.h"
@@ -65,18 +66,8 @@ class RecorderProcess {
   public:
     explicit RecorderProcess(std::vector<std::string> args) {
         args.insert(args.begin(), std::string(TARVIX_BUILD_DIR) + "/tests/record_frames");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        output_ = ::fdopen(out[0], "r");
+        const int out = spawnWithOutputPipe(std::move(args), pid_);
+        if (out >= 0) output_ = ::fdopen(out, "r");
     }
     ~RecorderProcess() {
         kill();
