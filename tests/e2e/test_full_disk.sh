@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The saving folder's file system fills up during a recording. The saving
+# folder is a small tmpfs, sized from the program's own room rule (room for
+# three minutes at the 320 x 240 capture size) plus a little, so that the
+# first recording may start; three seconds in, the test fills it up to the
+# last few KB. Within about a second of the writer finding the disk full the
+# red "RECORDING STOPPED" banner shows over the picture, the recording stops
+# into Review with its row, and a message box says so. The file keeps what
+# was stored: ffprobe reads it, every frame checks out with consecutive
+# camera frames, and the row's length matches its frames. The next Start
+# capture is refused (too little free space) with a message box over the
+# keypad, which stays open; then the program ends normally.
+#
+# Mounting needs root or passwordless sudo; without either the test is
+# skipped (exit 77). With TARVIX_E2E_SHOTS set to a folder, the screenshot
+# of the banner is kept there.
+source "$(dirname "$0")/lib.sh"
+: "${TARVIX_CHECK_RECORDING:?TARVIX_CHECK_RECORDING must name the recording checker}"
+room_bin="${TARVIX_RECORDING_ROOM:-${TARVIX_BUILD_DIR:-}/tests/recording_room}"
+if ! as_root true 2>/dev/null; then
+  echo "SKIP: mounting a tmpfs needs root or passwordless sudo"
+  exit 77
+fi
+
+disk="$work/disk"
+mkdir -p "$disk"
+need=$("$room_bin" 320 240) || fail "no room bound from $room_bin"
+if ! as_root mount -t tmpfs -o "size=$((need + 2 * 1024 * 1024)),mode=1777" tmpfs "$disk"; then
+  echo "SKIP: cannot mount a tmpfs here"
+  exit 77
+fi
+mounts+=("$disk")
+free_bytes() { stat -f -c '%a %S' "$disk" | awk '{ printf "%d", $1 * $2 }'; }
+now_s() { date +%s.%N; }
+
+start_x
+prog="$work/prog"
+mkdir -p "$prog"
+ini="$prog/Tarvix2config.ini"
+run_democam 0 --size 320x240
+point_at_democam "$ini" "$democam_port"
+set_setting "$ini" "(*)Video Capture size(x,y):" "320,240"
+set_setting "$ini" "SaveFolder:" "$disk"
+
+start_program "$prog"
+start_recording 12345
+sleep 3
+fallocate -l $(($(free_bytes) - 64 * 1024)) "$disk/filler" || fail "could not fill $disk"
+filled_at=$(now_s)
+
+# A strip down the middle of the window, from under the top controls to the
+# picture's middle: the banner lies across it, and nothing else there is red.
+strip="40x$((H / 2 - 90))+$((W / 2 - 20))+90"
+full_at=""
+banner_at=""
+for _ in $(seq 300); do
+  t=$(now_s)
+  free=$(free_bytes)
+  if share_above now "$strip" "rgb(200,0,0)" 6% 0.1; then
+    banner_at=$(now_s)
+    full_at=${full_at:-$t}
+    break
+  fi
+  [ -z "$full_at" ] && [ "$free" -lt 4096 ] && full_at=$t
+  sleep 0.05
+done
+[ -n "$banner_at" ] || fail "no red banner within 30 s of filling the disk ($(free_bytes) bytes free)"
+cp "$work/now.png" "$work/banner.png"
+[ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/banner.png" "$TARVIX_E2E_SHOTS/"
+delay=$(awk -v a="$banner_at" -v b="$full_at" 'BEGIN { printf "%.2f", a - b }')
+echo "disk filled to 64 KB $(awk -v a="$full_at" -v b="$filled_at" 'BEGIN { printf "%.1f", a - b }')s" \
+  "before the writer found it full; banner seen ${delay}s after that"
+awk -v d="$delay" 'BEGIN { exit !(d <= 1.5) }' || fail "the banner came ${delay}s after the disk was full"
+
+box=$(wait_message_box 10) || fail "no message box after the failed write"
+is_red now $bx $by || fail "not in Review after the failed write: no record button"
+grep -q "No space left on device" "$diagnostics_log" || fail "the log does not name the failure: $(cat "$diagnostics_log")"
+xdotool windowfocus --sync "$box" key Return
+
+rows=$(catalogue_rows "$prog" 00012345)
+[ "$(grep -c . <<<"$rows")" -eq 1 ] || fail "catalogue rows: '$rows'"
+file=$(row_file "$rows")
+[[ "$file" == "$disk"/* ]] || fail "the row's file $file is not in the saving folder"
+is_wmv2 "$file" || fail "the kept file is not a WMV2 video"
+frames=$(decoded_frames "$file")
+read -r first last <<<"$(camera_frames "$file" 320 240 12345 60)"
+echo "kept $frames frames, camera frames $first..$last"
+
+# The next recording is refused over the keypad, which stays open.
+xdotool windowfocus --sync "$main" key F1
+keypad=$(wait_window '^Input ID$') || fail "F1 in Review: no keypad"
+xdotool windowfocus --sync "$keypad" type 12345
+xdotool key Return  # Start capture
+box=$(wait_message_box 10) || fail "Start capture on a full disk: no message box"
+grep -q "recording refused: too little free space" "$diagnostics_log" ||
+  fail "the refusal is not the full disk's: $(tail -5 "$diagnostics_log")"
+xdotool windowfocus --sync "$box" key Return
+sleep 0.5
+wait_window '^Input ID$' 1 >/dev/null || fail "the keypad closed after the refusal"
+is_red now $bx $by || fail "the recording started after the refusal"
+xdotool windowfocus --sync "$keypad" key Escape
+
+# The whole list measures the row's length.
+xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
+sleep 1
+length=$(row_length "$(catalogue_rows "$prog" 00012345)")
+length_matches "$length" "$frames" || fail "length '$length' for $frames frames"
+xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
+wait_exit "$app" 20 || fail "exit status $?"
+echo "PASS full_disk"
