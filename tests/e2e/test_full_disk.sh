@@ -68,8 +68,8 @@ done
 cp "$work/now.png" "$work/banner.png"
 [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/banner.png" "$TARVIX_E2E_SHOTS/"
 delay=$(awk -v a="$banner_at" -v b="$full_at" 'BEGIN { printf "%.2f", a - b }')
-echo "disk filled to 64 KB $(awk -v a="$full_at" -v b="$filled_at" 'BEGIN { printf "%.1f", a - b }')s" \
-  "before the writer found it full; banner seen ${delay}s after that"
+echo "the recording took the last 64 KB in $(awk -v a="$full_at" -v b="$filled_at" 'BEGIN { printf "%.1f", a - b }')s;" \
+  "banner seen ${delay}s after the file system was full"
 awk -v d="$delay" 'BEGIN { exit !(d <= 1.5) }' || fail "the banner came ${delay}s after the disk was full"
 
 box=$(wait_message_box 10) || fail "no message box after the failed write"
