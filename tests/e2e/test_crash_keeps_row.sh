@@ -13,9 +13,7 @@ start_democam "$prog/Tarvix2config.ini"
 
 
 start_program "$prog"
-xdotool windowfocus --sync "$keypad" type 12345
-xdotool key Return  # "Start capture"
-wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
+start_recording 12345
 sleep 3
 xdotool windowfocus --sync "$main" key F2
 wait_for 5 is_red now $bx $by || fail "Review: the record button did not come back after F2"
