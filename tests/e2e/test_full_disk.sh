@@ -14,6 +14,14 @@
 # Mounting needs root or passwordless sudo; without either the test is
 # skipped (exit 77). With TARVIX_E2E_SHOTS set to a folder, the screenshot
 # of the banner is kept there.
+
+# As root the test runs in a mount namespace of its own: its tmpfs goes away
+# with its last process even when the test is killed outright (a ctest
+# timeout) before its cleanup can unmount it.
+if [ "$(id -u)" -eq 0 ] && [ -z "${TARVIX_OWN_MOUNTS:-}" ] &&
+  unshare -m --propagation private true 2>/dev/null; then
+  TARVIX_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
 source "$(dirname "$0")/lib.sh"
 : "${TARVIX_CHECK_RECORDING:?TARVIX_CHECK_RECORDING must name the recording checker}"
 room_bin="${TARVIX_RECORDING_ROOM:-${TARVIX_BUILD_DIR:-}/tests/recording_room}"
@@ -45,31 +53,32 @@ set_setting "$ini" "SaveFolder:" "$disk"
 start_program "$prog"
 start_recording 12345
 sleep 3
+# The moment the file system is full, to 20 ms, noted by a watcher of its
+# own: the screenshots below take a few tenths of a second each.
+(until [ "$(free_bytes)" -lt 4096 ]; do sleep 0.02; done; now_s >"$work/full_at") &
+pids+=($!)
 fallocate -l $(($(free_bytes) - 64 * 1024)) "$disk/filler" || fail "could not fill $disk"
 filled_at=$(now_s)
 
 # A strip down the middle of the window, from under the top controls to the
 # picture's middle: the banner lies across it, and nothing else there is red.
 strip="40x$((H / 2 - 90))+$((W / 2 - 20))+90"
-full_at=""
-banner_at=""
-for _ in $(seq 300); do
-  t=$(now_s)
-  free=$(free_bytes)
+seen_at=""
+for _ in $(seq 200); do
+  shot_at=$(now_s)
   if share_above now "$strip" "rgb(200,0,0)" 6% 0.1; then
-    banner_at=$(now_s)
-    full_at=${full_at:-$t}
+    seen_at=$(now_s)
     break
   fi
-  [ -z "$full_at" ] && [ "$free" -lt 4096 ] && full_at=$t
-  sleep 0.05
 done
-[ -n "$banner_at" ] || fail "no red banner within 30 s of filling the disk ($(free_bytes) bytes free)"
+[ -n "$seen_at" ] || fail "no red banner after filling the disk ($(free_bytes) bytes free)"
 cp "$work/now.png" "$work/banner.png"
 [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/banner.png" "$TARVIX_E2E_SHOTS/"
-delay=$(awk -v a="$banner_at" -v b="$full_at" 'BEGIN { printf "%.2f", a - b }')
-echo "the recording took the last 64 KB in $(awk -v a="$full_at" -v b="$filled_at" 'BEGIN { printf "%.1f", a - b }')s;" \
-  "banner seen ${delay}s after the file system was full"
+full_at=$(cat "$work/full_at" 2>/dev/null) || fail "the banner shows, but the file system is not full"
+since() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
+delay=$(since "$shot_at" "$full_at")
+echo "the recording took the last 64 KB in $(since "$full_at" "$filled_at")s; the banner is in the" \
+  "screenshot begun ${delay}s (ended $(since "$seen_at" "$full_at")s) after the file system was full"
 awk -v d="$delay" 'BEGIN { exit !(d <= 1.5) }' || fail "the banner came ${delay}s after the disk was full"
 
 box=$(wait_message_box 10) || fail "no message box after the failed write"
