@@ -64,22 +64,28 @@ filled_at=$(now_s)
 # picture's middle: the banner lies across it, and nothing else there is red.
 strip="40x$((H / 2 - 90))+$((W / 2 - 20))+90"
 seen_at=""
+missed_at=""
 for _ in $(seq 200); do
   shot_at=$(now_s)
   if share_above now "$strip" "rgb(200,0,0)" 6% 0.1; then
     seen_at=$(now_s)
     break
   fi
+  missed_at=$shot_at
 done
 [ -n "$seen_at" ] || fail "no red banner after filling the disk ($(free_bytes) bytes free)"
 cp "$work/now.png" "$work/banner.png"
 [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/banner.png" "$TARVIX_E2E_SHOTS/"
 full_at=$(cat "$work/full_at" 2>/dev/null) || fail "the banner shows, but the file system is not full"
 since() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
-delay=$(since "$shot_at" "$full_at")
-echo "the recording took the last 64 KB in $(since "$full_at" "$filled_at")s; the banner is in the" \
-  "screenshot begun ${delay}s (ended $(since "$seen_at" "$full_at")s) after the file system was full"
-awk -v d="$delay" 'BEGIN { exit !(d <= 1.5) }' || fail "the banner came ${delay}s after the disk was full"
+# A screenshot grabs the screen some time after it is begun (a few tenths of
+# a second, more on a busy machine), so the banner came after the last
+# screenshot without it was begun and before the one with it ended.
+missed=$(since "${missed_at:-$filled_at}" "$full_at")
+echo "the recording took the last 64 KB in $(since "$full_at" "$filled_at")s; the banner came" \
+  "between ${missed}s and $(since "$seen_at" "$full_at")s after the file system was full"
+awk -v d="$missed" 'BEGIN { exit !(d <= 1) }' ||
+  fail "a screenshot begun ${missed}s after the disk was full shows no banner"
 
 box=$(wait_message_box 10) || fail "no message box after the failed write"
 is_red now $bx $by || fail "not in Review after the failed write: no record button"
