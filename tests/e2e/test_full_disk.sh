@@ -83,7 +83,8 @@ since() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
 # screenshot without it was begun and before the one with it ended.
 missed=$(since "${missed_at:-$filled_at}" "$full_at")
 echo "the recording took the last 64 KB in $(since "$full_at" "$filled_at")s; the banner came" \
-  "between ${missed}s and $(since "$seen_at" "$full_at")s after the file system was full"
+  "between $(awk -v d="$missed" 'BEGIN { print (d < 0 ? 0 : d) }')s and" \
+  "$(since "$seen_at" "$full_at")s after the file system was full"
 awk -v d="$missed" 'BEGIN { exit !(d <= 1) }' ||
   fail "a screenshot begun ${missed}s after the disk was full shows no banner"
 
@@ -117,7 +118,8 @@ xdotool windowfocus --sync "$keypad" key Escape
 
 # The whole list measures the row's length.
 xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
-sleep 1
+length_measured() { [ "$(row_length "$(catalogue_rows "$prog" 00012345)")" != 0 ]; }
+wait_for 5 length_measured || fail "the whole list did not measure the row's length"
 length=$(row_length "$(catalogue_rows "$prog" 00012345)")
 length_matches "$length" "$frames" || fail "length '$length' for $frames frames"
 xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
