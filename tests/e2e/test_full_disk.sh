@@ -53,9 +53,10 @@ set_setting "$ini" "SaveFolder:" "$disk"
 start_program "$prog"
 start_recording 12345
 sleep 3
-# The moment the file system is full, to 20 ms, noted by a watcher of its
-# own: the screenshots below take a few tenths of a second each.
-(until [ "$(free_bytes)" -lt 4096 ]; do sleep 0.02; done; now_s >"$work/full_at") &
+# The moment the file system is full (no free block), noted within a few
+# hundredths of a second by a watcher of its own: the screenshots below take
+# a few tenths of a second each.
+(until [ "$(stat -f -c %a "$disk")" -eq 0 ]; do sleep 0.02; done; now_s >"$work/full_at") &
 pids+=($!)
 fallocate -l $(($(free_bytes) - 64 * 1024)) "$disk/filler" || fail "could not fill $disk"
 filled_at=$(now_s)
