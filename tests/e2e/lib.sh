@@ -8,17 +8,28 @@ work=$(mktemp -d /tmp/tarvix-e2e.XXXXXX)
 export HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/run"
 export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_STATE_HOME="$HOME/.local/state"
+diagnostics_log="$XDG_STATE_HOME/tarvix2/tarvix2.log"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
 pids=()
+mounts=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  # Unmounted before the folder is removed, so that nothing stays mounted
+  # (and rm never walks into a live file system).
+  for m in "${mounts[@]}"; do as_root umount "$m" 2>/dev/null || as_root umount -l "$m" || true; done
   [ -n "${KEEP_E2E:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
+
+# as_root COMMAND...: runs COMMAND as root (directly, or by passwordless sudo).
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo -n "$@"; fi
+}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -85,13 +96,23 @@ wait_exit() {
   fail "process $pid did not end within ${timeout}s"
 }
 
-# Starts the demo camera on a free port (TARVIX_DEMOCAM, or the build's own)
-# and points the settings file $1 at it; sets `democam_port`.
-start_democam() {
-  local settings="$1" bin="${TARVIX_DEMOCAM:-${TARVIX_BUILD_DIR:-}/tools/democam/democam}"
+democam_bin() {
+  local bin="${TARVIX_DEMOCAM:-${TARVIX_BUILD_DIR:-}/tools/democam/democam}"
   [ -x "$bin" ] || fail "no demo camera at $bin"
-  "$bin" --port 0 >"$work/democam.out" 2>"$work/democam.err" &
-  pids+=($!)
+  echo "$bin"
+}
+
+# run_democam [PORT [OPTION...]]: starts the demo camera on PORT (a free one
+# when 0 or absent) with further democam options; sets `democam_port` and
+# `democam_pid`.
+run_democam() {
+  local bin port="${1:-0}"
+  bin=$(democam_bin)
+  shift || true
+  : >"$work/democam.out"
+  "$bin" --port "$port" "$@" >>"$work/democam.out" 2>"$work/democam.err" &
+  democam_pid=$!
+  pids+=($democam_pid)
   democam_port=""
   for _ in $(seq 50); do
     democam_port=$(sed -n 's/^democam listening on port \([0-9]*\)$/\1/p' "$work/democam.out")
@@ -99,18 +120,57 @@ start_democam() {
     sleep 0.1
   done
   [ -n "$democam_port" ] || fail "the demo camera did not start: $(cat "$work/democam.err")"
-  "$bin" --write-config "$settings" --url "http://127.0.0.1:$democam_port/?action=stream" ||
-    fail "could not point $settings at the demo camera"
 }
 
-# Starts the program in folder $1 (its stderr into $work/app.err) and waits
-# for the ID keypad and the main window; sets `app`, `keypad`, `main`, the
-# window's place and size `mx` `my` `W` `H`, and `bx` `by`, a point on the
-# round record/stop button that shares the top centre.
-start_program() {
+# point_at_democam SETTINGS PORT: the settings file's camera is the demo
+# camera's stream on PORT (whether or not it runs yet).
+point_at_democam() {
+  "$(democam_bin)" --write-config "$1" --url "http://127.0.0.1:$2/?action=stream" ||
+    fail "could not point $1 at the demo camera"
+}
+
+# set_setting SETTINGS KEY VALUE: the line of KEY (its text up to and with
+# the colon) in the settings file gets VALUE; the file keeps its CR LF.
+set_setting() {
+  awk -v k="$2" -v v="$3" 'index($0, k) == 1 { printf "%s%s\r\n", k, v; next } { print }' \
+    "$1" >"$1.new" && mv "$1.new" "$1"
+  grep -qF "$2$3" "$1" || fail "no line $2 in $1"
+}
+
+# Starts the demo camera on a free port and points the settings file $1 at
+# it; sets `democam_port` and `democam_pid`.
+start_democam() {
+  run_democam 0
+  point_at_democam "$1" "$democam_port"
+}
+
+# Prints the number of the picture the demo camera serves now (it answers
+# SIGUSR1 within one picture period).
+served_frame() {
+  local before n=""
+  before=$(grep -c '^served ' "$work/democam.out" || true)
+  kill -USR1 "$democam_pid"
+  for _ in $(seq 50); do
+    [ "$(grep -c '^served ' "$work/democam.out" || true)" -gt "$before" ] && break
+    sleep 0.02
+  done
+  n=$(sed -n 's/^served \([0-9]*\)$/\1/p' "$work/democam.out" | tail -n1)
+  [ "$(grep -c '^served ' "$work/democam.out" || true)" -gt "$before" ] ||
+    fail "the demo camera did not tell its current picture"
+  echo "$n"
+}
+
+# Starts the program in folder $1 (its stderr into $work/app.err); sets `app`.
+launch_program() {
   "$TARVIX_BIN" --folder "$1" 2>>"$work/app.err" &
   app=$!
   pids+=($app)
+}
+
+# Waits for the ID keypad and the main window of the running program; sets
+# `keypad`, `main`, the window's place and size `mx` `my` `W` `H`, and `bx`
+# `by`, a point on the round record/stop button that shares the top centre.
+await_main_windows() {
   keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
   main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
   eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
@@ -122,6 +182,28 @@ start_program() {
   by=47
 }
 
+# Starts the program in folder $1 and waits for its keypad and main window
+# (see launch_program and await_main_windows).
+start_program() {
+  launch_program "$1"
+  await_main_windows
+}
+
+# The program's message boxes are captioned "Tarvix2"; waits up to $1
+# seconds (default 10) for one and prints its window id.
+wait_message_box() {
+  wait_window '^Tarvix2$' "${1:-10}"
+}
+no_message_box() { ! xdotool search --onlyvisible --name '^Tarvix2$' >/dev/null 2>&1; }
+
+# Types ID $1 on the open keypad, starts the capture and waits until the
+# stop button shows that the program records.
+start_recording() {
+  xdotool windowfocus --sync "$keypad" type "$1"
+  xdotool key Return  # Start capture
+  wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
+}
+
 # pixel SHOT X Y: the colour of client pixel (X, Y) in screenshot SHOT as
 # "r g b"; the shot "now" is taken afresh.
 pixel() {
@@ -131,6 +213,16 @@ pixel() {
 }
 is_red() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
 is_dark() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
+# True when the client rectangle (x, y, w, h) holds text (dark pixels) now.
+# The first row of a list is at client y 133..153, under its heading; the
+# ID list's first row is has_text $((W - 205)) 133 190 20.
+has_text() {
+  import -window root "$work/screen.png" 2>/dev/null
+  local darkest
+  darkest=$(/usr/bin/convert "$work/screen.png" -crop "$3x$4+$((mx + $1))+$((my + $2))" +repage \
+    -colorspace Gray -format "%[fx:int(255*minima)]" info:)
+  [ "$darkest" -lt 100 ]
+}
 is_white() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 250 ] && [ "$g" -gt 250 ] && [ "$b" -gt 250 ]; }
 
 # wait_for SECONDS CHECK ARGS...: true as soon as CHECK ARGS succeeds, tried
@@ -143,4 +235,58 @@ wait_for() {
     sleep 0.1
   done
   return 1
+}
+
+# colour_share SHOT GEOMETRY COLOUR FUZZ: the share (0..1) of the pixels of
+# the screen rectangle GEOMETRY ("WxH+X+Y", client coordinates) in screenshot
+# SHOT within FUZZ (e.g. 6%) of COLOUR (e.g. "rgb(200,0,0)"); the shot "now"
+# is taken afresh.
+colour_share() {
+  [ "$1" = now ] && import -window root "$work/now.png" 2>/dev/null
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$2"
+  /usr/bin/convert "$work/$1.png" -crop "${w}x${h}+$((mx + x))+$((my + y))" +repage \
+    -fuzz "$4" -fill white -opaque "$3" -fill black +opaque white -colorspace Gray \
+    -format "%[fx:mean]" info:
+}
+# share_above SHOT GEOMETRY COLOUR FUZZ SHARE: true when more than SHARE of
+# the rectangle has that colour.
+share_above() {
+  awk -v a="$(colour_share "$1" "$2" "$3" "$4")" -v b="$5" 'BEGIN { exit !(a > b) }'
+}
+
+# The catalogue row(s) of ID $2 (eight digits) in program folder $1, and the
+# file of its newest (first listed) row.
+catalogue_rows() { grep -a "^$2<tvx>" "$1/Tarvix2list.txt" || true; }
+row_file() { local f=${1##*<tvx>}; echo "${f%$'\r'}"; }
+row_length() { awk -F'<tvx>' '{ print $3 }' <<<"$1"; }
+
+# Frames ffprobe decodes in video file $1, and that the stream is WMV2.
+decoded_frames() {
+  ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+    -of csv=p=0 "$1"
+}
+is_wmv2() {
+  [ "$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$1")" = wmv2 ]
+}
+
+# length_matches TEXT FRAMES: the catalogue's length text (" 08s", "1m05s",
+# whole seconds cut down) is the length of FRAMES frames at 30 per second,
+# within one second.
+length_matches() {
+  local text="$1" frames="$2" minutes secs
+  [[ "$text" =~ ^\ ?(([0-9]+)m)?([0-9]+)s$ ]] || return 1
+  minutes=${BASH_REMATCH[2]:-0}
+  secs=$((minutes * 60 + 10#${BASH_REMATCH[3]}))
+  awk -v s="$secs" -v f="$frames" 'BEGIN { d = s - f / 30; exit !(d < 1 && d > -1) }'
+}
+
+# camera_frames FILE ...: runs check_recording with the arguments and prints
+# "FIRST LAST", the demo camera's frame numbers of the file's first and last
+# frames; fails the test when the check fails.
+camera_frames() {
+  local report
+  report=$("$TARVIX_CHECK_RECORDING" "$@") || fail "recording check of $1: $report"
+  echo "$report" >&2
+  sed -n 's/.*camera frames \([0-9]*\) to \([0-9]*\) .*/\1 \2/p' <<<"$report"
 }

@@ -11,21 +11,9 @@ prog="$work/prog"
 mkdir -p "$prog"
 start_democam "$prog/Tarvix2config.ini"
 
-# True when the client rectangle (x, y, w, h) holds text (dark pixels). The
-# first row of a list is at client y 133..153, under its heading.
-has_text() {
-  import -window root "$work/screen.png" 2>/dev/null
-  local darkest
-  darkest=$(/usr/bin/convert "$work/screen.png" -crop "$3x$4+$((mx + $1))+$((my + $2))" +repage \
-    -colorspace Gray -format "%[fx:int(255*minima)]" info:)
-  [ "$darkest" -lt 100 ]
-}
-
 
 start_program "$prog"
-xdotool windowfocus --sync "$keypad" type 12345
-xdotool key Return  # "Start capture"
-wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
+start_recording 12345
 sleep 3
 xdotool windowfocus --sync "$main" key F2
 wait_for 5 is_red now $bx $by || fail "Review: the record button did not come back after F2"

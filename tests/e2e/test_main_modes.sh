@@ -16,23 +16,13 @@ democam="${TARVIX_DEMOCAM:-$TARVIX_BUILD_DIR/tools/democam/democam}"
   fail "could not write the settings"
 start_program "$prog"
 
-message_box() { xdotool search --onlyvisible --name '^Tarvix2$' 2>/dev/null | head -n1; }
-
 is_red now $bx $by || fail "Ready: no red record button at the top centre"
 
-xdotool windowfocus --sync "$keypad" type 12345
-xdotool key Return
-wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
-[ -z "$(message_box)" ] || fail "Recording: a message box before the stop"
+start_recording 12345
+no_message_box || fail "Recording: a message box before the stop"
 
 xdotool mousemove $((mx + W / 2)) $((my + 47)) click 1  # stop
-box=""
-for _ in $(seq 50); do
-  box=$(message_box)
-  [ -n "$box" ] && break
-  sleep 0.2
-done
-[ -n "$box" ] || fail "stop: the examiner was not told that nothing was recorded"
+box=$(wait_message_box 10) || fail "stop: the examiner was not told that nothing was recorded"
 xdotool windowfocus --sync "$box" key Return
 sleep 0.5
 is_red now $bx $by || fail "Review: the record button is not back"

@@ -40,7 +40,6 @@ differs() {
   [[ "$n" =~ ^[0-9]+$ ]] || fail "compare $1 $2: $n"
   [ "$n" != "0" ]
 }
-no_message_box() { ! xdotool search --onlyvisible --name '^Tarvix2$' >/dev/null 2>&1; }
 # Left of the keypad, inside the picture (the screen is 1920 x 1080).
 px=$((W / 2 - 350))
 py=540
@@ -51,9 +50,7 @@ cp "$work/now.png" "$work/ready.png"
 keep_shot ready
 is_red ready $bx $by || fail "Ready: no red record button"
 
-xdotool windowfocus --sync "$keypad" type 12345
-xdotool key Return  # Start capture
-wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
+start_recording 12345
 
 # F1 restarts: a new file, the first one in the trash.
 sleep 2
@@ -103,9 +100,7 @@ recorded=$(ls "$prog/gazou")
 # A second recording left with EXIT: its partial file is not kept.
 xdotool windowfocus --sync "$main" key F1
 keypad=$(wait_window '^Input ID$') || fail "F1 in Review: no keypad"
-xdotool windowfocus --sync "$keypad" type 12345
-xdotool key Return
-wait_for 10 is_dark now $bx $by || fail "second recording: the stop button did not appear"
+start_recording 12345
 sleep 1
 [ "$(ls "$prog/gazou" | wc -l)" -eq 2 ] || fail "second recording: no file being written"
 xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT

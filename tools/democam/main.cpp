@@ -3,6 +3,11 @@
 //
 //   democam [--port N] [--fps F] [--size WxH]
 //   democam --write-config FILE --url URL
+//
+// On SIGUSR1 it prints "served N" on stdout: N is the number of the picture
+// published at that moment or the next one (at most one picture period
+// later), so that a test can tell which camera frame was current when it
+// did something to the program, e.g. killed it mid-recording.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,8 +26,14 @@ namespace {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
+std::atomic<bool> servedNumberRequested{false};
+
 void onStopSignal(int) {
     stopRequested = true;
+}
+
+void onServedNumberSignal(int) {
+    servedNumberRequested = true;
 }
 
 struct Options {
@@ -101,6 +112,10 @@ void produce(democam::MjpegServer& server, const Options& options) {
         auto jpeg = std::make_shared<std::vector<unsigned char>>();
         cv::imencode(".jpg", eye.render(number), *jpeg, jpegParams);
         server.publish(jpeg);
+        if (servedNumberRequested.exchange(false)) {
+            std::printf("served %llu\n", static_cast<unsigned long long>(number));
+            std::fflush(stdout);
+        }
         ++sinceBase;
         const auto deadline = base + period * static_cast<long>(sinceBase);
         const auto now = std::chrono::steady_clock::now();
@@ -128,6 +143,10 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    struct sigaction served {};
+    served.sa_handler = onServedNumberSignal;
+    sigemptyset(&served.sa_mask);
+    sigaction(SIGUSR1, &served, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     democam::MjpegServer server;
