@@ -20,7 +20,7 @@ namespace tarvix {
 //
 // Everything here runs on the user-interface thread.
 class Catalogue {
-public:
+  public:
     // `filePath` is the catalogue file, normally programFolder + "/Tarvix2list.txt".
     explicit Catalogue(std::string filePath);
 
@@ -73,7 +73,7 @@ public:
     // The sort state: the column of the last sort (-1 before any).
     int sortColumn() const { return sortColumn_; }
 
-private:
+  private:
     void persist();
     void countChanged();
 

@@ -14,7 +14,7 @@ namespace tarvix {
 // changes are cheap: a new recording goes to the top (an append here), and
 // load and save walk the storage front to back.
 class AllList : public TableList {
-public:
+  public:
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return kCatalogueColumnCount; }
     const std::string& cell(int row, int column) const override { return at(row).field(column); }
@@ -35,7 +35,7 @@ public:
     // Stable sort by one column, byte-wise unsigned, ascending or descending.
     void sortByColumn(int column, bool descending);
 
-private:
+  private:
     std::size_t storageIndex(int row) const {
         return rows_.size() - 1 - static_cast<std::size_t>(row);
     }
@@ -44,7 +44,7 @@ private:
 
 // The ID list: the recordings of one ID, start time shown, path hidden.
 class IdList : public TableList {
-public:
+  public:
     struct Row {
         std::string takenAt;
         std::string path;
@@ -65,7 +65,7 @@ public:
     // Removes the first row whose path contains `path`.
     void removePath(std::string_view path);
 
-private:
+  private:
     std::vector<Row> rows_;
     int id_ = 0;
     bool filled_ = false;
@@ -73,7 +73,7 @@ private:
 
 // The reference list: memos of the reference recordings, path hidden.
 class ReferenceList : public TableList {
-public:
+  public:
     struct Row {
         std::string memo;
         std::string path;
@@ -92,7 +92,7 @@ public:
     void removePath(std::string_view path);
     void setMemo(int row, std::string memo);
 
-private:
+  private:
     std::vector<Row> rows_;
 };
 

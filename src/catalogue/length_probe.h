@@ -13,7 +13,7 @@ struct VideoLength {
 // Reads the length of a recording (the catalogue measures lengths through
 // this, so that the list logic does not depend on the video library).
 class LengthProbe {
-public:
+  public:
     virtual ~LengthProbe() = default;
     virtual VideoLength probe(const std::string& path) = 0;
 };

@@ -8,7 +8,7 @@ namespace tarvix {
 // Change notifications of a list, in the shape a Qt item model forwards them
 // (begin/end pairs around every change). Rows are display rows, 0 at the top.
 class ListObserver {
-public:
+  public:
     virtual ~ListObserver() = default;
     virtual void rowsAboutToBeInserted(int /*first*/, int /*last*/) {}
     virtual void rowsInserted() {}
@@ -22,7 +22,7 @@ public:
 
 // A list shown as a table: what a list view needs to draw it.
 class TableList {
-public:
+  public:
     virtual ~TableList() = default;
     virtual int rowCount() const = 0;
     virtual int columnCount() const = 0;
@@ -37,7 +37,7 @@ public:
                          observers_.end());
     }
 
-protected:
+  protected:
     template <typename Call>
     void notify(Call call) const {
         for (ListObserver* observer : observers_) call(*observer);
@@ -51,7 +51,7 @@ protected:
         notify([](ListObserver& o) { o.resetDone(); });
     }
 
-private:
+  private:
     std::vector<ListObserver*> observers_;
 };
 

@@ -108,8 +108,8 @@ std::string makeRecordingPath(std::string_view folder, int id, const std::tm& t)
                           t.tm_mday >= 1 && t.tm_mday <= 31 && t.tm_hour >= 0 && t.tm_hour <= 23 &&
                           t.tm_min >= 0 && t.tm_min <= 59 && t.tm_sec >= 0 && t.tm_sec <= 60;
     if (!isId(id) || !timeFits) return {};
-    std::string path = pathInFolder(folder, formatName(id, year, t.tm_mon + 1, t.tm_mday,
-                                                       t.tm_hour, t.tm_min, t.tm_sec));
+    std::string path = pathInFolder(
+        folder, formatName(id, year, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec));
     if (path.size() > kMaxPathBytes || hasNul(path)) return {};
     return path;
 }

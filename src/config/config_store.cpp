@@ -211,8 +211,12 @@ void ConfigStore::computeCaptureSize() {
     captureHeight_ = secondValue(kKeyCaptureSize);
 }
 
-std::string configLoadDamagedMessage() { return formatDamaged("LoadCon"); }
-std::string configSaveDamagedMessage() { return formatDamaged("SaveCon"); }
+std::string configLoadDamagedMessage() {
+    return formatDamaged("LoadCon");
+}
+std::string configSaveDamagedMessage() {
+    return formatDamaged("SaveCon");
+}
 std::string configSaveFailedMessage() {
     return std::string("SaveCon ") + kConfigFileName + " could not be written.";
 }

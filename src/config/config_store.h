@@ -113,9 +113,15 @@ int parseConfigSecond(std::string_view text);
 // Short forms used all over the program. The store is always handed to the
 // code that reads it (there is no process-wide store), so tests run on their
 // own settings.
-inline std::string configText(const ConfigStore& store, int key) { return store.text(key); }
-inline int configInt(const ConfigStore& store, int key) { return store.intValue(key); }
-inline int configSecond(const ConfigStore& store, int key) { return store.secondValue(key); }
+inline std::string configText(const ConfigStore& store, int key) {
+    return store.text(key);
+}
+inline int configInt(const ConfigStore& store, int key) {
+    return store.intValue(key);
+}
+inline int configSecond(const ConfigStore& store, int key) {
+    return store.secondValue(key);
+}
 
 // Message texts of the two integrity checks, with the file name filled in.
 std::string configLoadDamagedMessage();

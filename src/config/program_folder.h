@@ -9,7 +9,7 @@ namespace tarvix {
 // object for the run, handed to whoever needs the folder; workers read it
 // while the UI thread may capture it, hence the lock.
 class ProgramFolder {
-public:
+  public:
     ProgramFolder() = default;
     explicit ProgramFolder(std::string folder) : folder_(std::move(folder)) {}
 
@@ -24,7 +24,7 @@ public:
     // Takes the current directory as the program folder.
     void capture();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::string folder_;
 };

@@ -12,16 +12,16 @@ class IdDigitsView;
 // `idValue()` after exec(), whatever the result.
 class CGetID : public QDialog {
     Q_OBJECT
-public:
+  public:
     CGetID(QWidget* parent, int idValue);
     int idValue() const { return entry_.value(); }
     int presentId() const { return presentId_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void apply(const KeypadCommand& command);
 
     IdEntry entry_;

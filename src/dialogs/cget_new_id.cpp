@@ -84,9 +84,9 @@ CGetNewID::CGetNewID(QWidget* parent, ConfigStore& settings, CameraOffsetControl
 
 void CGetNewID::placeWindow() {
     const QSize mainClient = parentWidget() ? parentWidget()->size() : QSize();
-    const DialogPosition at =
-        newIdKeypadPosition(configInt(settings_, kKeyDialogOffset), configSecond(settings_, kKeyDialogOffset),
-                            mainClient.width(), mainClient.height());
+    const DialogPosition at = newIdKeypadPosition(configInt(settings_, kKeyDialogOffset),
+                                                  configSecond(settings_, kKeyDialogOffset),
+                                                  mainClient.width(), mainClient.height());
     move(at.x, at.y);
 }
 

@@ -22,14 +22,14 @@ class IdDigitsView;
 // behind it. Read `idValue()` after exec(), whatever the result.
 class CGetNewID : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kCaptureMode = 0;
     static constexpr int kSetIdMode = 1;
 
     // The keypad reads the ID history and its position from `settings`,
     // stores its position there, and moves the camera offset.
-    CGetNewID(QWidget* parent, ConfigStore& settings, CameraOffsetControl& cameraOffset, int idValue,
-              int setIdMode);
+    CGetNewID(QWidget* parent, ConfigStore& settings, CameraOffsetControl& cameraOffset,
+              int idValue, int setIdMode);
     int idValue() const { return entry_.value(); }
     // Asked when the examiner confirms: a text means the recording cannot
     // start; it is shown over the keypad, which stays open.
@@ -37,14 +37,14 @@ public:
         refuseStart_ = std::move(refuseStart);
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void apply(const KeypadCommand& command);
     void refreshEntry();
     void refreshHistory();

@@ -30,19 +30,19 @@ void drawIdDigits(QPainter& painter, int value, const IdDigitsLayout& layout);
 // A display control showing one number; it can report clicks.
 class IdDigitsView : public QWidget {
     Q_OBJECT
-public:
+  public:
     IdDigitsView(const IdDigitsLayout& layout, QWidget* parent);
     void setValue(int value);
     int value() const { return value_; }
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     IdDigitsLayout layout_;
     int value_ = 0;
 };

@@ -18,7 +18,7 @@ struct Quaternion {
 // video workers. `head` is published as one snapshot under a small lock, so a
 // reader never combines components of two different samples.
 class HeadOrientation {
-public:
+  public:
     HeadOrientation();
 
     void setDirection(int n);  // n outside 1..7 selects direction 8
@@ -36,7 +36,7 @@ public:
     Quaternion reference() const;
     int resetTicks() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     Quaternion sample_{0.01f, 0, 0, 0};
     Quaternion reference_{0.99f, 0, 0, 0};

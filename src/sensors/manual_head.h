@@ -1,6 +1,6 @@
 #pragma once
-#include "util/geometry.h"
 #include "sensors/head_orientation.h"
+#include "util/geometry.h"
 
 namespace tarvix {
 

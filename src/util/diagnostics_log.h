@@ -12,7 +12,7 @@ namespace tarvix {
 // failures, catalogue write failures, repairs and adoptions at start. Any
 // thread may write; a line is never mixed with another.
 class DiagnosticsLog {
-public:
+  public:
     virtual ~DiagnosticsLog() = default;
     // One event, written as one line with the local time in front.
     virtual void write(std::string_view event) = 0;
@@ -20,7 +20,7 @@ public:
 
 // Writes nothing: for tests and for code run without a log.
 class NullLog final : public DiagnosticsLog {
-public:
+  public:
     void write(std::string_view) override {}
 };
 NullLog& nullLog();
@@ -32,14 +32,14 @@ NullLog& nullLog();
 // cannot be written (no folder, a full disk) is silently skipped; logging
 // must never stop a recording.
 class RotatingFileLog final : public DiagnosticsLog {
-public:
+  public:
     static constexpr std::uintmax_t kDefaultMaxBytes = 1024 * 1024;
 
     explicit RotatingFileLog(std::string path, std::uintmax_t maxBytes = kDefaultMaxBytes);
     void write(std::string_view event) override;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     void openForAppend();
 
     const std::string path_;

@@ -26,7 +26,7 @@ inline constexpr int kHitReferenceList = 7;
 // rectangle whole: a worker never draws with the x of one layout and the
 // width of the next.
 class PictureGeometry {
-public:
+  public:
     struct Snapshot {
         int clientWidth = 0;
         int clientHeight = 0;
@@ -53,7 +53,7 @@ public:
     }
     int barWidth() const { return bar().width; }
 
-private:
+  private:
     mutable std::mutex mutex_;
     Snapshot snapshot_;
 };

@@ -33,7 +33,7 @@ void applyCameraOffset(CameraOffset& record, CameraControlLibrary* library);
 // The offset record and the library, one object for the run (owned where the
 // program is wired). All calls come from the UI thread.
 class CameraOffsetControl {
-public:
+  public:
     void setLibrary(std::unique_ptr<CameraControlLibrary> library);
     // Start-up: device 0, offset 57, second value 4, applied.
     void startUp();
@@ -41,7 +41,7 @@ public:
     void step(int delta);
     const CameraOffset& record() const { return record_; }
 
-private:
+  private:
     CameraOffset record_;
     std::unique_ptr<CameraControlLibrary> library_;
 };
@@ -50,7 +50,7 @@ private:
 // or more to the right lowers the offset by `step`, to the left raises it;
 // smaller moves add up until they pass the threshold.
 class OffsetDrag {
-public:
+  public:
     explicit OffsetDrag(int step) : step_(step) {}
     void press(int x);
     void end() { active_ = false; }
@@ -59,7 +59,7 @@ public:
     // when no drag is active).
     int move(int x);
 
-private:
+  private:
     int step_;
     bool active_ = false;
     int lastX_ = 0;

@@ -10,14 +10,14 @@ namespace tarvix {
 // allocator hand large blocks back to the system and fault them in again
 // (at 1920 x 1080 that cost about a tenth of the encoder's time).
 class FrameBuffers {
-public:
+  public:
     static constexpr std::size_t kMaxBuffers = 12;
 
     // A buffer of `size` and `type` that no one else holds; a new one when
     // all are in use (kept for later while there are fewer than kMaxBuffers).
     cv::Mat take(cv::Size size, int type);
 
-private:
+  private:
     std::vector<cv::Mat> buffers_;
 };
 

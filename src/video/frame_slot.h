@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <opencv2/core.hpp>
+#include <optional>
 
 namespace tarvix {
 
@@ -12,10 +12,10 @@ namespace tarvix {
 struct PictureContent {
     enum class Kind { Frame, Fill };
     Kind kind = Kind::Fill;
-    cv::Mat frame;              // BGR, 8-bit, 3 channels; owned by the slot once put
-    bool smoothScaling = true;  // false = nearest (fast), true = smooth
-    bool manualGrid = false;    // the 3 x 3 grid of the manual head position
-    bool playMark = false;      // the grey play triangle
+    cv::Mat frame;                     // BGR, 8-bit, 3 channels; owned by the slot once put
+    bool smoothScaling = true;         // false = nearest (fast), true = smooth
+    bool manualGrid = false;           // the 3 x 3 grid of the manual head position
+    bool playMark = false;             // the grey play triangle
     std::uint32_t fillRgb = 0xFFFFFF;  // for Kind::Fill, 0xRRGGBB
     // Fill the strip 32 pixels wide left of the picture with the button-face
     // colour too (the end of the live preview does this).
@@ -29,7 +29,7 @@ struct PictureContent {
 // worker's thread) only when the slot goes from empty to full; the UI
 // implementation posts a repaint request to its own thread.
 class FrameSlot {
-public:
+  public:
     void setNotify(std::function<void()> notify) {
         std::lock_guard lock(mutex_);
         notify_ = std::move(notify);
@@ -60,7 +60,7 @@ public:
         return serial_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::optional<PictureContent> pending_;
     std::function<void()> notify_;

@@ -25,7 +25,7 @@ struct PlaybackCommand {
 // - the position and the frame count are published by whoever puts the
 //   picture on screen: the worker while it runs, the UI's still otherwise.
 class PlaybackControl {
-public:
+  public:
     struct Seen {
         PlaybackCommand command;
         std::uint64_t number = 0;
@@ -90,7 +90,7 @@ public:
     void publishPosition(int framePos) { framePos_ = framePos; }
     void publishFrameCount(int frameCount) { frameCount_ = frameCount; }
 
-private:
+  private:
     mutable std::mutex mutex_;
     PlaybackCommand command_;
     std::uint64_t number_ = 0;

@@ -24,7 +24,7 @@ namespace tarvix {
 //
 // `framePos` is the index of the frame on screen (0 for the first frame).
 class PlaybackWorker final : public PlaybackPort {
-public:
+  public:
     // `fpsKey` gives key 2 when playback starts.
     PlaybackWorker(PlaybackControl& control, FrameSlot& slot, const PictureGeometry& geometry,
                    std::function<int()> fpsKey);
@@ -42,7 +42,7 @@ public:
     // rewind and making it, to force a command into that moment.
     void setBeforeRewindHook(std::function<void()> hook) { beforeRewind_ = std::move(hook); }
 
-private:
+  private:
     void run(const std::string& path);
     // The worker's hold at `frame`; false when a newer command won.
     bool rewind(int frame, std::uint64_t seenNumber);

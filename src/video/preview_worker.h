@@ -16,7 +16,7 @@ namespace tarvix {
 // filter, no grid), shown smoothly scaled. It writes nothing. When it ends
 // and no recording is about to start, the picture area turns light blue.
 class PreviewWorker : public PreviewPort {
-public:
+  public:
     // `sensor` is told to stop when the worker ends.
     PreviewWorker(const VideoInputs& inputs, FrameSlot& slot, SensorPort& sensor);
     ~PreviewWorker() override = default;  // the thread member stops and joins first

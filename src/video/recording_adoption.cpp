@@ -14,7 +14,8 @@ constexpr int kLengthColumn = 2;  // of the whole list: ID, date, length, memo, 
 AdoptionReport adoptRecordingsWithoutRow(Catalogue& catalogue, const std::string& folder,
                                          LengthProbe& lengthProbe, DiagnosticsLog& log) {
     AdoptionReport report;
-    for (const std::string& path : recordingsWithoutRow(catalogue, findRecordingFiles(folder, log))) {
+    for (const std::string& path :
+         recordingsWithoutRow(catalogue, findRecordingFiles(folder, log))) {
         const RecordingCheck check = checkRecording(path);
         if (!check.opens || check.frames == 0) {
             log.write("not listed (no frame in it): " + path);

@@ -107,8 +107,8 @@ void RecordingWorker::run(int id) {
         framesCame = true;
         scaleToCaptureSize(frame, W, H, &buffers);
         const RecordingFrameOptions options = readRecordingFrameOptions(settings);
-        drawRecordingFrame(frame, options, W, H, idText, localTimeNow(),
-                           inputs_.head.readHead(), inputs_.headModel);
+        drawRecordingFrame(frame, options, W, H, idText, localTimeNow(), inputs_.head.readHead(),
+                           inputs_.headModel);
 
         // Both settings of key 14 give unsmoothed scaling on screen: "on" is
         // the fast mode, "off" the platform's default, which is the same here.

@@ -18,7 +18,7 @@ int frameCountOf(const cv::VideoCapture& capture);
 
 // Frame count and frame rate of a file through the video library.
 class VideoFileLengthProbe : public LengthProbe {
-public:
+  public:
     VideoLength probe(const std::string& path) override;
 };
 

@@ -22,7 +22,7 @@ enum class RecordingProblem {
 };
 
 class RecorderPort {
-public:
+  public:
     virtual ~RecorderPort() = default;
     // Starts a recording of `id`; the worker builds its own path.
     virtual void start(int id) = 0;
@@ -44,7 +44,7 @@ public:
 };
 
 class PreviewPort {
-public:
+  public:
     virtual ~PreviewPort() = default;
     virtual void start() = 0;
     // Stops; the picture area then turns light blue (no recording follows).
@@ -56,7 +56,7 @@ public:
 };
 
 class PlaybackPort {
-public:
+  public:
     virtual ~PlaybackPort() = default;
     virtual void start(const std::string& path) = 0;
     virtual void requestStop() = 0;

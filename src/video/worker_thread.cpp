@@ -42,7 +42,8 @@ void WorkerThread::requestStop() {
 
 bool WorkerThread::sleepFor(int ms) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopRequested_.load(); });
+    changed_.wait_for(lock, std::chrono::milliseconds(ms),
+                      [this] { return stopRequested_.load(); });
     return !stopRequested_;
 }
 

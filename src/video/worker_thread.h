@@ -18,7 +18,7 @@ namespace tarvix {
 // - `waitFinished` never blocks longer than its bound; the destructor asks
 //   for a stop and joins (the workers' own reads are bounded by time-outs).
 class WorkerThread {
-public:
+  public:
     WorkerThread() = default;
     ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
@@ -38,7 +38,7 @@ public:
     // thread is then joined).
     bool waitFinished(int timeoutMs);
 
-private:
+  private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> active_{false};
     std::mutex mutex_;

@@ -48,7 +48,7 @@ std::string generatedCatalogue() {
 }
 
 class CatalogueFixture : public benchmark::Fixture {
-public:
+  public:
     void SetUp(const benchmark::State&) override {
         dir_ = fs::temp_directory_path() / ("tarvix_bench_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -63,7 +63,7 @@ public:
         fs::remove_all(dir_);
     }
 
-protected:
+  protected:
     fs::path dir_;
     std::string path_;
     std::unique_ptr<Catalogue> catalogue_;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "video/http_url.h"
 #include "video/jpeg_header.h"
 #include "video/mjpeg_stream_parser.h"
-#include "fuzz_check.h"
 
 namespace {
 

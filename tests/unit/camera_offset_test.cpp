@@ -16,7 +16,7 @@ namespace {
 
 // Records every call; `initResult` is what init answers.
 class FakeCameraControl : public CameraControlLibrary {
-public:
+  public:
     explicit FakeCameraControl(std::vector<std::string>& log, int initResult = 0)
         : log_(log), initResult_(initResult) {}
     int init(int device) override {
@@ -33,7 +33,7 @@ public:
         return 7;
     }
 
-private:
+  private:
     std::vector<std::string>& log_;
     int initResult_;
 };

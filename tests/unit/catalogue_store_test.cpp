@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "app/core/catalogue_store.h"
-#include "config/program_folder.h"
 #include "config/config_store.h"
+#include "config/program_folder.h"
 #include "main_controller_fakes.h"
-#include "test_folder.h"
 #include "numbered_video.h"
+#include "test_folder.h"
 #include "video/video_file.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ namespace {
 
 // The catalogue without list views; the newest-row selection is counted.
 class StoreWithoutViews : public CatalogueStore {
-public:
+  public:
     StoreWithoutViews(const ProgramFolder& folder, LengthProbe& probe)
         : CatalogueStore(folder, probe) {}
     int lastRowSelections = 0;
@@ -38,7 +38,7 @@ std::string fileText(const fs::path& path) {
 }
 
 class CatalogueStoreTest : public ::testing::Test, protected ControllerFakes {
-protected:
+  protected:
     TestFolder folder_{"tarvix_store_", true};
     const fs::path& dir_ = folder_.path();
 

@@ -21,7 +21,7 @@ inline std::string democamBinary() {
 }
 
 class DemoCamera {
-public:
+  public:
     // Extra arguments such as {"--size", "320x240"}; the port is always free.
     explicit DemoCamera(std::vector<std::string> args = {}) {
         args.insert(args.begin(), {democamBinary(), "--port", "0"});
@@ -67,7 +67,7 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };

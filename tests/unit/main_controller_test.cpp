@@ -6,8 +6,8 @@
 
 #include "app/core/app_texts.h"
 #include "app/core/recording_messages.h"
-#include "config/program_folder.h"
 #include "config/config_store.h"
+#include "config/program_folder.h"
 #include "main_controller_fakes.h"
 #include "test_folder.h"
 
@@ -42,7 +42,6 @@ class ControllerTest : public ::testing::Test, protected ControllerFakes {
         ASSERT_EQ(c.state().mode, MainMode::Recording);
     }
     void touch(const std::string& path) { std::ofstream(path) << "partial"; }
-
 };
 
 TEST_F(ControllerTest, RecordingStartsOnTheFifthTickAfterThePreviewHasEnded) {
@@ -361,7 +360,7 @@ TEST_F(ControllerTest, ShutdownInReviewKeepsTheRecordingAndReportsACatalogueFail
     EXPECT_TRUE(fs::exists(recorder.path));
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].rfind(kListSaveFailedText, 0), 0u);  // the known text first
-    EXPECT_TRUE(fs::exists(dir_ / kConfigFileName));  // the settings were saved first
+    EXPECT_TRUE(fs::exists(dir_ / kConfigFileName));                // the settings were saved first
 }
 
 TEST_F(ControllerTest, AFailedDiscardIsReported) {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "config/program_folder.h"
 #include "config/config_store.h"
+#include "config/program_folder.h"
 #include "main_controller_fakes.h"
 #include "test_folder.h"
 

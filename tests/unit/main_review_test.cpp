@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "app/core/app_texts.h"
-#include "config/program_folder.h"
 #include "config/config_store.h"
+#include "config/program_folder.h"
 #include "main_controller_fakes.h"
 #include "test_folder.h"
 
@@ -26,7 +26,7 @@ constexpr int kPictureCentreX = 960;
 constexpr int kPictureCentreY = 562;
 
 class ReviewTest : public ::testing::Test, protected ControllerFakes {
-protected:
+  protected:
     TestFolder folder_{"tarvix_review_", true};
     const fs::path& dir_ = folder_.path();
 

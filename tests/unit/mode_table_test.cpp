@@ -30,7 +30,9 @@ struct ModeCase {
     std::set<C> shown;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode); }
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << "mode " << static_cast<int>(c.mode);
+}
 
 class ModeTable : public ::testing::TestWithParam<ModeCase> {};
 

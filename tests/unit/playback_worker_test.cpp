@@ -27,7 +27,7 @@ struct Shown {
 
 // Takes every picture out of the slot as it arrives, like the picture widget.
 class SlotRecorder {
-public:
+  public:
     explicit SlotRecorder(FrameSlot& slot) : slot_(slot) {
         slot_.setNotify([this] {
             std::optional<PictureContent> content = slot_.take();
@@ -57,7 +57,7 @@ public:
         return changed_.wait_for(lock, std::chrono::seconds(seconds), [&] { return done(shown_); });
     }
 
-private:
+  private:
     FrameSlot& slot_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -77,7 +77,7 @@ std::vector<int> movingFrames(const std::vector<Shown>& shown) {
 }
 
 class PlaybackWorkerTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = fs::temp_directory_path() / ("tarvix_play_" + std::to_string(::getpid()));
         fs::create_directories(dir_);

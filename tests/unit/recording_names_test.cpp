@@ -9,9 +9,9 @@
 #include <fstream>
 #include <limits>
 
-#include "config/program_folder.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
+#include "config/program_folder.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;

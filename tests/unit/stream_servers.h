@@ -60,7 +60,7 @@ inline bool isListening(int port) {
 
 // `ffmpeg -re -f lavfi -i testsrc=... -f mpjpeg -listen 1 http://127.0.0.1:PORT/`
 class FfmpegMjpegServer {
-public:
+  public:
     explicit FfmpegMjpegServer(const std::string& size = "320x240") : port_(freePort()) {
         const std::string source = "testsrc=size=" + size + ":rate=30";
         const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/";
@@ -87,7 +87,7 @@ public:
     bool listening() const { return pid_ > 0 && isListening(port_); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-private:
+  private:
     int port_;
     pid_t pid_ = -1;
 };
@@ -95,7 +95,7 @@ private:
 // Accepts connections (the kernel does, through the backlog) and never
 // sends a byte: the stalled IP camera.
 class SilentServer {
-public:
+  public:
     SilentServer() { fd_ = listenOnLoopback(port_); }
     ~SilentServer() { ::close(fd_); }
     SilentServer(const SilentServer&) = delete;
@@ -105,7 +105,7 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + "/?action=stream";
     }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };

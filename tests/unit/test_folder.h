@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-
 namespace tarvix::testing {
 
 // A fresh folder for one test, named after the test so parallel runs never
@@ -13,7 +12,7 @@ namespace tarvix::testing {
 // directory while the test runs, with its own "gazou", as the program sees
 // its folder at start.
 class TestFolder {
-public:
+  public:
     TestFolder(const std::string& prefix, bool enter) : entered_(enter) {
         path_ = std::filesystem::temp_directory_path() /
                 (prefix + std::to_string(::getpid()) + "_" +
@@ -35,7 +34,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
     bool entered_;

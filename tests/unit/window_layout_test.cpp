@@ -14,7 +14,9 @@ struct LayoutCase {
 };
 
 // Test names and failure messages show the case's name, not its bytes.
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LayoutExamples : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -5,10 +5,10 @@
 #include <QtTest>
 #include <fstream>
 
-#include "config/program_folder.h"
 #include "app/ui/catalogue_models.h"
 #include "app/ui/catalogue_views.h"
 #include "catalogue/catalogue.h"
+#include "config/program_folder.h"
 #include "video/video_file.h"
 
 using namespace tarvix;
@@ -158,7 +158,7 @@ class CatalogueModelsTest : public QObject {
         QVERIFY(port.save());
     }
 
-private:
+  private:
     QTemporaryDir dir_;
     std::string path_;
 };

@@ -17,7 +17,7 @@ int darkPixels(const QImage& img, const QRect& cell) {
 
 class DigitStripTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cellsHoldDistinctGlyphsAndBlanksAreWhite() {
         const QImage& strip = digitStrip();
         QCOMPARE(strip.size(), QSize(828, 71));
@@ -29,8 +29,8 @@ private slots:
                 QVERIFY2(darkPixels(strip, cell) > 5, qPrintable(QString("glyph %1").arg(c)));
             }
             const QImage large = strip.copy(largeDigitCell(c));
-            seen.insert(QByteArray(reinterpret_cast<const char*>(large.constBits()),
-                                   large.sizeInBytes()));
+            seen.insert(
+                QByteArray(reinterpret_cast<const char*>(large.constBits()), large.sizeInBytes()));
         }
         QCOMPARE(seen.size(), 10);  // ten different large digits
         for (char c : {'.', ':', '-', '/'}) QVERIFY(darkPixels(strip, timeGlyphCell(c)) > 0);

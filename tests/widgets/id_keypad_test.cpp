@@ -13,7 +13,7 @@ namespace {
 
 // Counts the offsets the camera-control layer was given.
 class RecordingCameraControl : public CameraControlLibrary {
-public:
+  public:
     explicit RecordingCameraControl(QList<int>& offsets) : offsets_(offsets) {}
     int init(int) override { return 0; }
     int setOffset(int, int offset, int) override {
@@ -22,7 +22,7 @@ public:
     }
     int finish(int) override { return 0; }
 
-private:
+  private:
     QList<int>& offsets_;
 };
 
@@ -64,7 +64,7 @@ QRect newIdEntryCell(int i) {
 
 class IdKeypadTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         settings_.setText(kKeyIdHistory, std::string(configDefault(kKeyIdHistory)));
         settings_.setText(kKeyDialogOffset, "0,0");
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(dialog.idValue(), 4);
     }
 
-private:
+  private:
     QList<int> offsets_;
     ConfigStore settings_;
     CameraOffsetControl cameraOffset_;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <opencv2/videoio.hpp>
 
-#include "util/geometry.h"
 #include "app/ui/tarvix2_dlg.h"
+#include "util/geometry.h"
 
 using namespace tarvix;
 
@@ -144,7 +144,7 @@ class MainWindowReviewTest : public QObject {
         QTRY_VERIFY(playback.framePos() > held + 5);
     }
 
-private:
+  private:
     QString pathOf(const Recording& r) const { return folder_.path() + "/gazou/" + r.name; }
     QTreeView* list(ControlId id) const { return dlg_->controls().list(id); }
     static QPoint toQPoint(const Rect& r) { return QPoint(r.x + r.width / 2, r.y + r.height / 2); }

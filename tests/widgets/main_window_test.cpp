@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <thread>
 
-#include "util/geometry.h"
 #include "app/ui/digit_strip.h"
 #include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
+#include "util/geometry.h"
 
 using namespace tarvix;
 

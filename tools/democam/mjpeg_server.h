@@ -18,7 +18,7 @@ using Jpeg = std::shared_ptr<const std::vector<unsigned char>>;
 // short queue; when the viewer falls further behind, its oldest pictures are
 // dropped (for this viewer only).
 class ClientStream {
-public:
+  public:
     explicit ClientStream(int socketFd);
     ~ClientStream();  // ends the connection and joins the thread
     ClientStream(const ClientStream&) = delete;
@@ -27,7 +27,7 @@ public:
     void offer(Jpeg picture);  // never blocks
     bool finished() const { return finished_; }
 
-private:
+  private:
     void run();
     bool readRequest();
     bool sendAll(const void* data, std::size_t size);
@@ -44,7 +44,7 @@ private:
 // An MJPEG-over-HTTP server on 127.0.0.1: every request, whatever its path,
 // gets the same endless multipart stream of JPEG pictures.
 class MjpegServer {
-public:
+  public:
     ~MjpegServer();
 
     // Binds and listens; port 0 takes a free port. False when that fails.
@@ -57,7 +57,7 @@ public:
     // Hands a picture to every connected viewer (never blocks).
     void publish(const Jpeg& picture);
 
-private:
+  private:
     void reapFinishedClients();
 
     int listenFd_ = -1;

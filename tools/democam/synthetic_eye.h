@@ -10,7 +10,7 @@ namespace democam {
 // drift to one side, then a quick jump back. Every frame carries its number
 // in the frame code of the top-right corner.
 class SyntheticEye {
-public:
+  public:
     SyntheticEye(cv::Size size, double fps);
 
     // The picture of frame `number` (8-bit BGR, `size` as given).
@@ -19,7 +19,7 @@ public:
     // Horizontal gaze offset in pixels at time `seconds`: the nystagmus beat.
     double gazeOffsetX(double seconds) const;
 
-private:
+  private:
     cv::Size size_;
     double fps_;
     cv::Mat face_;         // skin, eyelids and sclera, drawn once

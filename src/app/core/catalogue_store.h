@@ -14,7 +14,7 @@ namespace tarvix {
 // adds the list views and the one step that needs them (selecting the newest
 // row of the ID list).
 class CatalogueStore : public CataloguePort {
-public:
+  public:
     CatalogueStore(const ProgramFolder& programFolder, LengthProbe& lengthProbe)
         : programFolder_(programFolder), lengthProbe_(lengthProbe), catalogue_(std::string()) {}
 
@@ -30,7 +30,7 @@ public:
     // count and save-failure listeners.
     Catalogue& catalogue() { return catalogue_; }
 
-private:
+  private:
     const ProgramFolder& programFolder_;
     LengthProbe& lengthProbe_;
     Catalogue catalogue_;

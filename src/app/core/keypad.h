@@ -53,7 +53,7 @@ std::array<int, kIdHistoryEntries> historyDisplayValues(std::string_view history
 // The number being typed on a keypad, with the history position of the
 // arrow keys.
 class IdEntry {
-public:
+  public:
     explicit IdEntry(int value = 0) : value_(value) {}
     int value() const { return value_; }
     int historyIndex() const { return historyIndex_; }
@@ -67,7 +67,7 @@ public:
     // A click on history display k: that entry, the arrow position unchanged.
     void chooseHistoryEntry(std::string_view history, int k);
 
-private:
+  private:
     int value_;
     int historyIndex_ = 0;
 };

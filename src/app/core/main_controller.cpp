@@ -117,8 +117,7 @@ void MainController::drawTimeDisplay() {
 
 void MainController::drawBar(BarForm form) {
     const PlaybackCommand command = playback_.command();
-    BarValues v{command.rangeStart, command.rangeEnd, playback_.framePos(),
-                playback_.frameCount()};
+    BarValues v{command.rangeStart, command.rangeEnd, playback_.framePos(), playback_.frameCount()};
     const auto picture = composeBar(form, v, layout_.bar.width);
     if (!picture) return;
     if (v.rangeEnd != command.rangeEnd) playback_.setRange(v.rangeStart, v.rangeEnd);
@@ -247,8 +246,7 @@ void MainController::stopRecording() {
 std::string MainController::refusalToStart() {
     const RecordingStorage::Room room = ports_.storage->roomForRecording();
     if (room == RecordingStorage::Room::Enough) return {};
-    const std::string folder =
-        recordingFolder(config_.text(kKeySaveFolder), programFolder_.get());
+    const std::string folder = recordingFolder(config_.text(kKeySaveFolder), programFolder_.get());
     const bool missing = room == RecordingStorage::Room::NoFolder;
     log_.write(std::string("recording refused: ") +
                (missing ? "no saving folder " : "too little free space in ") + folder);

@@ -78,9 +78,8 @@ void MainController::mouseMovedTo(int x, int y) {
     if (state_.mode != MainMode::Review || state_.barDrag == kBarDragNone) return;
     const int v = barHit(x, y, layout_.bar, layout_.picture);
     const PlaybackCommand command = playback_.command();
-    const BarDragStep step =
-        barDragTo(state_.barDrag, v, state_.dragOffset, command.rangeStart, command.rangeEnd,
-                  playback_.frameCount(), layout_.bar.width);
+    const BarDragStep step = barDragTo(state_.barDrag, v, state_.dragOffset, command.rangeStart,
+                                       command.rangeEnd, playback_.frameCount(), layout_.bar.width);
     state_.barDrag = step.drag;
     if (v < 0) return;  // the pointer left the bar band: the drag ends, nothing moves
     playback_.change([&](PlaybackCommand& c) {

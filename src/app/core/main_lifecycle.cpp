@@ -4,9 +4,9 @@
 #include "app/core/app_texts.h"
 #include "app/core/main_controller.h"
 #include "app/core/recording_messages.h"
-#include "config/program_folder.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
+#include "config/program_folder.h"
 
 namespace tarvix {
 
@@ -91,7 +91,8 @@ void MainController::saveSettingsAndCatalogue() {
     }
     if (!ports_.catalogue->save()) {
         log_.write("catalogue could not be written at exit");
-        if (!state_.catalogueFailureTold) view_.showMessage(std::string(kListSaveFailedText) + kListSaveFailedMeaning);
+        if (!state_.catalogueFailureTold)
+            view_.showMessage(std::string(kListSaveFailedText) + kListSaveFailedMeaning);
     }
 }
 

@@ -70,8 +70,8 @@ void MainController::stepFrames(int step) {
 
 void MainController::pressOnBar(int v) {
     const PlaybackCommand command = playback_.command();
-    const BarPress press = barPress(v, command.rangeStart, command.rangeEnd,
-                                    playback_.frameCount(), layout_.bar.width);
+    const BarPress press = barPress(v, command.rangeStart, command.rangeEnd, playback_.frameCount(),
+                                    layout_.bar.width);
     state_.barDrag = press.drag;
     state_.dragOffset = press.dragOffset;
     // Held before the worker starts, so it never runs ahead of the press.

@@ -8,7 +8,7 @@
 namespace tarvix {
 
 class CatalogueListModel::Forwarder : public ListObserver {
-public:
+  public:
     explicit Forwarder(CatalogueListModel& model) : model_(model) {}
     void rowsAboutToBeInserted(int first, int last) override {
         model_.beginInsertRows(QModelIndex(), first, last);
@@ -28,7 +28,7 @@ public:
         emit model_.headerDataChanged(Qt::Horizontal, column, column);
     }
 
-private:
+  private:
     CatalogueListModel& model_;
 };
 

@@ -15,7 +15,7 @@ class Catalogue;
 // view over 100,000 rows draws only what it shows.
 class CatalogueListModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit CatalogueListModel(TableList& list, QObject* parent = nullptr);
     ~CatalogueListModel() override;
 
@@ -25,7 +25,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     class Forwarder;
     TableList& list_;
     std::unique_ptr<Forwarder> forwarder_;

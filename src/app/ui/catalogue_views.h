@@ -10,13 +10,13 @@ namespace tarvix {
 // sees it. The views get table models over the catalogue's lists; a click on
 // a heading of the all list sorts it.
 class CatalogueViews : public CatalogueStore {
-public:
+  public:
     CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe, QTreeView* allList,
                    QTreeView* idList, QTreeView* referenceList);
 
     void selectLastIdRow() override;
 
-private:
+  private:
     QTreeView* idView_;
     CatalogueListModel all_;
     CatalogueListModel ids_;

@@ -21,13 +21,13 @@ void drawSevenSegment(QPainter& p, const QRectF& box, int digit, qreal t) {
     const qreal l = box.left(), r = box.right(), top = box.top(), bottom = box.bottom();
     const qreal mid = (top + bottom) / 2;
     const QRectF seg[7] = {
-        {l + t, top, r - l - 2 * t, t},                    // a
-        {r - t, top + t, t, mid - top - t * 1.5},          // b
-        {r - t, mid + t / 2, t, bottom - mid - t * 1.5},   // c
-        {l + t, bottom - t, r - l - 2 * t, t},             // d
-        {l, mid + t / 2, t, bottom - mid - t * 1.5},       // e
-        {l, top + t, t, mid - top - t * 1.5},              // f
-        {l + t, mid - t / 2, r - l - 2 * t, t},            // g
+        {l + t, top, r - l - 2 * t, t},                   // a
+        {r - t, top + t, t, mid - top - t * 1.5},         // b
+        {r - t, mid + t / 2, t, bottom - mid - t * 1.5},  // c
+        {l + t, bottom - t, r - l - 2 * t, t},            // d
+        {l, mid + t / 2, t, bottom - mid - t * 1.5},      // e
+        {l, top + t, t, mid - top - t * 1.5},             // f
+        {l + t, mid - t / 2, r - l - 2 * t, t},           // g
     };
     for (int s = 0; s < 7; ++s) {
         if (kSegments[digit] & (1u << s)) p.fillRect(seg[s], Qt::black);
@@ -39,10 +39,10 @@ void drawSmallRow(QPainter& p, int top, int height) {
         drawSevenSegment(p, QRectF(11 * d + 2, top + 3, 7, height - 6), d, 1.6);
     }
     const int x = 110;
-    p.fillRect(QRectF(x + 4, top + height - 5, 2.5, 2.5), Qt::black);               // '.'
-    p.fillRect(QRectF(x + 11 + 4, top + height / 2.0 - 5, 2.5, 2.5), Qt::black);    // ':'
+    p.fillRect(QRectF(x + 4, top + height - 5, 2.5, 2.5), Qt::black);             // '.'
+    p.fillRect(QRectF(x + 11 + 4, top + height / 2.0 - 5, 2.5, 2.5), Qt::black);  // ':'
     p.fillRect(QRectF(x + 11 + 4, top + height / 2.0 + 3, 2.5, 2.5), Qt::black);
-    p.fillRect(QRectF(x + 22 + 2, top + height / 2.0 - 0.8, 7, 1.6), Qt::black);    // '-'
+    p.fillRect(QRectF(x + 22 + 2, top + height / 2.0 - 0.8, 7, 1.6), Qt::black);  // '-'
     QPen pen(Qt::black, 1.5);
     p.setPen(pen);
     p.drawLine(QPointF(x + 33 + 9, top + 3), QPointF(x + 33 + 2, top + height - 3));  // '/'
@@ -100,7 +100,9 @@ QImage makeStrip() {
     return img;
 }
 
-int digitIndex(char c) { return (c >= '0' && c <= '9') ? c - '0' : -1; }
+int digitIndex(char c) {
+    return (c >= '0' && c <= '9') ? c - '0' : -1;
+}
 
 }  // namespace
 
@@ -113,11 +115,21 @@ QRect timeGlyphCell(char c) {
     int index = digitIndex(c);
     if (index < 0) {
         switch (c) {
-            case '.': index = 10; break;
-            case ':': index = 11; break;
-            case '-': index = 12; break;
-            case '/': index = 13; break;
-            default: index = kBlankIndex; break;
+            case '.':
+                index = 10;
+                break;
+            case ':':
+                index = 11;
+                break;
+            case '-':
+                index = 12;
+                break;
+            case '/':
+                index = 13;
+                break;
+            default:
+                index = kBlankIndex;
+                break;
         }
     }
     return QRect(kSmallCell * index, kTimeTop, kSmallCell, 22);

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "util/geometry.h"
 #include "app/ui/qt_rect.h"
+#include "util/geometry.h"
 #include "video/playback_math.h"
 
 namespace tarvix {

@@ -1,9 +1,9 @@
 #include "app/ui/program_wiring.h"
 
+#include <filesystem>
 #include "app/ui/tarvix2_dlg.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
-#include <filesystem>
 
 #include "catalogue/recording_names.h"
 #include "video/camera_source.h"
@@ -88,8 +88,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
         c.list(ControlId::ReferenceList));
     program->head = std::make_unique<HeadPortOver>(s.head, s.headModel);
     program->camera = std::make_unique<CameraPortOver>(s.cameraOffset);
-    program->storage =
-        std::make_unique<RecordingStorageOver>(s, program->catalogue->catalogue());
+    program->storage = std::make_unique<RecordingStorageOver>(s, program->catalogue->catalogue());
 
     const VideoInputs inputs{s.settings, s.programFolder, s.head, s.headModel, *s.log};
     program->recorder = std::make_unique<RecordingWorker>(inputs, s.frameSlot, s.sensor);

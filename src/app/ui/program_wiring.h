@@ -46,7 +46,7 @@ struct ProgramServices {
 
 // The controller's head port over the run's head orientation and model.
 class HeadPortOver final : public HeadPort {
-public:
+  public:
     HeadPortOver(HeadOrientation& head, HeadModel& model) : head_(head), model_(model) {}
     void setDirection(int direction) override;
     void armHeadingReset() override;
@@ -56,33 +56,33 @@ public:
     void setHeadPreset(int n) override;
     void resetHeadingNow() override;
 
-private:
+  private:
     HeadOrientation& head_;
     HeadModel& model_;
 };
 
 // The controller's camera port over the run's camera offset and the probe.
 class CameraPortOver final : public CameraPort {
-public:
+  public:
     explicit CameraPortOver(CameraOffsetControl& offset) : offset_(offset) {}
     void applyStartupOffset() override;
     int probeCameras() override;
     int stepOffset(int delta) override;
 
-private:
+  private:
     CameraOffsetControl& offset_;
 };
 
 // The controller's view of the recordings on disk: the free space of the
 // saving folder and the adoption of recordings without a row.
 class RecordingStorageOver final : public RecordingStorage {
-public:
+  public:
     RecordingStorageOver(ProgramServices& services, Catalogue& catalogue)
         : services_(services), catalogue_(catalogue) {}
     Room roomForRecording() override;
     AdoptionReport adoptRecordingsWithoutRow() override;
 
-private:
+  private:
     std::string folder() const;
 
     ProgramServices& services_;

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 
 #include "app/core/app_texts.h"

@@ -14,13 +14,13 @@ class CTarvix2Dlg;
 // is saved.
 class CTarvix2App : public QObject {
     Q_OBJECT
-public:
+  public:
     CTarvix2App();
     ~CTarvix2App() override;
     // Returns the process exit code.
     int run();
 
-private:
+  private:
     void installSignalHandlers();
     void onSignal();
     void closeWindows();

@@ -7,7 +7,7 @@ namespace tarvix {
 // library cannot work and must not be called again), `setOffset`, `finish`.
 // On Linux it is a V4L2 control of the capture device; tests use a fake.
 class CameraControlLibrary {
-public:
+  public:
     virtual ~CameraControlLibrary() = default;
     virtual int init(int device) = 0;
     virtual int setOffset(int device, int offset, int secondValue) = 0;

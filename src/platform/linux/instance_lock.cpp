@@ -17,6 +17,8 @@ InstanceLock::InstanceLock(const QString& windowTitle) {
     lock_->setStaleLockTime(0);  // a lock is stale only when its process is gone
 }
 
-bool InstanceLock::acquire() { return lock_->tryLock(0); }
+bool InstanceLock::acquire() {
+    return lock_->tryLock(0);
+}
 
 }  // namespace tarvix

@@ -9,12 +9,12 @@ namespace tarvix {
 // user's runtime directory. The lock is released when the process ends, also
 // after a crash (QLockFile detects the stale lock of a dead process).
 class InstanceLock {
-public:
+  public:
     explicit InstanceLock(const QString& windowTitle);
     // False when another live copy holds the lock.
     bool acquire();
 
-private:
+  private:
     std::unique_ptr<QLockFile> lock_;
 };
 

@@ -11,7 +11,7 @@ namespace tarvix {
 // `setOffset` maps 1..115 linearly onto the control's range (the second
 // value has no meaning for V4L2 and is not used); `finish` closes the device.
 class V4l2CameraControl : public CameraControlLibrary {
-public:
+  public:
     // `deviceFolder` holds the video<n> nodes ("/dev"; tests use another).
     explicit V4l2CameraControl(std::string deviceFolder = "/dev");
     ~V4l2CameraControl() override;
@@ -20,7 +20,7 @@ public:
     int setOffset(int device, int offset, int secondValue) override;
     int finish(int device) override;
 
-private:
+  private:
     std::string deviceFolder_;
     int fd_ = -1;
     int minimum_ = 0;
