@@ -1,11 +1,11 @@
 #include "app/ui/program_wiring.h"
 
 #include <filesystem>
+
 #include "app/ui/tarvix2_dlg.h"
+#include "catalogue/recording_names.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
-
-#include "catalogue/recording_names.h"
 #include "video/camera_source.h"
 #include "video/recording_space.h"
 
