@@ -89,7 +89,9 @@ bool copyPackets(const std::string& source, const std::string& copy, std::string
     }
     Packet packet(av_packet_alloc());
     while (packet && av_read_frame(input.get(), packet.get()) >= 0) {
-        if (packet->stream_index == stream) {
+        // A packet the cut left damaged is not carried over: the copy holds
+        // exactly the frames the check counts.
+        if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_CORRUPT)) {
             packet->stream_index = 0;
             packet->pos = -1;
             // ASF gives packets no duration; without one the copy's length
