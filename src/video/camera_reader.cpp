@@ -19,8 +19,16 @@ bool plainSleep(int ms) {
 
 }  // namespace
 
-CameraReader::CameraReader(DiagnosticsLog& log, Pause pause)
-    : log_(log), pause_(pause ? std::move(pause) : Pause(plainSleep)) {}
+CameraReader::CameraReader(DiagnosticsLog& log, Pause pause, std::function<bool()> stopRequested)
+    : log_(log),
+      pause_(pause ? std::move(pause) : Pause(plainSleep)),
+      stopRequested_(std::move(stopRequested)) {}
+
+bool CameraReader::stopNow() {
+    // A wait cut short by a stop is no camera failure: nothing is logged.
+    if (stopRequested_ && stopRequested_()) stopped_ = true;
+    return stopped_;
+}
 
 CameraReader::~CameraReader() = default;
 
@@ -36,12 +44,12 @@ bool CameraReader::open(const std::string& cameraText, const std::string& addres
     const bool ipCamera = isIpCameraChoice(cameraText_);
     sourceText_ = ipCamera ? "IP camera " + urlForLog(address_) : "device " + cameraText_;
     if (ipCamera && isHttpUrl(address_)) {
-        http_ =
-            std::make_unique<HttpMjpegSource>(address_, kStreamOpenTimeoutMs, kStreamReadTimeoutMs);
+        http_ = std::make_unique<HttpMjpegSource>(address_, kStreamOpenTimeoutMs,
+                                                  kStreamReadTimeoutMs, stopRequested_);
     }
     if (openSource()) {
         noteOpened();
-    } else {
+    } else if (!stopNow()) {
         noteNotOpened();
     }
     return everOpened_;
@@ -110,6 +118,7 @@ bool CameraReader::read(cv::Mat& frame) {
     if (stopped_) return false;
     if (!sourceIsOpen()) {
         if (!openSource()) {
+            if (stopNow()) return false;
             noteNotOpened();
             pauseBeforeRetry();
             return false;
@@ -129,6 +138,7 @@ bool CameraReader::read(cv::Mat& frame) {
                 }
                 return false;
             case HttpMjpegSource::Read::Lost:
+                if (stopNow()) return false;
                 noteLost(http_->problem());
                 pauseBeforeRetry();
                 return false;

@@ -32,7 +32,10 @@ class CameraReader {
     using Pause = std::function<bool(int ms)>;
     static constexpr int kReopenPauseMs = 200;
 
-    explicit CameraReader(DiagnosticsLog& log = nullLog(), Pause pause = {});
+    // `stopRequested`, when given, also ends the wait for a stalled http
+    // camera at once (a device opened through OpenCV cannot be woken).
+    explicit CameraReader(DiagnosticsLog& log = nullLog(), Pause pause = {},
+                          std::function<bool()> stopRequested = {});
     ~CameraReader();
     CameraReader(const CameraReader&) = delete;
     CameraReader& operator=(const CameraReader&) = delete;
@@ -60,9 +63,12 @@ class CameraReader {
     void noteNotOpened();
     void noteLost(const std::string& why);
     bool pauseBeforeRetry();
+    // True (and the reader stopped) once the worker asked to stop.
+    bool stopNow();
 
     DiagnosticsLog& log_;
     Pause pause_;
+    std::function<bool()> stopRequested_;
     std::string cameraText_;
     std::string address_;
     std::string sourceText_;  // for the log, without any password

@@ -25,13 +25,22 @@ int msLeft(Clock::time_point deadline) {
     return left > 0 ? int(left) : 0;
 }
 
-// Waits for `events` on `fd` until the deadline; true when they came.
-bool waitFor(int fd, short events, Clock::time_point deadline) {
+// How often a wait looks whether its worker was asked to stop.
+constexpr int kStopCheckMs = 50;
+
+// Waits for `events` on `fd` until the deadline or a stop request; true when
+// they came. A stalled camera then never holds a stopping worker for the
+// whole time-out.
+bool waitFor(int fd, short events, Clock::time_point deadline,
+             const std::function<bool()>& stopRequested) {
     for (;;) {
+        if (stopRequested && stopRequested()) return false;
+        const int left = msLeft(deadline);
         pollfd p{fd, events, 0};
-        const int ready = ::poll(&p, 1, msLeft(deadline));
+        const int ready = ::poll(&p, 1, stopRequested ? std::min(left, kStopCheckMs) : left);
         if (ready > 0) return true;
-        if (ready == 0 || errno != EINTR) return false;
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready == 0 && msLeft(deadline) == 0) return false;
     }
 }
 
@@ -41,8 +50,12 @@ std::string sizeText(const JpegPictureSize& size) {
 
 }  // namespace
 
-HttpMjpegSource::HttpMjpegSource(std::string url, int openTimeoutMs, int readTimeoutMs)
-    : url_(std::move(url)), openTimeoutMs_(openTimeoutMs), readTimeoutMs_(readTimeoutMs) {}
+HttpMjpegSource::HttpMjpegSource(std::string url, int openTimeoutMs, int readTimeoutMs,
+                                 std::function<bool()> stopRequested)
+    : url_(std::move(url)),
+      openTimeoutMs_(openTimeoutMs),
+      readTimeoutMs_(readTimeoutMs),
+      stopRequested_(std::move(stopRequested)) {}
 
 void HttpMjpegSource::close() {
     if (fd_ >= 0) ::close(fd_);
@@ -97,7 +110,7 @@ bool HttpMjpegSource::connectWithin(int timeoutMs) {
             ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
         int error = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
-        if (error == EINPROGRESS && waitFor(fd, POLLOUT, deadline)) {
+        if (error == EINPROGRESS && waitFor(fd, POLLOUT, deadline, stopRequested_)) {
             socklen_t length = sizeof error;
             ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
         } else if (error == EINPROGRESS) {
@@ -125,7 +138,7 @@ bool HttpMjpegSource::sendRequest(int timeoutMs) {
     request += "\r\n";
     std::size_t sent = 0;
     while (sent < request.size()) {
-        if (!waitFor(fd_, POLLOUT, deadline)) {
+        if (!waitFor(fd_, POLLOUT, deadline, stopRequested_)) {
             problem_ = "request not sent within the open time-out";
             return false;
         }
@@ -143,7 +156,7 @@ bool HttpMjpegSource::sendRequest(int timeoutMs) {
 bool HttpMjpegSource::receive(int timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (!waitFor(fd_, POLLIN, deadline)) {
+        if (!waitFor(fd_, POLLIN, deadline, stopRequested_)) {
             problem_ = "nothing received within " + std::to_string(timeoutMs) + " ms";
             return false;
         }

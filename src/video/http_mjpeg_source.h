@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ class HttpMjpegSource {
         Lost,     // the stream failed, ended or stalled; it is closed
     };
 
-    HttpMjpegSource(std::string url, int openTimeoutMs, int readTimeoutMs);
+    // `stopRequested`, when given, is asked while waiting for the camera: a
+    // stop ends the wait at once (the open or read then fails).
+    HttpMjpegSource(std::string url, int openTimeoutMs, int readTimeoutMs,
+                    std::function<bool()> stopRequested = {});
     ~HttpMjpegSource() { close(); }
     HttpMjpegSource(const HttpMjpegSource&) = delete;
     HttpMjpegSource& operator=(const HttpMjpegSource&) = delete;
@@ -52,6 +56,7 @@ class HttpMjpegSource {
     std::string url_;
     int openTimeoutMs_;
     int readTimeoutMs_;
+    std::function<bool()> stopRequested_;
     int fd_ = -1;
     MjpegStreamParser parser_;
     std::vector<std::uint8_t> buffer_;

@@ -25,8 +25,11 @@ void PreviewWorker::stop(bool recordingFollows) {
 }
 
 void PreviewWorker::run() {
-    // Its pauses between attempts wake at once when the preview is stopped.
-    CameraReader camera(inputs_.log, [this](int ms) { return thread_.sleepFor(ms); });
+    // Its pauses between attempts, and its waits on a stalled http camera,
+    // end at once when the preview is stopped.
+    CameraReader camera(
+        inputs_.log, [this](int ms) { return thread_.sleepFor(ms); },
+        [this] { return thread_.stopRequested(); });
     camera.open(inputs_.settings);  // not examined: without a camera the reads are empty
     const int W = inputs_.settings.captureWidth();
     const int H = inputs_.settings.captureHeight();

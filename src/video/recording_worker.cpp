@@ -76,8 +76,11 @@ void RecordingWorker::run(int id) {
     setPath(path);
     inputs_.log.write("recording started: " + (path.empty() ? "(no file name)" : path));
 
-    // Its pauses between attempts wake at once when the recording is stopped.
-    CameraReader camera(inputs_.log, [this](int ms) { return thread_.sleepFor(ms); });
+    // Its pauses between attempts, and its waits on a stalled http camera,
+    // end at once when the recording is stopped.
+    CameraReader camera(
+        inputs_.log, [this](int ms) { return thread_.sleepFor(ms); },
+        [this] { return thread_.stopRequested(); });
     camera.open(settings);  // a camera not there yet is tried again while recording
 
     PictureContent white;

@@ -259,6 +259,26 @@ TEST(CameraReader, AStopDuringThePauseEndsReadingAtOnce) {
     EXPECT_EQ(server.connections(), attempts);  // ... nor tries again
 }
 
+// A camera that accepts the connection and then says nothing (a stalled IP
+// camera): a stop ends the wait for its answer instead of the 3 s open
+// time-out, and a stop is no camera failure -- nothing is logged, and the
+// stopped reader never connects again.
+TEST(CameraReader, AStopEndsTheWaitOnAStalledCameraWithoutLoggingAFailure) {
+    SilentServer silent;
+    LinesLog log;
+    int asked = 0;
+    // The worker's stop flag, set after the reader has looked a few times
+    // (each look is at most 50 ms into the wait).
+    CameraReader reader(log, {}, [&] { return ++asked > 3; });
+    EXPECT_FALSE(reader.open("9", silent.url()));
+    EXPECT_GT(asked, 3);
+    cv::Mat frame;
+    const int askedAfterOpen = asked;
+    EXPECT_FALSE(reader.read(frame));
+    EXPECT_EQ(asked, askedAfterOpen);  // stopped: the read does not even try
+    EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
+}
+
 TEST(CameraReader, ADeviceThatIsNotThereIsTriedAgainAndLoggedOnce) {
     LinesLog log;
     int pauses = 0;
