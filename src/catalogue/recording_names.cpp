@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "config/config_store.h"
+#include "config/program_folder.h"
 #include "util/text.h"
 
 namespace tarvix {
@@ -100,6 +102,10 @@ std::string recordingFolder(std::string_view saveFolder, std::string_view progra
     if (folder.empty()) return pathInFolder(programFolder, kRecordingFolderName);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+std::string recordingFolder(const ConfigStore& settings, const ProgramFolder& programFolder) {
+    return recordingFolder(settings.text(kKeySaveFolder), programFolder.get());
 }
 
 std::string makeRecordingPath(std::string_view folder, int id, const std::tm& t) {

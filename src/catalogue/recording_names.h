@@ -7,6 +7,9 @@
 
 namespace tarvix {
 
+class ConfigStore;
+class ProgramFolder;
+
 inline constexpr std::size_t kMaxPathBytes = 300;
 inline constexpr std::size_t kMaxNameBytes = 49;
 inline constexpr std::size_t kRecordingNameLength = 26;
@@ -46,6 +49,8 @@ inline constexpr const char* kRecordingFolderName = "gazou";
 // `saveFolder` (key 16) when not empty, otherwise programFolder + "/gazou".
 // No trailing '/' (except for the root folder itself).
 std::string recordingFolder(std::string_view saveFolder, std::string_view programFolder);
+// The same from the settings (key 16) and the program folder, now.
+std::string recordingFolder(const ConfigStore& settings, const ProgramFolder& programFolder);
 
 // folder + '/' + name, without doubling a '/' that ends the folder (the
 // root folder). Recording paths are compared as text, so every path of a

@@ -70,8 +70,7 @@ void RecordingWorker::run(int id) {
     const ConfigStore& settings = inputs_.settings;
     const int W = settings.captureWidth();
     const int H = settings.captureHeight();
-    const std::string folder =
-        recordingFolder(settings.text(kKeySaveFolder), inputs_.programFolder.get());
+    const std::string folder = recordingFolder(settings, inputs_.programFolder);
     const std::string path = makeRecordingPath(folder, id, localTimeNow());
     setPath(path);
     inputs_.log.write("recording started: " + (path.empty() ? "(no file name)" : path));

@@ -40,6 +40,29 @@ class CatalogueTest : public ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
+
+    // A file, the lines and rows it loads as (top row first), and the text
+    // a save right after the load writes.
+    struct LoadSaveCase {
+        const char* what;
+        std::string file;
+        int lines;
+        std::vector<CatalogueRow> rows;
+        std::string saved;
+    };
+    void expectLoadAndSave(const std::vector<LoadSaveCase>& cases) const {
+        for (const LoadSaveCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            write(c.file);
+            Catalogue cat(path_);
+            EXPECT_EQ(cat.loadCatalogue(), c.lines);
+            ASSERT_EQ(cat.allList().rowCount(), static_cast<int>(c.rows.size()));
+            for (int r = 0; r < cat.allList().rowCount(); ++r)
+                EXPECT_EQ(cat.allList().at(r), c.rows[r]);
+            ASSERT_TRUE(cat.saveCatalogue());
+            EXPECT_EQ(read(), c.saved);
+        }
+    }
     std::string recording(const std::string& name) const {
         return (dir_ / "gazou" / name).string();
     }
@@ -281,17 +304,10 @@ TEST_F(CatalogueTest, AFailedWriteIsReportedAndTheRowStaysListed) {
 // Lines the program never writes: what each becomes, and what a save then
 // writes back. Nothing a user had is lost.
 TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
-    struct Case {
-        const char* what;
-        std::string file;
-        int lines;
-        std::vector<CatalogueRow> rows;  // top row first
-        std::string saved;
-    };
     const std::string good = line("00000001", "2021-01-01 10:00", "0", "m", "/r/a.wmv");
     const CatalogueRow goodRow{"00000001", "2021-01-01 10:00", "0", "m", "/r/a.wmv"};
     const std::string longMemo(3000, 'L');
-    const std::vector<Case> cases = {
+    const std::vector<LoadSaveCase> cases = {
         {"fewer than four separators: a row, missing fields empty",
          "a<tvx>b\r\n",
          1,
@@ -330,17 +346,7 @@ TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
         {"empty lines count but hold nothing", "\r\n\n" + good + "\r\n", 4, {goodRow}, good},
         {"a separator cut in half is no separator", "1<tv\r\n", 1, {}, "1<tv\r\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        write(c.file);
-        Catalogue cat(path_);
-        EXPECT_EQ(cat.loadCatalogue(), c.lines);
-        ASSERT_EQ(cat.allList().rowCount(), static_cast<int>(c.rows.size()));
-        for (int r = 0; r < cat.allList().rowCount(); ++r)
-            EXPECT_EQ(cat.allList().at(r), c.rows[r]);
-        ASSERT_TRUE(cat.saveCatalogue());
-        EXPECT_EQ(read(), c.saved);
-    }
+    expectLoadAndSave(cases);
 }
 
 // Lists from Windows, Unix and the old systems (CR alone), and lists mixing
@@ -365,14 +371,7 @@ TEST_F(CatalogueTest, EveryLineEndReadsTheSameRows) {
     };
     const std::string crLf = fileOf({"\r\n"}, true);
     const std::vector<CatalogueRow> topFirst(fourRows.rbegin(), fourRows.rend());
-    struct Case {
-        const char* what;
-        std::string file;
-        int lines;
-        std::vector<CatalogueRow> rows;  // top row first
-        std::string saved;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<LoadSaveCase> cases = {
         {"CR LF", crLf, 4, topFirst, crLf},
         {"LF", fileOf({"\n"}, true), 4, topFirst, crLf},
         {"CR alone", fileOf({"\r"}, true), 4, topFirst, crLf},
@@ -396,17 +395,7 @@ TEST_F(CatalogueTest, EveryLineEndReadsTheSameRows) {
          {{"6", "7", "8", "9", "0"}, {"1", "2", "3", "4", "5"}},
          "notes\r\n1<tvx>2<tvx>3<tvx>4<tvx>5\r\n6<tvx>7<tvx>8<tvx>9<tvx>0\r\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        write(c.file);
-        Catalogue cat(path_);
-        EXPECT_EQ(cat.loadCatalogue(), c.lines);
-        ASSERT_EQ(cat.allList().rowCount(), static_cast<int>(c.rows.size()));
-        for (int r = 0; r < cat.allList().rowCount(); ++r)
-            EXPECT_EQ(cat.allList().at(r), c.rows[r]);
-        ASSERT_TRUE(cat.saveCatalogue());
-        EXPECT_EQ(read(), c.saved);
-    }
+    expectLoadAndSave(cases);
 }
 
 TEST(CatalogueColumns, HeadingsAndAlignment) {

@@ -20,6 +20,7 @@
 
 #include "child_process.h"
 #include "numbered_video.h"
+#include "test_folder.h"
 #include "video/recording_repair.h"
 #include "video/recording_space.h"
 #include "video/wmv_writer.h"
@@ -107,16 +108,9 @@ std::pair<long, long> progressOf(const std::string& line) {
 
 class RecordingWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tarvix_writer_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    // Before the folder is removed: a small disk mounted over it goes first.
     void TearDown() override {
         if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-        fs::remove_all(dir_);
     }
     // A tmpfs of `bytes` over the test folder, where the system allows it
     // (as root); false otherwise.
@@ -127,7 +121,8 @@ class RecordingWriterTest : public ::testing::Test {
     }
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    TestFolder folder_{"tarvix_writer_", false};
+    const fs::path& dir_ = folder_.path();
     bool mounted_ = false;
 };
 

@@ -246,7 +246,7 @@ void MainController::stopRecording() {
 std::string MainController::refusalToStart() {
     const RecordingStorage::Room room = ports_.storage->roomForRecording();
     if (room == RecordingStorage::Room::Enough) return {};
-    const std::string folder = recordingFolder(config_.text(kKeySaveFolder), programFolder_.get());
+    const std::string folder = recordingFolder(config_, programFolder_);
     const bool missing = room == RecordingStorage::Room::NoFolder;
     log_.write(std::string("recording refused: ") +
                (missing ? "no saving folder " : "too little free space in ") + folder);

@@ -46,7 +46,7 @@ int CameraPortOver::stepOffset(int delta) {
 }
 
 std::string RecordingStorageOver::folder() const {
-    return recordingFolder(services_.settings.text(kKeySaveFolder), services_.programFolder.get());
+    return recordingFolder(services_.settings, services_.programFolder);
 }
 
 RecordingStorage::Room RecordingStorageOver::roomForRecording() {
