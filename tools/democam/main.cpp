@@ -1,8 +1,14 @@
 // The demo camera: serves a synthetic infrared eye as an MJPEG stream over
 // HTTP on 127.0.0.1, so the program can be tried and tested without a camera.
 //
-//   democam [--port N] [--fps F] [--size WxH]
+//   democam [--port N] [--fps F] [--size WxH] [eye options]
 //   democam --write-config FILE --url URL
+//
+// Eye options set the synthetic nystagmus (see synthetic_eye.h):
+//   --slow-phase PX_PER_S  --beat-rate HZ  --beat right|left|up|down
+//   --blink-every S  --blink-length S  --wander 0|1
+//   --truth FILE   writes "frame,x,y,visible" for every picture rendered, the
+//                  exact pupil centre, so a tracker can be measured against it
 //
 // On SIGUSR1 it prints "served N" on stdout: N is the number of the picture
 // published at that moment or the next one (at most one picture period
@@ -42,11 +48,41 @@ struct Options {
     cv::Size size{640, 480};
     std::string configFile;
     std::string url;
+    democam::EyeMotion motion;
+    std::string truthFile;
 };
+
+bool parseBeat(const std::string& text, democam::BeatDirection& beat) {
+    using democam::BeatDirection;
+    if (text == "right")
+        beat = BeatDirection::Right;
+    else if (text == "left")
+        beat = BeatDirection::Left;
+    else if (text == "up")
+        beat = BeatDirection::Up;
+    else if (text == "down")
+        beat = BeatDirection::Down;
+    else
+        return false;
+    return true;
+}
+
+// A number in [low, high]; false for anything else, including trailing text.
+bool parseNumber(const char* text, double low, double high, double& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v >= low && v <= high)) return false;
+    out = v;
+    return true;
+}
 
 void usage() {
     std::fprintf(stderr,
                  "usage: democam [--port N] [--fps F] [--size WxH]\n"
+                 "               [--slow-phase PX_PER_S] [--beat-rate HZ] "
+                 "[--beat right|left|up|down]\n"
+                 "               [--blink-every S] [--blink-length S] [--wander 0|1] "
+                 "[--truth FILE]\n"
                  "       democam --write-config FILE --url URL\n");
 }
 
@@ -69,6 +105,22 @@ bool parseOptions(int argc, char** argv, Options& options) {
                 return false;
             }
             options.size = {w, h};
+        } else if (arg == "--slow-phase") {
+            if (!parseNumber(value, 0, 100000, options.motion.slowPhaseVelocity)) return false;
+        } else if (arg == "--beat-rate") {
+            if (!parseNumber(value, 0.05, 10, options.motion.beatsPerSecond)) return false;
+        } else if (arg == "--beat") {
+            if (!parseBeat(value, options.motion.beat)) return false;
+        } else if (arg == "--blink-every") {
+            if (!parseNumber(value, 0, 3600, options.motion.blinkEverySeconds)) return false;
+        } else if (arg == "--blink-length") {
+            if (!parseNumber(value, 0, 10, options.motion.blinkSeconds)) return false;
+        } else if (arg == "--wander") {
+            const std::string v = value;
+            if (v != "0" && v != "1") return false;
+            options.motion.verticalWander = v == "1";
+        } else if (arg == "--truth") {
+            options.truthFile = value;
         } else if (arg == "--write-config") {
             options.configFile = value;
         } else if (arg == "--url") {
@@ -101,8 +153,8 @@ int writeConfig(const Options& options) {
 // Renders and publishes the pictures at the chosen rate. Deadlines are
 // absolute, so the rate holds on average; after a long stall (a suspended
 // process) the clock starts afresh instead of bursting to catch up.
-void produce(democam::MjpegServer& server, const Options& options) {
-    const democam::SyntheticEye eye(options.size, options.fps);
+void produce(democam::MjpegServer& server, const Options& options, std::FILE* truth) {
+    const democam::SyntheticEye eye(options.size, options.fps, options.motion);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / options.fps));
     auto base = std::chrono::steady_clock::now();
@@ -112,6 +164,12 @@ void produce(democam::MjpegServer& server, const Options& options) {
         auto jpeg = std::make_shared<std::vector<unsigned char>>();
         cv::imencode(".jpg", eye.render(number), *jpeg, jpegParams);
         server.publish(jpeg);
+        if (truth) {
+            const democam::PupilTruth t = eye.truth(number);
+            std::fprintf(truth, "%llu,%.4f,%.4f,%d\n", static_cast<unsigned long long>(number),
+                         t.centre.x, t.centre.y, t.visible ? 1 : 0);
+            std::fflush(truth);
+        }
         if (servedNumberRequested.exchange(false)) {
             std::printf("served %llu\n", static_cast<unsigned long long>(number));
             std::fflush(stdout);
@@ -161,8 +219,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "democam: http://127.0.0.1:%d/?action=stream, %dx%d at %g fps\n",
                  server.port(), options.size.width, options.size.height, options.fps);
 
-    std::thread producer([&] { produce(server, options); });
+    std::FILE* truth = nullptr;
+    if (!options.truthFile.empty()) {
+        truth = std::fopen(options.truthFile.c_str(), "w");
+        if (!truth) {
+            std::fprintf(stderr, "democam: cannot write %s\n", options.truthFile.c_str());
+            return 1;
+        }
+        std::fprintf(truth, "frame,x,y,visible\n");
+    }
+    std::thread producer([&] { produce(server, options, truth); });
     server.serve(stopRequested);
     producer.join();
+    if (truth) std::fclose(truth);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "synthetic_eye.h"
 
+#include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
@@ -8,14 +9,40 @@
 namespace democam {
 namespace {
 
-// One beat: the slow phase drifts for most of the period, the quick phase
-// returns in the rest.
-constexpr double kBeatSeconds = 0.5;
-constexpr double kQuickPhaseSeconds = 0.06;
+constexpr double kLidMoveSeconds = 0.04;
+// Sub-pixel drawing: OpenCV takes coordinates in 1/16 pixel with shift 4.
+constexpr int kShift = 4;
+constexpr double kSubPixels = 1 << kShift;
+
+cv::Point subPixel(cv::Point2d p) {
+    return {int(std::lround(p.x * kSubPixels)), int(std::lround(p.y * kSubPixels))};
+}
+
+cv::Point2d beatUnit(BeatDirection d) {
+    switch (d) {
+        case BeatDirection::Right:
+            return {1, 0};
+        case BeatDirection::Left:
+            return {-1, 0};
+        case BeatDirection::Up:
+            return {0, -1};
+        case BeatDirection::Down:
+            return {0, 1};
+    }
+    return {1, 0};
+}
 
 }  // namespace
 
-SyntheticEye::SyntheticEye(cv::Size size, double fps) : size_(size), fps_(fps) {
+SyntheticEye::SyntheticEye(cv::Size size, double fps, EyeMotion motion)
+    : size_(size), fps_(fps), motion_(motion) {
+    motion_.beatsPerSecond = std::clamp(motion_.beatsPerSecond, 0.05, 10.0);
+    motion_.quickPhaseSeconds =
+        std::clamp(motion_.quickPhaseSeconds, 0.0, 0.25 / motion_.beatsPerSecond);
+    if (motion_.slowPhaseVelocity < 0) {
+        const double slowSeconds = 1 / motion_.beatsPerSecond - motion_.quickPhaseSeconds;
+        motion_.slowPhaseVelocity = size.width * 0.12 / slowSeconds;
+    }
     const int w = size.width;
     const int h = size.height;
     const cv::Point centre(w / 2, h / 2);
@@ -30,12 +57,13 @@ SyntheticEye::SyntheticEye(cv::Size size, double fps) : size_(size), fps_(fps) {
             row[x] = cv::Vec3b(v, v, v);
         }
     }
+    closedFace_ = face_.clone();
     // The eye opening: an almond between the two lids.
-    const cv::Size opening(w * 36 / 100, h * 22 / 100);
+    opening_ = cv::Size(w * 36 / 100, h * 22 / 100);
     cv::Mat insideEye(size, CV_8UC1, cv::Scalar(0));
-    cv::ellipse(insideEye, centre, opening, 0, 0, 360, cv::Scalar(255), -1, cv::LINE_AA);
+    cv::ellipse(insideEye, centre, opening_, 0, 0, 360, cv::Scalar(255), -1, cv::LINE_AA);
     face_.setTo(cv::Scalar(175, 175, 175), insideEye);
-    cv::ellipse(face_, centre, opening, 0, 180, 360, cv::Scalar(55, 55, 55), std::max(2, h / 60),
+    cv::ellipse(face_, centre, opening_, 0, 180, 360, cv::Scalar(55, 55, 55), std::max(2, h / 60),
                 cv::LINE_AA);  // the upper lid's lashes
     cv::bitwise_not(insideEye, outsideEye_);
 
@@ -44,12 +72,48 @@ SyntheticEye::SyntheticEye(cv::Size size, double fps) : size_(size), fps_(fps) {
     sensorNoise_ = cv::abs(sensorNoise_);
 }
 
-double SyntheticEye::gazeOffsetX(double seconds) const {
-    const double amplitude = size_.width * 0.06;
-    const double phase = std::fmod(seconds, kBeatSeconds);
-    const double slowSeconds = kBeatSeconds - kQuickPhaseSeconds;
-    if (phase < slowSeconds) return amplitude * (1 - 2 * phase / slowSeconds);
-    return amplitude * (-1 + 2 * (phase - slowSeconds) / kQuickPhaseSeconds);
+int SyntheticEye::pupilRadius() const {
+    return std::max(2, size_.width * 45 / 1000);
+}
+
+double SyntheticEye::beatOffset(double seconds) const {
+    const double period = 1 / motion_.beatsPerSecond;
+    const double quick = motion_.quickPhaseSeconds;
+    const double slowSeconds = period - quick;
+    const double sweep = motion_.slowPhaseVelocity * slowSeconds;
+    const double phase = std::fmod(seconds, period);
+    if (phase < slowSeconds) return sweep / 2 - motion_.slowPhaseVelocity * phase;
+    return -sweep / 2 + sweep * (phase - slowSeconds) / quick;
+}
+
+double SyntheticEye::lidClosure(double seconds) const {
+    const double every = motion_.blinkEverySeconds;
+    if (every <= 0 || motion_.blinkSeconds <= 0) return 0;
+    const double sinceStart = std::fmod(seconds + every / 2, every);
+    const double length = motion_.blinkSeconds;
+    if (sinceStart > length) return 0;
+    const double ramp = std::min(kLidMoveSeconds, length / 2);
+    return std::clamp(std::min(sinceStart, length - sinceStart) / ramp, 0.0, 1.0);
+}
+
+double SyntheticEye::upperLidY(double closure) const {
+    const double top = size_.height / 2.0 - opening_.height;
+    return top + closure * 2 * opening_.height;
+}
+
+PupilTruth SyntheticEye::truth(std::uint64_t number) const {
+    const double seconds = fps_ > 0 ? number / fps_ : 0;
+    const cv::Point2d unit = beatUnit(motion_.beat);
+    const double offset = beatOffset(seconds);
+    const double wander =
+        motion_.verticalWander ? size_.height * 0.01 * std::sin(seconds * 2.1) : 0.0;
+    PupilTruth t;
+    t.centre = {size_.width / 2.0 + unit.x * offset, size_.height / 2.0 + unit.y * offset + wander};
+    const double closure = lidClosure(seconds);
+    // Two pixels of margin: the lashes' line is drawn thick along the lid.
+    t.visible =
+        closure == 0 || upperLidY(closure) + size_.height / 60.0 + 2 < t.centre.y - pupilRadius();
+    return t;
 }
 
 cv::Mat SyntheticEye::render(std::uint64_t number) const {
@@ -57,18 +121,28 @@ cv::Mat SyntheticEye::render(std::uint64_t number) const {
     const int w = size_.width;
     const int h = size_.height;
     cv::Mat frame = face_.clone();
-    const cv::Point eye(w / 2 + int(std::lround(gazeOffsetX(seconds))),
-                        h / 2 + int(std::lround(h * 0.01 * std::sin(seconds * 2.1))));
+    const PupilTruth t = truth(number);
+    const cv::Point eye = subPixel(t.centre);
     const int iris = std::max(3, w * 11 / 100);
-    const int pupil = std::max(2, w * 45 / 1000);
-    cv::circle(frame, eye, iris, cv::Scalar(80, 80, 80), -1, cv::LINE_AA);
-    cv::circle(frame, eye, iris * 7 / 10, cv::Scalar(65, 65, 65), std::max(1, w / 320),
-               cv::LINE_AA);  // a ring of iris texture
-    cv::circle(frame, eye, pupil, cv::Scalar(14, 14, 14), -1, cv::LINE_AA);
+    const int pupil = pupilRadius();
+    cv::circle(frame, eye, int(iris * kSubPixels), cv::Scalar(80, 80, 80), -1, cv::LINE_AA, kShift);
+    cv::circle(frame, eye, int(iris * 7 / 10 * kSubPixels), cv::Scalar(65, 65, 65),
+               std::max(1, w / 320), cv::LINE_AA, kShift);  // a ring of iris texture
+    cv::circle(frame, eye, int(pupil * kSubPixels), cv::Scalar(14, 14, 14), -1, cv::LINE_AA,
+               kShift);
     // The reflection follows the cornea only a little: the lamp stays put.
-    const cv::Point glint(w / 2 + (eye.x - w / 2) / 3 + pupil / 2, h / 2 - pupil / 2);
+    const cv::Point glint(int(w / 2 + (t.centre.x - w / 2) / 3 + pupil / 2),
+                          int(h / 2 + (t.centre.y - h / 2) / 3 - pupil / 2));
     cv::circle(frame, glint, std::max(1, w / 110), cv::Scalar(250, 250, 250), -1, cv::LINE_AA);
     face_.copyTo(frame, outsideEye_);
+    const double closure = lidClosure(seconds);
+    if (closure > 0) {
+        // The upper lid comes down over the opening; its lashes ride on its edge.
+        const int lid = std::clamp(int(std::lround(upperLidY(closure))), 0, h);
+        closedFace_.rowRange(0, lid).copyTo(frame.rowRange(0, lid));
+        cv::line(frame, {w / 2 - opening_.width, lid}, {w / 2 + opening_.width, lid},
+                 cv::Scalar(55, 55, 55), std::max(2, h / 60), cv::LINE_AA);
+    }
     frame += sensorNoise_;
     tarvix::drawFrameCode(frame, static_cast<std::uint32_t>(number % tarvix::kFrameCodeModulo));
     return frame;

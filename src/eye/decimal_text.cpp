@@ -1,0 +1,21 @@
+#include "eye/decimal_text.h"
+
+#include <charconv>
+
+namespace tarvix {
+
+std::string fixedText(double value, int decimals) {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return "nan";
+    return std::string(buffer, end);
+}
+
+bool parseDecimal(std::string_view text, double& out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace tarvix

@@ -1,0 +1,42 @@
+#include "eye/trace_csv.h"
+
+#include <cmath>
+
+#include "eye/decimal_text.h"
+
+namespace tarvix {
+
+std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
+    const std::size_t n = trace.samples.size();
+    std::vector<bool> quick(n, false);
+    for (const auto& q : analysis.quickPhases) {
+        for (int i = std::max(0, q.firstFrame); i <= q.lastFrame && i < int(n); ++i)
+            quick[i] = true;
+    }
+    std::string out =
+        "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase\r\n";
+    out.reserve(out.size() + n * 64);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PupilSample& s = trace.samples[i];
+        out += std::to_string(i) + "," + fixedText(trace.fps > 0 ? i / trace.fps : 0, 4) + ",";
+        if (s.found) {
+            out += "1," + fixedText(s.centre.x, 3) + "," + fixedText(s.centre.y, 3) + "," +
+                   fixedText(s.radius, 2) + "," + fixedText(s.confidence, 3) + ",";
+        } else {
+            out += "0,,,,,";
+        }
+        const bool hasVelocity = i < analysis.velocity.size() &&
+                                 std::isfinite(analysis.velocity[i].x) &&
+                                 std::isfinite(analysis.velocity[i].y);
+        if (hasVelocity) {
+            out +=
+                fixedText(analysis.velocity[i].x, 2) + "," + fixedText(analysis.velocity[i].y, 2);
+        } else {
+            out += ",";
+        }
+        out += quick[i] ? ",1\r\n" : ",0\r\n";
+    }
+    return out;
+}
+
+}  // namespace tarvix
