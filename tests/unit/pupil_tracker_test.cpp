@@ -51,3 +51,51 @@ TEST(PupilTracker, FindsTheSyntheticPupilWithinAPixelInARecording) {
     EXPECT_LE(e.rms, 1.0);
     std::printf("rms %.3f worst %.3f tracked %d of %d\n", e.rms, e.worst, e.tracked, e.visible);
 }
+
+// Pictures without a measurable pupil are lost, never given a position.
+TEST(PupilTracker, LosesPicturesWithoutAMeasurablePupil) {
+    democam::EyeMotion blinking;
+    blinking.blinkEverySeconds = 2;
+    const democam::SyntheticEye eye({640, 480}, 30, blinking);
+    ASSERT_TRUE(eye.truth(34).covered);  // the first blink starts at 1 s
+
+    cv::Mat grey(480, 640, CV_8UC3, cv::Scalar(120, 120, 120));
+    cv::Mat square = grey.clone();
+    cv::rectangle(square, {300, 200}, {350, 250}, cv::Scalar(10, 10, 10), -1);
+    cv::Mat atTheEdge = grey.clone();
+    cv::circle(atTheEdge, {5, 240}, 29, cv::Scalar(14, 14, 14), -1, cv::LINE_AA);
+    cv::Mat faint = grey.clone();
+    cv::circle(faint, {320, 240}, 29, cv::Scalar(112, 112, 112), -1, cv::LINE_AA);
+    const struct {
+        const char* what;
+        cv::Mat picture;
+    } cases[] = {
+        {"empty", cv::Mat()},
+        {"floating point", cv::Mat(480, 640, CV_32FC1, cv::Scalar(0.5))},
+        {"even grey", grey},
+        {"dark square", square},
+        {"pupil cut by the edge", atTheEdge},
+        {"too little contrast", faint},
+        {"closed lids", eye.render(34)},
+    };
+    PupilTracker tracker;
+    for (const auto& c : cases) {
+        EXPECT_FALSE(tracker.track(c.picture).found) << c.what;
+    }
+}
+
+TEST(PupilTracker, GreyPicturesAndOtherSizesAreTrackedToo) {
+    for (const cv::Size size : {cv::Size(320, 240), cv::Size(1280, 720)}) {
+        const democam::SyntheticEye eye(size, 30);
+        cv::Mat grey;
+        PupilTracker tracker;
+        for (std::uint64_t frame : {0u, 7u, 13u}) {
+            cv::cvtColor(eye.render(frame), grey, cv::COLOR_BGR2GRAY);
+            const PupilSample s = tracker.track(grey);
+            ASSERT_TRUE(s.found) << size << " frame " << frame;
+            EXPECT_LE(cv::norm(s.centre - eye.truth(frame).centre), 0.5) << size;
+            EXPECT_NEAR(s.radius, eye.pupilRadius(), 1.0) << size;
+            EXPECT_GT(s.confidence, 0.5);
+        }
+    }
+}

@@ -113,6 +113,7 @@ PupilTruth SyntheticEye::truth(std::uint64_t number) const {
     // Two pixels of margin: the lashes' line is drawn thick along the lid.
     t.visible =
         closure == 0 || upperLidY(closure) + size_.height / 60.0 + 2 < t.centre.y - pupilRadius();
+    t.covered = closure > 0 && upperLidY(closure) > t.centre.y;
     return t;
 }
 

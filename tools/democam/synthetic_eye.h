@@ -24,11 +24,13 @@ struct EyeMotion {
     bool verticalWander = true;  // a slow sine of 1 % of the height on top
 };
 
-// Where the pupil is in one frame: its exact centre, and whether the lids
-// leave the whole pupil visible (false while a blink covers any of it).
+// Where the pupil is in one frame: its exact centre, whether the lids leave
+// the whole pupil visible (false while a blink covers any of it) and whether
+// the upper lid is down past the pupil's centre (no tracker can see it).
 struct PupilTruth {
     cv::Point2d centre;
     bool visible = true;
+    bool covered = false;
 };
 
 // An infrared picture of an eye, as an examination camera shows it: grey skin
