@@ -392,3 +392,41 @@ TEST_F(ReviewTest, TheCatalogueListenersShowTheCountAndTellAFailedWriteOnce) {
 }
 
 }  // namespace
+
+TEST_F(ReviewTest, SeekingToAFrameHoldsThePlaybackThereWithinTheRecording) {
+    const struct {
+        int frame;
+        int held;
+    } cases[] = {{250, 250}, {-4, 0}, {5000, 999}};
+    for (const auto& k : cases) {
+        playingAt(10, 1000);
+        c.seekToFrame(k.frame);
+        EXPECT_EQ(playbackControl.command().seekTarget, k.held) << k.frame;
+        EXPECT_TRUE(playbackControl.command().paused);
+        EXPECT_EQ(playback.w.starts, 0);
+    }
+    // Without a running worker one starts, held on the frame.
+    playback.w.end();
+    c.seekToFrame(42);
+    EXPECT_TRUE(playback.w.running);
+    EXPECT_EQ(playbackControl.command().seekTarget, 42);
+    EXPECT_TRUE(playbackControl.command().paused);
+    // Outside Review nothing moves.
+    c.setMode(MainMode::AllList);
+    c.seekToFrame(7);
+    EXPECT_EQ(playbackControl.command().seekTarget, 42);
+}
+
+TEST_F(ReviewTest, TheReviewPositionGivesTheRangeInFrames) {
+    playingAt(300, 1000);
+    playbackControl.setRange(200, 600);  // of the 800-pixel bar
+    const auto p = c.reviewPosition();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->path, recording);
+    EXPECT_EQ(p->frame, 300);
+    EXPECT_EQ(p->frameCount, 1000);
+    EXPECT_EQ(p->rangeFirst, 250);
+    EXPECT_EQ(p->rangeLast, 749);
+    c.setMode(MainMode::AllList);
+    EXPECT_FALSE(c.reviewPosition());
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/core/bar_picture.h"
@@ -123,6 +124,22 @@ class MainController {
     // stepFrames holds the playback `step` frames from where it is.
     void togglePlay();
     void stepFrames(int step);
+
+    // For a window that follows Review (the eye-movement window): the
+    // recording shown, the frame on screen and the review range in frames;
+    // nothing outside Review or without a recording.
+    struct ReviewPosition {
+        std::string path;
+        int frame = 0;
+        int frameCount = 0;
+        int rangeFirst = 0;
+        int rangeLast = 0;
+    };
+    std::optional<ReviewPosition> reviewPosition() const;
+    // Holds the playback on `frame` (kept within the recording), as a press
+    // on the bar does; starts the worker held there when none runs. Nothing
+    // outside Review.
+    void seekToFrame(int frame);
 
     // The three lists: a row became selected (also when the program selected
     // it), a double-click (`row` -1 when no row was hit), the ID list button.

@@ -1,5 +1,6 @@
 // Review: playback of the shown recording, the position bar, and what the
 // three lists and the ID list button do.
+#include <algorithm>
 #include <filesystem>
 
 #include "app/core/app_texts.h"
@@ -76,6 +77,28 @@ void MainController::pressOnBar(int v) {
     state_.dragOffset = press.dragOffset;
     // Held before the worker starts, so it never runs ahead of the press.
     playback_.hold(press.seekTarget);
+    if (!ports_.playback->active() && fileExists(state_.playPath)) {
+        ports_.playback->start(state_.playPath);
+        view_.startMainTimer();
+    }
+    drawBar(BarForm::Normal);
+}
+
+std::optional<MainController::ReviewPosition> MainController::reviewPosition() const {
+    if (state_.mode != MainMode::Review || state_.playPath.empty()) return std::nullopt;
+    const PlaybackCommand command = playback_.command();
+    ReviewPosition p;
+    p.path = state_.playPath;
+    p.frame = playback_.framePos();
+    p.frameCount = playback_.frameCount();
+    p.rangeFirst = frameOfBar(command.rangeStart, p.frameCount, layout_.bar.width);
+    p.rangeLast = rangeEndFrame(command.rangeEnd, p.frameCount, layout_.bar.width);
+    return p;
+}
+
+void MainController::seekToFrame(int frame) {
+    if (state_.mode != MainMode::Review) return;
+    playback_.hold(std::clamp(frame, 0, std::max(0, playback_.frameCount() - 1)));
     if (!ports_.playback->active() && fileExists(state_.playPath)) {
         ports_.playback->start(state_.playPath);
         view_.startMainTimer();
