@@ -17,6 +17,9 @@ namespace {
 // The system menu's About entry has no place in a Linux window manager's
 // menu; it is offered under the Menu button instead.
 constexpr const char* kAboutMenuText = "Version Tarvix(&A)...";
+constexpr const char* kEyeMovementMenuText = "眼振解析 / Eye movement...";
+constexpr const char* kEyeMovementNeedsReview =
+    "Show a recording first: the eye-movement analysis works on the recording in Review.";
 
 // "メイリオ", or the nearest Japanese face installed here.
 QFont dialogFont() {
@@ -144,7 +147,23 @@ std::optional<CatalogueListKind> CTarvix2Dlg::listOfViewport(QObject* watched) c
 void CTarvix2Dlg::openMenu() {
     QMenu menu(this);
     menu.addAction(kAboutMenuText, this, [this] { controller_->about(); });
+    menu.addAction(kEyeMovementMenuText, this, [this] { openEyeMovementWindow(); });
     menu.exec(QCursor::pos());
+}
+
+void CTarvix2Dlg::openEyeMovementWindow() {
+    if (!controller_->reviewPosition()) {
+        showMessage(kEyeMovementNeedsReview);
+        return;
+    }
+    if (!eyeWindow_) {
+        EyeWindowPorts ports;
+        ports.reviewPosition = [this] { return controller_->reviewPosition(); };
+        ports.seek = [this](int frame) { controller_->seekToFrame(frame); };
+        eyeWindow_ = std::make_unique<EyeMovementWindow>(
+            this, std::move(ports), defaultEyeCacheFolder(), *program_->services->log);
+    }
+    eyeWindow_->showForReview();
 }
 
 bool CTarvix2Dlg::onCreate() {
@@ -157,6 +176,7 @@ void CTarvix2Dlg::onInitDialog() {
 
 void CTarvix2Dlg::onDestroy() {
     mainTimer_.stop();
+    if (eyeWindow_) eyeWindow_->stopAnalysis(kShutdownWaitMs);
     controller_->onDestroy();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
+#include "app/ui/eye_movement_window.h"
 #include "app/ui/main_controls.h"
 #include "app/ui/program_wiring.h"
 #include "video/frame_slot.h"
@@ -45,6 +46,12 @@ class CTarvix2Dlg : public QDialog, public MainView {
     // The run's settings (tests set keys here before the window initialises).
     ConfigStore& settings() { return program_->services->settings; }
     const ProgramServices& services() const { return *program_->services; }
+
+    // The eye-movement window for the recording in Review (made when first
+    // asked for; the Review menu's "Eye movement" item). In other modes the
+    // examiner is told to show a recording first.
+    void openEyeMovementWindow();
+    EyeMovementWindow* eyeMovementWindow() { return eyeWindow_.get(); }
 
     // MainView
     void setTitleAndIcon(const std::string& title) override;
@@ -111,6 +118,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     bool endingBySignal_ = false;
     QLabel* warning_ = nullptr;  // the recording warning over the picture, made when first needed
     bool repaintPending_ = false;
+    // Last: goes (and stops its analysis) before the program it follows.
+    std::unique_ptr<EyeMovementWindow> eyeWindow_;
 };
 
 }  // namespace tarvix

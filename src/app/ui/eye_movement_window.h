@@ -1,0 +1,84 @@
+#pragma once
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/core/main_controller.h"
+#include "app/ui/eye_trace_view.h"
+#include "eye/eye_analysis_worker.h"
+#include "eye/trace_cache.h"
+
+namespace tarvix {
+
+// What the eye-movement window needs of Review.
+struct EyeWindowPorts {
+    // The recording shown, its frame on screen and the review range.
+    std::function<std::optional<MainController::ReviewPosition>()> reviewPosition;
+    // Holds the playback on a frame.
+    std::function<void(int frame)> seek;
+};
+
+// The eye-movement window beside the main window (not modal): the trace of
+// the recording in Review with its nystagmus figures, for the whole
+// recording and for the review range, and export of the trace (CSV) and the
+// picture (PNG). It follows Review: another recording shown is analysed in
+// turn, the cursor follows the playback and a click on the trace seeks it.
+class EyeMovementWindow : public QWidget {
+    Q_OBJECT
+  public:
+    EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std::string cacheFolder,
+                      DiagnosticsLog& log);
+    ~EyeMovementWindow() override;
+
+    // Shows the window for the recording in Review (analysing it when it is
+    // not the one shown already).
+    void showForReview();
+    // Stops the analysis and waits for it (bounded): at shutdown.
+    void stopAnalysis(int timeoutMs);
+
+    // Writes the trace as CSV / the window's plot and figures as PNG; false
+    // (nothing replaced) when there is no trace or the write fails.
+    bool exportCsv(const QString& path);
+    bool savePng(const QString& path);
+
+    // For tests and the end-to-end script.
+    bool hasTrace() const { return trace_ != nullptr; }
+    const NystagmusAnalysis& analysis() const { return analysis_; }
+    EyeTraceView& traceView() { return *view_; }
+    QString wholeSummaryText() const;
+    QString rangeSummaryText() const;
+
+  private:
+    void poll();
+    void follow(const std::string& path);
+    void showResult(EyeAnalysisWorker::Result result);
+    void refreshRange(int first, int last);
+    void askAndExportCsv();
+    void askAndSavePng();
+
+    EyeWindowPorts ports_;
+    DiagnosticsLog& log_;
+    TraceCache cache_;
+    EyeAnalysisWorker worker_;
+    std::string path_;  // the recording shown or being analysed
+    std::shared_ptr<const EyeTrace> trace_;
+    NystagmusAnalysis analysis_;
+    int rangeFirst_ = -1;
+    int rangeLast_ = -1;
+
+    QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    EyeTraceView* view_ = nullptr;
+    QLabel* whole_ = nullptr;
+    QLabel* range_ = nullptr;
+    QPushButton* csvButton_ = nullptr;
+    QPushButton* pngButton_ = nullptr;
+    QTimer timer_;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,237 @@
+#include "app/ui/eye_trace_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace tarvix {
+namespace {
+
+constexpr int kLeftMargin = 64;
+constexpr int kRightMargin = 12;
+constexpr int kTopMargin = 18;
+constexpr int kTimeAxisHeight = 22;
+constexpr int kPlotGap = 26;
+// A slow phase's velocity is printed when its stretch is at least this wide.
+constexpr double kLabelPixels = 34;
+
+const QColor kLostShade(225, 225, 225);
+const QColor kRangeShade(215, 232, 255);
+const QColor kTraceColour(20, 60, 160);
+const QColor kQuickColour(215, 30, 30);
+const QColor kCursorColour(150, 0, 0);
+
+// Position of a sample on one axis: x, or y (drawn with up at the top).
+double value(const PupilSample& s, bool horizontal) {
+    return horizontal ? s.centre.x : s.centre.y;
+}
+
+}  // namespace
+
+EyeTraceView::EyeTraceView(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(480, 300);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setCursor(Qt::CrossCursor);
+}
+
+void EyeTraceView::setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnalysis analysis) {
+    trace_ = std::move(trace);
+    analysis_ = std::move(analysis);
+    quick_.assign(std::size_t(frames()), false);
+    for (const auto& q : analysis_.quickPhases) {
+        for (int i = std::max(0, q.firstFrame); i <= q.lastFrame && i < frames(); ++i) {
+            quick_[std::size_t(i)] = true;
+        }
+    }
+    update();
+}
+
+void EyeTraceView::clear() {
+    trace_.reset();
+    analysis_ = {};
+    quick_.clear();
+    update();
+}
+
+void EyeTraceView::setCursorFrame(int frame) {
+    if (frame == cursor_) return;
+    cursor_ = frame;
+    update();
+}
+
+void EyeTraceView::setRange(int firstFrame, int lastFrame) {
+    if (firstFrame == rangeFirst_ && lastFrame == rangeLast_) return;
+    rangeFirst_ = firstFrame;
+    rangeLast_ = lastFrame;
+    update();
+}
+
+int EyeTraceView::frames() const {
+    return trace_ ? int(trace_->samples.size()) : 0;
+}
+
+double EyeTraceView::xOfFrame(int frame) const {
+    const int n = std::max(1, frames());
+    const double plotWidth = std::max(1, width() - kLeftMargin - kRightMargin);
+    return kLeftMargin + (frame + 0.5) * plotWidth / n;
+}
+
+int EyeTraceView::frameAtX(int x) const {
+    if (frames() == 0) return -1;
+    const double plotWidth = std::max(1, width() - kLeftMargin - kRightMargin);
+    const int frame = int(std::floor((x - kLeftMargin) * frames() / plotWidth));
+    return std::clamp(frame, 0, frames() - 1);
+}
+
+void EyeTraceView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || frames() == 0) return;
+    emit frameClicked(frameAtX(int(event->position().x())));
+}
+
+void EyeTraceView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (frames() == 0) {
+        p.setPen(Qt::darkGray);
+        p.drawText(rect(), Qt::AlignCenter, tr("No trace yet"));
+        return;
+    }
+    const int plotHeight = (height() - kTopMargin * 2 - kPlotGap - kTimeAxisHeight) / 2;
+    const int plotWidth = width() - kLeftMargin - kRightMargin;
+    const QRect top(kLeftMargin, kTopMargin, plotWidth, plotHeight);
+    const QRect bottom(kLeftMargin, top.bottom() + kPlotGap + kTopMargin, plotWidth, plotHeight);
+    paintPlot(p, top, true);
+    paintPlot(p, bottom, false);
+
+    // Time axis under both plots: seconds, a tick every 1, 2, 5, 10, ... s.
+    const double seconds = frames() / trace_->fps;
+    double step = 1;
+    for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0}) {
+        step = s;
+        if (plotWidth * s / seconds >= 60) break;
+    }
+    p.setPen(Qt::black);
+    const int axisY = bottom.bottom() + 4;
+    for (double t = 0; t <= seconds; t += step) {
+        const double x = xOfFrame(int(std::lround(t * trace_->fps)));
+        p.drawLine(QPointF(x, axisY), QPointF(x, axisY + 4));
+        p.drawText(QRectF(x - 30, axisY + 4, 60, 16), Qt::AlignHCenter, QString::number(t) + " s");
+    }
+}
+
+void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) const {
+    const auto& samples = trace_->samples;
+    const int n = frames();
+    double low = 1e300, high = -1e300;
+    for (const auto& s : samples) {
+        if (!s.found) continue;
+        low = std::min(low, value(s, horizontal));
+        high = std::max(high, value(s, horizontal));
+    }
+    if (low > high) low = high = 0;
+    const double pad = std::max(2.0, (high - low) * 0.08);
+    low -= pad;
+    high += pad;
+    // Horizontal: right is up. Vertical: up is up (picture y shrinks upwards).
+    auto yOf = [&](double v) {
+        const double share = (v - low) / (high - low);
+        return horizontal ? area.bottom() - share * area.height()
+                          : area.top() + share * area.height();
+    };
+
+    // Backgrounds: the review range, then the lost stretches over it.
+    p.fillRect(area, Qt::white);
+    if (rangeLast_ >= rangeFirst_) {
+        const double x0 = xOfFrame(rangeFirst_) - 0.5 * area.width() / n;
+        const double x1 = xOfFrame(rangeLast_) + 0.5 * area.width() / n;
+        p.fillRect(QRectF(x0, area.top(), x1 - x0, area.height()), kRangeShade);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (samples[std::size_t(i)].found) continue;
+        int j = i;
+        while (j + 1 < n && !samples[std::size_t(j + 1)].found) ++j;
+        const double x0 = xOfFrame(i) - 0.5 * area.width() / n;
+        const double x1 = xOfFrame(j) + 0.5 * area.width() / n;
+        p.fillRect(QRectF(x0, area.top(), std::max(1.0, x1 - x0), area.height()), kLostShade);
+        i = j;
+    }
+    p.setPen(Qt::gray);
+    p.drawRect(area);
+
+    // The trace: slow stretches in blue, quick phases in red, gaps open.
+    for (bool quickPart : {false, true}) {
+        QPainterPath path;
+        bool drawing = false;
+        for (int i = 0; i < n; ++i) {
+            const auto& s = samples[std::size_t(i)];
+            const bool inPart =
+                quickPart ? (quick_[std::size_t(i)] || (i + 1 < n && quick_[std::size_t(i + 1)]))
+                          : true;
+            if (!s.found || !inPart) {
+                drawing = false;
+                continue;
+            }
+            const QPointF pt(xOfFrame(i), yOf(value(s, horizontal)));
+            if (drawing) {
+                path.lineTo(pt);
+            } else {
+                path.moveTo(pt);
+                drawing = true;
+            }
+        }
+        p.setPen(QPen(quickPart ? kQuickColour : kTraceColour, quickPart ? 2 : 1.2));
+        p.drawPath(path);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(kQuickColour);
+    for (const auto& q : analysis_.quickPhases) {
+        const double x = xOfFrame(q.firstFrame);
+        const QPointF mark[] = {{x - 3, qreal(area.top() + 1)},
+                                {x + 3, qreal(area.top() + 1)},
+                                {x, qreal(area.top() + 6)}};
+        p.drawPolygon(mark, 3);
+    }
+    p.setBrush(Qt::NoBrush);
+
+    // Slow-phase velocities where there is room, in the clinical sense
+    // (+ right, + up).
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    p.setFont(small);
+    p.setPen(Qt::black);
+    for (const auto& s : analysis_.slowPhases) {
+        const double x0 = xOfFrame(s.firstFrame);
+        const double x1 = xOfFrame(s.lastFrame);
+        if (x1 - x0 < kLabelPixels) continue;
+        const double v = horizontal ? s.velocity.x : -s.velocity.y;
+        p.drawText(QRectF(x0, area.top() + 6, x1 - x0, 14), Qt::AlignHCenter,
+                   QString::number(v, 'f', 1));
+    }
+    p.setFont(font());
+
+    // Axis: the picture pixels at the top and bottom of the plot.
+    p.setPen(Qt::black);
+    const QString title = horizontal ? tr("Horizontal: picture x in px, rightwards drawn up")
+                                     : tr("Vertical: picture y in px, upwards drawn up");
+    p.drawText(QRect(area.left(), area.top() - kTopMargin, area.width(), kTopMargin),
+               Qt::AlignLeft | Qt::AlignVCenter, title);
+    const double topValue = horizontal ? high : low;
+    const double bottomValue = horizontal ? low : high;
+    p.drawText(QRect(0, area.top(), kLeftMargin - 4, 16), Qt::AlignRight,
+               QString::number(topValue, 'f', 0));
+    p.drawText(QRect(0, area.bottom() - 16, kLeftMargin - 4, 16), Qt::AlignRight,
+               QString::number(bottomValue, 'f', 0));
+
+    if (cursor_ >= 0 && cursor_ < n) {
+        p.setPen(QPen(kCursorColour, 1.5));
+        const double x = xOfFrame(cursor_);
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    }
+}
+
+}  // namespace tarvix

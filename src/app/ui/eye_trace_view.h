@@ -1,0 +1,48 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+
+#include "eye/nystagmus.h"
+
+namespace tarvix {
+
+// The eye's horizontal and vertical position over the whole recording, one
+// plot above the other: lost frames left as gaps on grey, quick phases in red
+// with a mark, each slow phase's velocity printed where there is room, the
+// review range on light blue and a cursor on the frame Review shows. A click
+// asks for the frame under it.
+class EyeTraceView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit EyeTraceView(QWidget* parent = nullptr);
+
+    void setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnalysis analysis);
+    void clear();
+    void setCursorFrame(int frame);
+    void setRange(int firstFrame, int lastFrame);
+
+    // Plot geometry, for the click and for tests: the x of a frame's middle
+    // and the frame under an x (kept within the trace; -1 without one).
+    double xOfFrame(int frame) const;
+    int frameAtX(int x) const;
+
+  signals:
+    void frameClicked(int frame);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void paintPlot(class QPainter& p, const QRect& area, bool horizontal) const;
+    int frames() const;
+
+    std::shared_ptr<const EyeTrace> trace_;
+    NystagmusAnalysis analysis_;
+    std::vector<bool> quick_;
+    int cursor_ = -1;
+    int rangeFirst_ = 0;
+    int rangeLast_ = -1;
+};
+
+}  // namespace tarvix

@@ -1,0 +1,96 @@
+// The eye-movement window over real recordings of the demo eye: it analyses
+// the recording Review shows, prints its figures, follows the playback with
+// its cursor, seeks on a click, follows another recording, and exports.
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "../helpers/eye_recording.h"
+#include "app/ui/eye_movement_window.h"
+
+using namespace tarvix;
+
+class EyeMovementWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        rightBeating_ = dir_.filePath("right.wmv").toStdString();
+        leftBeating_ = dir_.filePath("left.wmv").toStdString();
+        democam::EyeMotion right;
+        right.slowPhaseVelocity = 40;
+        QVERIFY(testing::recordSyntheticEye(rightBeating_, right, 4).written);
+        democam::EyeMotion left = right;
+        left.beat = democam::BeatDirection::Left;
+        QVERIFY(testing::recordSyntheticEye(leftBeating_, left, 4).written);
+    }
+
+    void analysesFollowsSeeksAndExports() {
+        std::optional<MainController::ReviewPosition> review =
+            MainController::ReviewPosition{rightBeating_, 30, 120, 60, 89};
+        std::vector<int> seeks;
+        EyeWindowPorts ports;
+        ports.reviewPosition = [&] { return review; };
+        ports.seek = [&](int frame) { seeks.push_back(frame); };
+        EyeMovementWindow window(nullptr, ports, dir_.filePath("cache").toStdString(), nullLog());
+        window.showForReview();
+        QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 20000);
+        QVERIFY(window.wholeSummaryText().contains("beating right"));
+        QVERIFY(window.wholeSummaryText().contains("-40."));
+        QTRY_VERIFY(window.rangeSummaryText().contains("frames 60-89"));
+        QVERIFY(window.rangeSummaryText().contains("1.0 s"));
+
+        EyeTraceView& view = window.traceView();
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          QPoint(int(view.xOfFrame(100)), view.height() / 2));
+        QCOMPARE(seeks, std::vector<int>{100});
+        QCOMPARE(view.frameAtX(-50), 0);
+        QCOMPARE(view.frameAtX(100000), 119);
+
+        const QString csv = dir_.filePath("trace.csv");
+        QVERIFY(window.exportCsv(csv));
+        std::ifstream in(csv.toStdString());
+        std::string line;
+        int lines = 0;
+        while (std::getline(in, line)) ++lines;
+        QCOMPARE(lines, 121);
+        QVERIFY(!window.exportCsv(dir_.filePath("no/such/folder/trace.csv")));
+        const QString png = dir_.filePath("trace.png");
+        QVERIFY(window.savePng(png));
+        QImage image(png);
+        QVERIFY(image.width() >= view.width() && image.height() >= view.height());
+
+        // Review shows another recording: that one is analysed in turn.
+        review->path = leftBeating_;
+        QTRY_VERIFY_WITH_TIMEOUT(window.wholeSummaryText().contains("beating left"), 20000);
+        QVERIFY(window.windowTitle().contains("left.wmv"));
+        // Outside Review the window keeps what it shows.
+        review.reset();
+        QTest::qWait(250);
+        QVERIFY(window.wholeSummaryText().contains("beating left"));
+    }
+
+    void aSecondOpeningComesFromTheCache() {
+        std::optional<MainController::ReviewPosition> review =
+            MainController::ReviewPosition{rightBeating_, 0, 120, 0, 119};
+        EyeWindowPorts ports;
+        ports.reviewPosition = [&] { return review; };
+        EyeMovementWindow window(nullptr, ports, dir_.filePath("cache").toStdString(), nullLog());
+        window.showForReview();
+        QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 20000);
+        bool fromCache = false;
+        for (QLabel* label : window.findChildren<QLabel*>()) {
+            fromCache = fromCache || label->text().contains("from the cache");
+        }
+        QVERIFY(fromCache);
+    }
+
+  private:
+    QTemporaryDir dir_;
+    std::string rightBeating_;
+    std::string leftBeating_;
+};
+
+QTEST_MAIN(EyeMovementWindowTest)
+#include "eye_movement_window_test.moc"
