@@ -66,8 +66,8 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
            "camera is not calibrated. Grey: eye not found (blink, lost). Red: quick phases."),
         this);
     note->setWordWrap(true);
-    csvButton_ = new QPushButton(tr("Export CSV..."), this);
-    pngButton_ = new QPushButton(tr("Save PNG..."), this);
+    csvButton_ = new QPushButton(tr("&Export CSV..."), this);
+    pngButton_ = new QPushButton(tr("Save &PNG..."), this);
     csvButton_->setEnabled(false);
     pngButton_->setEnabled(false);
     auto* buttons = new QHBoxLayout;

@@ -15,7 +15,7 @@ constexpr int kTopMargin = 18;
 constexpr int kTimeAxisHeight = 22;
 constexpr int kPlotGap = 26;
 // A slow phase's velocity is printed when its stretch is at least this wide.
-constexpr double kLabelPixels = 34;
+constexpr double kLabelPixels = 24;
 
 const QColor kLostShade(225, 225, 225);
 const QColor kRangeShade(215, 232, 255);

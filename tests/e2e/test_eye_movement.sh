@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The eye-movement window end to end: a recording of the demo camera's
+# left-beating eye (60 px/s slow phase, 2 beats a second), Review, the window
+# opened from the Menu popup, its screenshot showing the trace with quick
+# phases, the trace exported as CSV through the save dialog and checked
+# against what the demo camera drew: one row per recorded frame, the pupil
+# found in nearly all, its horizontal sweep and height those of the truth.
+#
+# With TARVIX_E2E_SHOTS set to a folder, the window's screenshot is kept there.
+source "$(dirname "$0")/lib.sh"
+start_x 1920x1080x24
+
+prog="$work/prog"
+mkdir -p "$prog"
+ini="$prog/Tarvix2config.ini"
+truth="$work/truth.csv"
+export XDG_CACHE_HOME="$work/cache"
+run_democam 0 --slow-phase 60 --beat left --beat-rate 2 --wander 0 --truth "$truth"
+point_at_democam "$ini" "$democam_port"
+start_program "$prog"
+
+start_recording 4242
+sleep 8
+xdotool windowfocus --sync "$main" key F2
+wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
+recorded=$(ls "$prog/gazou")
+[ "$(echo "$recorded" | wc -w)" -eq 1 ] || fail "gazou holds '$recorded'"
+
+# Menu (top-left button), then its second item.
+xdotool mousemove $((mx + 48)) $((my + 47)) click 1
+sleep 0.5
+xdotool key Down Down Return
+eye=$(wait_window '^Eye movement' 10) || fail "the eye-movement window did not open"
+# The trace is drawn in blue and the quick phases in red once the analysis
+# is done (a few seconds at most for ten seconds of video).
+eval "$(xdotool getwindowgeometry --shell "$eye")"
+ex=$X ey=$Y ew=$WIDTH eh=$HEIGHT
+trace_share() {
+  import -window root "$work/eye.png" 2>/dev/null
+  /usr/bin/convert "$work/eye.png" -crop "${ew}x${eh}+${ex}+${ey}" +repage \
+    -fuzz 12% -fill white -opaque "$1" -fill black +opaque white -colorspace Gray \
+    -format "%[fx:mean]" info:
+}
+has_trace() { awk -v a="$(trace_share 'rgb(20,60,160)')" 'BEGIN { exit !(a > 0.002) }'; }
+wait_for 30 has_trace || fail "no trace drawn in the eye-movement window"
+awk -v a="$(trace_share 'rgb(215,30,30)')" 'BEGIN { exit !(a > 0.0005) }' ||
+  fail "no quick phases marked"
+/usr/bin/convert "$work/eye.png" -crop "${ew}x${eh}+${ex}+${ey}" +repage "$work/eye_window.png"
+if [ -n "${TARVIX_E2E_SHOTS:-}" ]; then
+  mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/eye_window.png" "$TARVIX_E2E_SHOTS/"
+fi
+
+# Export the trace: Alt+E, the save dialog, a path typed over the suggestion.
+csv="$work/exported.csv"
+xdotool windowfocus --sync "$eye" key alt+e
+dialog=$(wait_window '^Export the trace as CSV' 10) || fail "no save dialog"
+xdotool windowfocus --sync "$dialog" key ctrl+a
+xdotool type "$csv"
+xdotool key Return
+wait_for 10 test -s "$csv" || fail "the CSV was not written"
+no_message_box || fail "a message box appeared at the export"
+
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+  -of csv=p=0 "$prog/gazou/$recorded")
+head -n1 "$csv" | grep -q '^frame,time_s,found,x_px,y_px' || fail "CSV header: $(head -n1 "$csv")"
+rows=$(($(wc -l <"$csv") - 1))
+[ "$rows" -eq "$frames" ] || fail "CSV has $rows rows for $frames frames"
+# The truth: the sweep of the left-beating eye is 60 px/s x 0.44 s = 26.4 px
+# around x 320, at y 240.
+read -r found span ymean <<<"$(awk -F, 'NR > 1 && $3 == 1 { n++; if (!lo || $4 < lo) lo = $4;
+  if ($4 > hi) hi = $4; y += $5 } END { printf "%d %.2f %.2f", n, hi - lo, y / n }' "$csv")"
+read -r tspan <<<"$(awk -F, 'NR > 1 { if (!lo || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
+  END { printf "%.2f", hi - lo }' "$truth")"
+echo "frames $frames, found $found, sweep $span px (truth $tspan), mean y $ymean"
+[ "$found" -ge $((frames * 95 / 100)) ] || fail "pupil found in only $found of $frames frames"
+awk -v a="$span" -v b="$tspan" 'BEGIN { exit !(a > b - 1.5 && a < b + 1.5) }' ||
+  fail "sweep $span px, truth $tspan px"
+awk -v y="$ymean" 'BEGIN { exit !(y > 239 && y < 241) }' || fail "mean height $ymean, truth 240"
+
+# The trace is cached in the user's cache folder, nothing beside the recording.
+ls "$XDG_CACHE_HOME"/tarvix2/eye/*.trace >/dev/null 2>&1 || fail "no cached trace"
+[ "$(ls -A "$prog/gazou")" = "$recorded" ] || fail "gazou holds $(ls -A "$prog/gazou")"
+echo "PASS eye_movement"
