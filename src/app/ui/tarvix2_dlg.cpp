@@ -14,10 +14,6 @@
 namespace tarvix {
 namespace {
 
-// The system menu's About entry has no place in a Linux window manager's
-// menu; it is offered under the Menu button instead.
-constexpr const char* kAboutMenuText = "Version Tarvix(&A)...";
-
 // "メイリオ", or the nearest Japanese face installed here.
 QFont dialogFont() {
     QFont font = QApplication::font();
@@ -134,6 +130,13 @@ void CTarvix2Dlg::connectLists() {
     }
 }
 
+int CTarvix2Dlg::listRowAt(QWidget* viewport, QEvent* mouseEvent) {
+    const QPoint at = static_cast<QMouseEvent*>(mouseEvent)->position().toPoint();
+    auto* view = static_cast<QAbstractItemView*>(viewport->parentWidget());
+    const QModelIndex hit = view->indexAt(at);
+    return hit.isValid() ? hit.row() : -1;
+}
+
 std::optional<CatalogueListKind> CTarvix2Dlg::listOfViewport(QObject* watched) const {
     for (const auto& [id, kind] : kLists) {
         if (controls_.list(id)->viewport() == watched) return kind;
@@ -142,9 +145,7 @@ std::optional<CatalogueListKind> CTarvix2Dlg::listOfViewport(QObject* watched) c
 }
 
 void CTarvix2Dlg::openMenu() {
-    QMenu menu(this);
-    menu.addAction(kAboutMenuText, this, [this] { controller_->about(); });
-    menu.exec(QCursor::pos());
+    controller_->menuButton();
 }
 
 bool CTarvix2Dlg::onCreate() {
@@ -212,13 +213,16 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 controller_->leftButtonUpAnywhere();
             }
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+                if (const auto list = listOfViewport(watched)) {
+                    controller_->listRightClick(*list, listRowAt(widget, event));
+                    return true;
+                }
+            }
             break;
         case QEvent::MouseButtonDblClick:
             if (const auto list = listOfViewport(watched)) {
-                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-                auto* view = static_cast<QAbstractItemView*>(widget->parentWidget());
-                const QModelIndex hit = view->indexAt(at);
-                controller_->listDoubleClicked(*list, hit.isValid() ? hit.row() : -1);
+                controller_->listDoubleClicked(*list, listRowAt(widget, event));
             }
             break;
         default:
@@ -228,10 +232,9 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTarvix2Dlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint at = event->position().toPoint();
-        controller_->leftButtonDown(at.x(), at.y());
-    }
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) controller_->leftButtonDown(at.x(), at.y());
+    if (event->button() == Qt::RightButton) controller_->rightButtonDown(at.x(), at.y());
 }
 
 void CTarvix2Dlg::mouseMoveEvent(QMouseEvent* event) {

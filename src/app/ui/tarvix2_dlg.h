@@ -73,6 +73,7 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void showRecordingWarning(const std::string& text) override;
     void clearRecordingWarning() override;
     void showAbout() override;
+    int runPopupMenu(const PopupMenu& menu, std::optional<MenuPoint> at) override;
     void closeWindow() override;
     void postToUiThread(std::function<void()> task) override;
     ColumnWidths allListColumnWidths() const override;
@@ -94,6 +95,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void connectLists();
     // The list whose viewport `watched` is, if any.
     std::optional<CatalogueListKind> listOfViewport(QObject* watched) const;
+    // The list row under a mouse event on a list's viewport, -1 for none.
+    static int listRowAt(QWidget* viewport, QEvent* mouseEvent);
     // The repaint sequence once the current event is done (several requests
     // in one event give one repaint).
     void scheduleRepaint();
