@@ -26,10 +26,10 @@ wait_for 10 is_red now $bx $by || fail "Review: the record button is not back af
 recorded=$(ls "$prog/gazou")
 [ "$(echo "$recorded" | wc -w)" -eq 1 ] || fail "gazou holds '$recorded'"
 
-# Menu (top-left button), then its second item.
+# Menu (top-left button), then its item before the last (About).
 xdotool mousemove $((mx + 48)) $((my + 47)) click 1
 sleep 0.5
-xdotool key Down Down Return
+xdotool key Up Up Return
 eye=$(wait_window '^Eye movement' 10) || fail "the eye-movement window did not open"
 # The trace is drawn in blue and the quick phases in red once the analysis
 # is done (a few seconds at most for ten seconds of video).

@@ -118,6 +118,18 @@ class FakeView : public MainView {
         log_.add("message");
     }
     void showAbout() override { log_.add("about"); }
+    void showEyeMovement() override { log_.add("eyeMovement"); }
+    // The menus shown, with where; each showing answers with `menuChoice`
+    // (0: closed without a choice).
+    std::vector<PopupMenu> menus;
+    std::vector<std::optional<MenuPoint>> menuPoints;
+    int menuChoice = 0;
+    int runPopupMenu(const PopupMenu& menu, std::optional<MenuPoint> at) override {
+        menus.push_back(menu);
+        menuPoints.push_back(at);
+        log_.add("menu");
+        return menuChoice;
+    }
     void closeWindow() override { log_.add("close"); }
     void postToUiThread(std::function<void()> task) override {
         posted.push_back(std::move(task));

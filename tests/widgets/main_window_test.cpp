@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QHeaderView>
+#include <QMenu>
 #include <thread>
 
 #include "app/ui/digit_strip.h"
@@ -280,6 +281,36 @@ class MainWindowTest : public QObject {
         QCOMPARE(pixelOf(picture, 929, 562), QColor(Qt::white));
         QCOMPARE(pixelOf(picture, 990, 561), QColor(Qt::white));
         QCOMPARE(pixelOf(picture, 980, 535), QColor(Qt::white));
+    }
+
+    // The Menu button shows the mode's menu as a real popup, with its check
+    // marks, and a popup closed without a choice runs nothing.
+    void menuButtonShowsTheModesMenu() {
+        dlg_->settings().setText(kKeySensorMode, "1");
+        dlg_->settings().setText(kKeyDirection, "4");
+        QStringList texts;
+        QStringList checked;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* a : menu->actions()) {
+                texts << (a->isSeparator() ? "-" : a->text());
+                if (a->isChecked()) checked << a->text();
+                if (a->menu()) {
+                    for (QAction* inner : a->menu()->actions()) {
+                        if (inner->isChecked()) checked << inner->text();
+                    }
+                }
+            }
+            menu->close();
+        });
+        dlg_->controls().button(ControlId::Menu)->click();
+        QCOMPARE(texts.value(0), QString("再生中ファイルを左参照枠へ登録"));
+        QCOMPARE(texts.value(5), QString("Gyroの向き"));
+        QCOMPARE(texts.value(10), QString("Help"));
+        QVERIFY(checked.contains("頭位入力：Gyro(Arduino_MPU6050)"));
+        QVERIFY(checked.contains("Direction 4"));
+        QVERIFY(!checked.contains("Direction 1"));
     }
 
     void columnWidthsGoBackAsTheyCame() {

@@ -24,7 +24,9 @@ MainController::MainController(MainView& view, ConfigStore& config, const MainPo
           return std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now().time_since_epoch())
               .count();
-      }) {}
+      }) {
+    registerCommands();
+}
 
 const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
     // Absent services are null objects (IdleSensorPort and the like), never

@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "app/core/bar_picture.h"
 #include "app/core/catalogue_port.h"
@@ -9,6 +10,7 @@
 #include "app/core/main_ports.h"
 #include "app/core/main_state.h"
 #include "app/core/main_view.h"
+#include "app/core/menu_model.h"
 #include "app/core/window_layout.h"
 #include "config/program_folder.h"
 #include "platform/core/trash.h"
@@ -159,6 +161,19 @@ class MainController {
     void leftButtonUp(int x, int y);
     void leftDoubleClick(int x, int y);
     void rightButtonUp();
+    // A right press: in Review on the picture it opens the picture's menu.
+    void rightButtonDown(int x, int y);
+
+    // Menus. The Menu button shows the menu of the mode; a right click on a
+    // list row (`row` -1 when no row was hit) shows the list's menu. The
+    // chosen item's command goes to runCommand.
+    void menuButton();
+    void listRightClick(CatalogueListKind list, int row);
+    // Runs a window command (a menu item's number); unknown numbers do
+    // nothing.
+    void runCommand(int command);
+    // The Menu button's menu as it would be shown now.
+    PopupMenu menuButtonMenuNow() const;
 
     // For tests: the window's state as the controller keeps it.
     MainState& state() { return state_; }
@@ -168,6 +183,13 @@ class MainController {
     void setMillisecondClock(std::function<long long()> nowMs) { nowMs_ = std::move(nowMs); }
 
   private:
+    // What each window command does, filled once at construction.
+    void registerCommands();
+    void addCommand(int command, std::function<void()> action);
+    void showPopupMenu(const PopupMenu& menu, std::optional<MenuPoint> at = std::nullopt);
+    // A camera menu command: the choice is stored; while recording, the
+    // recording restarts on the new camera.
+    void cameraChosen(int command);
     static const MainPorts& requireAllPorts(const MainPorts& ports);
     // Why a recording cannot start now ("" when it can): asked when the
     // examiner confirms the keypad, which then stays open.
@@ -216,6 +238,7 @@ class MainController {
     MainState state_;
     WindowLayout layout_;
     std::function<long long()> nowMs_;
+    std::unordered_map<int, std::function<void()>> commands_;
 };
 
 }  // namespace tarvix

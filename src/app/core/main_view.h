@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/core/bar_picture.h"
 #include "app/core/control_ids.h"
 #include "app/core/display_texts.h"
 #include "app/core/list_settings.h"
+#include "app/core/menu_model.h"
 #include "app/core/mode_table.h"
 #include "app/core/window_layout.h"
 
@@ -71,7 +73,12 @@ class MainView {
     virtual KeypadResult runNewIdKeypad(int presetId,
                                         const std::function<std::string()>& refuseStart) = 0;
     virtual void showMessage(const std::string& text) = 0;
+    // Shows `menu` at `at` (client pixels) or, without a point, at the mouse
+    // cursor, until it closes: the chosen item's command, 0 for none.
+    virtual int runPopupMenu(const PopupMenu& menu, std::optional<MenuPoint> at) = 0;
     virtual void showAbout() = 0;
+    // Opens (or raises) the eye-movement window of the recording in Review.
+    virtual void showEyeMovement() = 0;
     // Closes the window as cancelled; the shutdown follows.
     virtual void closeWindow() = 0;
     // Runs `task` on the UI thread once the current event is done. The only

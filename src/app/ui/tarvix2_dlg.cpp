@@ -14,10 +14,6 @@
 namespace tarvix {
 namespace {
 
-// The system menu's About entry has no place in a Linux window manager's
-// menu; it is offered under the Menu button instead.
-constexpr const char* kAboutMenuText = "Version Tarvix(&A)...";
-constexpr const char* kEyeMovementMenuText = "眼振解析 / Eye movement...";
 constexpr const char* kEyeMovementNeedsReview =
     "Show a recording first: the eye-movement analysis works on the recording in Review.";
 
@@ -137,6 +133,13 @@ void CTarvix2Dlg::connectLists() {
     }
 }
 
+int CTarvix2Dlg::listRowAt(QWidget* viewport, QEvent* mouseEvent) {
+    const QPoint at = static_cast<QMouseEvent*>(mouseEvent)->position().toPoint();
+    auto* view = static_cast<QAbstractItemView*>(viewport->parentWidget());
+    const QModelIndex hit = view->indexAt(at);
+    return hit.isValid() ? hit.row() : -1;
+}
+
 std::optional<CatalogueListKind> CTarvix2Dlg::listOfViewport(QObject* watched) const {
     for (const auto& [id, kind] : kLists) {
         if (controls_.list(id)->viewport() == watched) return kind;
@@ -145,13 +148,10 @@ std::optional<CatalogueListKind> CTarvix2Dlg::listOfViewport(QObject* watched) c
 }
 
 void CTarvix2Dlg::openMenu() {
-    QMenu menu(this);
-    menu.addAction(kAboutMenuText, this, [this] { controller_->about(); });
-    menu.addAction(kEyeMovementMenuText, this, [this] { openEyeMovementWindow(); });
-    menu.exec(QCursor::pos());
+    controller_->menuButton();
 }
 
-void CTarvix2Dlg::openEyeMovementWindow() {
+void CTarvix2Dlg::showEyeMovement() {
     if (!controller_->reviewPosition()) {
         showMessage(kEyeMovementNeedsReview);
         return;
@@ -232,13 +232,16 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 controller_->leftButtonUpAnywhere();
             }
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+                if (const auto list = listOfViewport(watched)) {
+                    controller_->listRightClick(*list, listRowAt(widget, event));
+                    return true;
+                }
+            }
             break;
         case QEvent::MouseButtonDblClick:
             if (const auto list = listOfViewport(watched)) {
-                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-                auto* view = static_cast<QAbstractItemView*>(widget->parentWidget());
-                const QModelIndex hit = view->indexAt(at);
-                controller_->listDoubleClicked(*list, hit.isValid() ? hit.row() : -1);
+                controller_->listDoubleClicked(*list, listRowAt(widget, event));
             }
             break;
         default:
@@ -248,10 +251,9 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTarvix2Dlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint at = event->position().toPoint();
-        controller_->leftButtonDown(at.x(), at.y());
-    }
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) controller_->leftButtonDown(at.x(), at.y());
+    if (event->button() == Qt::RightButton) controller_->rightButtonDown(at.x(), at.y());
 }
 
 void CTarvix2Dlg::mouseMoveEvent(QMouseEvent* event) {

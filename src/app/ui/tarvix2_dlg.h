@@ -47,10 +47,6 @@ class CTarvix2Dlg : public QDialog, public MainView {
     ConfigStore& settings() { return program_->services->settings; }
     const ProgramServices& services() const { return *program_->services; }
 
-    // The eye-movement window for the recording in Review (made when first
-    // asked for; the Review menu's "Eye movement" item). In other modes the
-    // examiner is told to show a recording first.
-    void openEyeMovementWindow();
     EyeMovementWindow* eyeMovementWindow() { return eyeWindow_.get(); }
 
     // MainView
@@ -80,6 +76,10 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void showRecordingWarning(const std::string& text) override;
     void clearRecordingWarning() override;
     void showAbout() override;
+    // The eye-movement window for the recording in Review, made when first
+    // asked for. In other modes the examiner is told to show a recording.
+    void showEyeMovement() override;
+    int runPopupMenu(const PopupMenu& menu, std::optional<MenuPoint> at) override;
     void closeWindow() override;
     void postToUiThread(std::function<void()> task) override;
     ColumnWidths allListColumnWidths() const override;
@@ -101,6 +101,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void connectLists();
     // The list whose viewport `watched` is, if any.
     std::optional<CatalogueListKind> listOfViewport(QObject* watched) const;
+    // The list row under a mouse event on a list's viewport, -1 for none.
+    static int listRowAt(QWidget* viewport, QEvent* mouseEvent);
     // The repaint sequence once the current event is done (several requests
     // in one event give one repaint).
     void scheduleRepaint();

@@ -1,5 +1,6 @@
 // The main window seen from the controller: what each MainView call draws
 // or shows.
+#include <QCursor>
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
@@ -8,6 +9,7 @@
 
 #include "app/ui/button_images.h"
 #include "app/ui/display_drawing.h"
+#include "app/ui/popup_menu.h"
 #include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "dialogs/about_dlg.h"
@@ -224,6 +226,11 @@ void CTarvix2Dlg::showMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
                     QMessageBox::Ok, isVisible() ? this : nullptr);
     box.exec();
+}
+
+int CTarvix2Dlg::runPopupMenu(const PopupMenu& menu, std::optional<MenuPoint> at) {
+    const QPoint screenPoint = at ? mapToGlobal(QPoint(at->x, at->y)) : QCursor::pos();
+    return execPopupMenu(this, menu, screenPoint);
 }
 
 void CTarvix2Dlg::showAbout() {
