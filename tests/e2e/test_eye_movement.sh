@@ -2,7 +2,8 @@
 # The eye-movement window end to end: a recording of the demo camera's
 # left-beating eye (60 px/s slow phase, 2 beats a second), Review, the window
 # opened from the Menu popup, its screenshot showing the trace with quick
-# phases, the trace exported as CSV through the save dialog and checked
+# phases, the plot saved as PNG, the trace exported as CSV through the save
+# dialog and checked
 # against what the demo camera drew: one row per recorded frame, the pupil
 # found in nearly all, its horizontal sweep and height those of the truth.
 #
@@ -59,6 +60,16 @@ xdotool type "$csv"
 xdotool key Return
 wait_for 10 test -s "$csv" || fail "the CSV was not written"
 no_message_box || fail "a message box appeared at the export"
+
+# And the plot as PNG: Alt+P, the same way.
+png="$work/exported.png"
+xdotool windowfocus --sync "$eye" key alt+p
+dialog=$(wait_window '^Save the plot as PNG' 10) || fail "no PNG save dialog"
+xdotool windowfocus --sync "$dialog" key ctrl+a
+xdotool type "$png"
+xdotool key Return
+wait_for 10 test -s "$png" || fail "the PNG was not written"
+[ "$(identify -format '%m' "$png")" = PNG ] || fail "the saved plot is no PNG"
 
 frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
   -of csv=p=0 "$prog/gazou/$recorded")

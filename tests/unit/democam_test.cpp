@@ -11,6 +11,7 @@
 
 #include "config/config_store.h"
 #include "democam_process.h"
+#include "eye/pupil_tracker.h"
 #include "video/frame_code.h"
 
 using namespace tarvix;
@@ -162,4 +163,69 @@ TEST(DemoCamera, WriteConfigPointsTheIpCameraAtTheUrlAndKeepsOtherKeys) {
     EXPECT_EQ(again.text(kKeyIdHistory), "00000042");
     EXPECT_EQ(again.text(kKeyCamera), "9");
     fs::remove_all(dir);
+}
+
+// The eye options reach the picture, and the truth file names the pupil
+// centre of every picture served, by its frame number.
+TEST(DemoCamera, TheTruthFileNamesThePupilOfEachPictureServed) {
+    namespace fs = std::filesystem;
+    const fs::path truthFile =
+        fs::temp_directory_path() / ("democam_truth_" + std::to_string(::getpid()) + ".csv");
+    std::vector<cv::Point2d> tracked(200, {-1, -1});
+    {
+        DemoCamera camera({"--slow-phase", "45", "--beat", "up", "--beat-rate", "3", "--wander",
+                           "0", "--truth", truthFile.string()});
+        ASSERT_GT(camera.port(), 0);
+        cv::VideoCapture stream = openStream(camera.url());
+        ASSERT_TRUE(stream.isOpened());
+        PupilTracker tracker;
+        cv::Mat frame;
+        for (int i = 0; i < 30 && stream.read(frame); ++i) {
+            const auto code = readFrameCode(frame);
+            const PupilSample s = tracker.track(frame);
+            if (code && *code < tracked.size() && s.found) tracked[*code] = s.centre;
+        }
+        EXPECT_EQ(camera.stop(), 0);
+    }
+    std::ifstream in(truthFile);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame,x,y,visible");
+    int compared = 0;
+    double lowest = 1e9, highest = -1e9;
+    while (std::getline(in, line)) {
+        unsigned frame = 0;
+        double x = 0, y = 0;
+        int visible = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%u,%lf,%lf,%d", &frame, &x, &y, &visible), 4) << line;
+        EXPECT_EQ(visible, 1);
+        EXPECT_DOUBLE_EQ(x, 320);  // an up-beating eye without wander keeps its column
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        if (frame >= tracked.size() || tracked[frame].x < 0) continue;
+        EXPECT_LE(cv::norm(tracked[frame] - cv::Point2d(x, y)), 1.0) << "frame " << frame;
+        ++compared;
+    }
+    EXPECT_GE(compared, 25);
+    // 45 px/s over the 0.273 s slow phase of a 3 Hz beat.
+    EXPECT_NEAR(highest - lowest, 45 * (1 / 3.0 - 0.06), 0.5);
+    fs::remove(truthFile);
+}
+
+TEST(DemoCamera, RefusesEyeOptionsItCannotUse) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--beat", "sideways"}, {"--slow-phase", "-1"},   {"--beat-rate", "0"}, {"--wander", "2"},
+        {"--blink-every", "x"}, {"--blink-length", "1s"}, {"--truth"},
+    };
+    for (const auto& options : refused) {
+        std::vector<std::string> args{tarvix::testing::democamBinary(), "--port", "0"};
+        args.insert(args.end(), options.begin(), options.end());
+        pid_t pid = -1;
+        const int out = tarvix::testing::spawnWithOutputPipe(args, pid);
+        ASSERT_GE(out, 0);
+        ::close(out);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << options[0];
+    }
 }

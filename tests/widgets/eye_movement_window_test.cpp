@@ -47,6 +47,14 @@ class EyeMovementWindowTest : public QObject {
         QCOMPARE(seeks, std::vector<int>{100});
         QCOMPARE(view.frameAtX(-50), 0);
         QCOMPARE(view.frameAtX(100000), 119);
+        // The review range alone on the time axis: frames 60-89 fill it.
+        window.findChild<QCheckBox*>()->setChecked(true);
+        QCOMPARE(view.frameAtX(-50), 60);
+        QCOMPARE(view.frameAtX(100000), 89);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(int(view.xOfFrame(75)), 40));
+        QCOMPARE(seeks, (std::vector<int>{100, 75}));
+        window.findChild<QCheckBox*>()->setChecked(false);
+        QCOMPARE(view.frameAtX(100000), 119);
 
         const QString csv = dir_.filePath("trace.csv");
         QVERIFY(window.exportCsv(csv));

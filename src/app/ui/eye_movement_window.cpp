@@ -70,7 +70,9 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
     pngButton_ = new QPushButton(tr("Save &PNG..."), this);
     csvButton_->setEnabled(false);
     pngButton_->setEnabled(false);
+    rangeOnly_ = new QCheckBox(tr("Show the &review range only"), this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(rangeOnly_);
     buttons->addStretch();
     buttons->addWidget(csvButton_);
     buttons->addWidget(pngButton_);
@@ -86,6 +88,7 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
         if (ports_.seek) ports_.seek(frame);
         view_->setCursorFrame(frame);
     });
+    connect(rangeOnly_, &QCheckBox::toggled, this, &EyeMovementWindow::applyShownSpan);
     connect(csvButton_, &QPushButton::clicked, this, &EyeMovementWindow::askAndExportCsv);
     connect(pngButton_, &QPushButton::clicked, this, &EyeMovementWindow::askAndSavePng);
     connect(&timer_, &QTimer::timeout, this, &EyeMovementWindow::poll);
@@ -172,8 +175,17 @@ void EyeMovementWindow::refreshRange(int first, int last) {
     rangeFirst_ = first;
     rangeLast_ = last;
     view_->setRange(first, last);
+    applyShownSpan();
     const auto s = summariseNystagmus(*trace_, analysis_, first, last + 1);
     range_->setText(summaryText(tr("Review range (frames %1-%2)").arg(first).arg(last), s));
+}
+
+void EyeMovementWindow::applyShownSpan() {
+    if (rangeOnly_->isChecked() && rangeLast_ >= rangeFirst_ && rangeFirst_ >= 0) {
+        view_->showFrames(rangeFirst_, rangeLast_);
+    } else {
+        view_->showWholeTrace();
+    }
 }
 
 QString EyeMovementWindow::wholeSummaryText() const {

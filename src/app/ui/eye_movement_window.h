@@ -1,4 +1,5 @@
 #pragma once
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,6 +59,8 @@ class EyeMovementWindow : public QWidget {
     void follow(const std::string& path);
     void showResult(EyeAnalysisWorker::Result result);
     void refreshRange(int first, int last);
+    // The time axis: the review range alone when chosen, else everything.
+    void applyShownSpan();
     void askAndExportCsv();
     void askAndSavePng();
 
@@ -76,6 +79,7 @@ class EyeMovementWindow : public QWidget {
     EyeTraceView* view_ = nullptr;
     QLabel* whole_ = nullptr;
     QLabel* range_ = nullptr;
+    QCheckBox* rangeOnly_ = nullptr;
     QPushButton* csvButton_ = nullptr;
     QPushButton* pngButton_ = nullptr;
     QTimer timer_;

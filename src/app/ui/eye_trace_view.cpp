@@ -71,21 +71,42 @@ void EyeTraceView::setRange(int firstFrame, int lastFrame) {
     update();
 }
 
+void EyeTraceView::showFrames(int firstFrame, int lastFrame) {
+    shownFrom_ = firstFrame;
+    shownTo_ = lastFrame;
+    update();
+}
+
+void EyeTraceView::showWholeTrace() {
+    shownFrom_ = shownTo_ = -1;
+    update();
+}
+
 int EyeTraceView::frames() const {
     return trace_ ? int(trace_->samples.size()) : 0;
 }
 
+int EyeTraceView::shownFirst() const {
+    if (shownFrom_ < 0) return 0;
+    return std::clamp(shownFrom_, 0, std::max(0, frames() - 1));
+}
+
+int EyeTraceView::shownCount() const {
+    if (shownFrom_ < 0) return std::max(1, frames());
+    const int last = std::clamp(shownTo_, shownFirst(), std::max(0, frames() - 1));
+    return last - shownFirst() + 1;
+}
+
 double EyeTraceView::xOfFrame(int frame) const {
-    const int n = std::max(1, frames());
     const double plotWidth = std::max(1, width() - kLeftMargin - kRightMargin);
-    return kLeftMargin + (frame + 0.5) * plotWidth / n;
+    return kLeftMargin + (frame - shownFirst() + 0.5) * plotWidth / shownCount();
 }
 
 int EyeTraceView::frameAtX(int x) const {
     if (frames() == 0) return -1;
     const double plotWidth = std::max(1, width() - kLeftMargin - kRightMargin);
-    const int frame = int(std::floor((x - kLeftMargin) * frames() / plotWidth));
-    return std::clamp(frame, 0, frames() - 1);
+    const int frame = shownFirst() + int(std::floor((x - kLeftMargin) * shownCount() / plotWidth));
+    return std::clamp(frame, shownFirst(), shownFirst() + shownCount() - 1);
 }
 
 void EyeTraceView::mousePressEvent(QMouseEvent* event) {
@@ -108,16 +129,17 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
     paintPlot(p, top, true);
     paintPlot(p, bottom, false);
 
-    // Time axis under both plots: seconds, a tick every 1, 2, 5, 10, ... s.
-    const double seconds = frames() / trace_->fps;
+    // Time axis under both plots: seconds, a tick every 0.5, 1, 2, 5, ... s.
+    const double from = shownFirst() / trace_->fps;
+    const double seconds = shownCount() / trace_->fps;
     double step = 1;
-    for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0}) {
+    for (double s : {0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0}) {
         step = s;
         if (plotWidth * s / seconds >= 60) break;
     }
     p.setPen(Qt::black);
     const int axisY = bottom.bottom() + 4;
-    for (double t = 0; t <= seconds; t += step) {
+    for (double t = std::ceil(from / step) * step; t <= from + seconds; t += step) {
         const double x = xOfFrame(int(std::lround(t * trace_->fps)));
         p.drawLine(QPointF(x, axisY), QPointF(x, axisY + 4));
         p.drawText(QRectF(x - 30, axisY + 4, 60, 16), Qt::AlignHCenter, QString::number(t) + " s");
@@ -126,9 +148,12 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
 
 void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) const {
     const auto& samples = trace_->samples;
-    const int n = frames();
+    const int first = shownFirst();
+    const int n = first + shownCount();  // one past the last frame shown
+    const double frameWidth = double(area.width()) / shownCount();
     double low = 1e300, high = -1e300;
-    for (const auto& s : samples) {
+    for (int i = first; i < n; ++i) {
+        const auto& s = samples[std::size_t(i)];
         if (!s.found) continue;
         low = std::min(low, value(s, horizontal));
         high = std::max(high, value(s, horizontal));
@@ -145,29 +170,28 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
     };
 
     // Backgrounds: the review range, then the lost stretches over it.
+    p.save();
+    p.setClipRect(area);
     p.fillRect(area, Qt::white);
     if (rangeLast_ >= rangeFirst_) {
-        const double x0 = xOfFrame(rangeFirst_) - 0.5 * area.width() / n;
-        const double x1 = xOfFrame(rangeLast_) + 0.5 * area.width() / n;
+        const double x0 = xOfFrame(rangeFirst_) - 0.5 * frameWidth;
+        const double x1 = xOfFrame(rangeLast_) + 0.5 * frameWidth;
         p.fillRect(QRectF(x0, area.top(), x1 - x0, area.height()), kRangeShade);
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < n; ++i) {
         if (samples[std::size_t(i)].found) continue;
         int j = i;
         while (j + 1 < n && !samples[std::size_t(j + 1)].found) ++j;
-        const double x0 = xOfFrame(i) - 0.5 * area.width() / n;
-        const double x1 = xOfFrame(j) + 0.5 * area.width() / n;
+        const double x0 = xOfFrame(i) - 0.5 * frameWidth;
+        const double x1 = xOfFrame(j) + 0.5 * frameWidth;
         p.fillRect(QRectF(x0, area.top(), std::max(1.0, x1 - x0), area.height()), kLostShade);
         i = j;
     }
-    p.setPen(Qt::gray);
-    p.drawRect(area);
-
     // The trace: slow stretches in blue, quick phases in red, gaps open.
     for (bool quickPart : {false, true}) {
         QPainterPath path;
         bool drawing = false;
-        for (int i = 0; i < n; ++i) {
+        for (int i = first; i < n; ++i) {
             const auto& s = samples[std::size_t(i)];
             const bool inPart =
                 quickPart ? (quick_[std::size_t(i)] || (i + 1 < n && quick_[std::size_t(i + 1)]))
@@ -213,6 +237,14 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
                    QString::number(v, 'f', 1));
     }
     p.setFont(font());
+    if (cursor_ >= first && cursor_ < n) {
+        p.setPen(QPen(kCursorColour, 1.5));
+        const double x = xOfFrame(cursor_);
+        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    }
+    p.restore();
+    p.setPen(Qt::gray);
+    p.drawRect(area);
 
     // Axis: the picture pixels at the top and bottom of the plot.
     p.setPen(Qt::black);
@@ -226,12 +258,6 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
                QString::number(topValue, 'f', 0));
     p.drawText(QRect(0, area.bottom() - 16, kLeftMargin - 4, 16), Qt::AlignRight,
                QString::number(bottomValue, 'f', 0));
-
-    if (cursor_ >= 0 && cursor_ < n) {
-        p.setPen(QPen(kCursorColour, 1.5));
-        const double x = xOfFrame(cursor_);
-        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-    }
 }
 
 }  // namespace tarvix

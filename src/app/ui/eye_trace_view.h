@@ -20,6 +20,10 @@ class EyeTraceView : public QWidget {
     void clear();
     void setCursorFrame(int frame);
     void setRange(int firstFrame, int lastFrame);
+    // Shows only frames [firstFrame, lastFrame] (clamped to the trace), or
+    // the whole trace again with `showWholeTrace`.
+    void showFrames(int firstFrame, int lastFrame);
+    void showWholeTrace();
 
     // Plot geometry, for the click and for tests: the x of a frame's middle
     // and the frame under an x (kept within the trace; -1 without one).
@@ -36,6 +40,9 @@ class EyeTraceView : public QWidget {
   private:
     void paintPlot(class QPainter& p, const QRect& area, bool horizontal) const;
     int frames() const;
+    // The frames on the time axis: [shownFirst, shownFirst + shownCount).
+    int shownFirst() const;
+    int shownCount() const;
 
     std::shared_ptr<const EyeTrace> trace_;
     NystagmusAnalysis analysis_;
@@ -43,6 +50,8 @@ class EyeTraceView : public QWidget {
     int cursor_ = -1;
     int rangeFirst_ = 0;
     int rangeLast_ = -1;
+    int shownFrom_ = -1;  // -1: the whole trace
+    int shownTo_ = -1;
 };
 
 }  // namespace tarvix
