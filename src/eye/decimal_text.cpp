@@ -5,9 +5,16 @@
 namespace tarvix {
 
 std::string fixedText(double value, int decimals) {
-    char buffer[64];
+    char buffer[400];  // the largest double has 309 digits before the point
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return "nan";
+    return std::string(buffer, end);
+}
+
+std::string exactText(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (ec != std::errc()) return "nan";
     return std::string(buffer, end);
 }

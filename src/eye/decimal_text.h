@@ -8,6 +8,8 @@ namespace tarvix {
 // (the Qt program runs under the user's LC_NUMERIC, where printf may write a
 // comma): for the trace cache and the exported CSV.
 std::string fixedText(double value, int decimals);
+// The shortest text that reads back as exactly `value`.
+std::string exactText(double value);
 // A whole decimal number in `text`, nothing before or after it.
 bool parseDecimal(std::string_view text, double& out);
 

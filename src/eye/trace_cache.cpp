@@ -145,7 +145,7 @@ bool TraceCache::store(const RecordingIdentity& recording, const EyeTrace& trace
     text += "path " + recording.path + "\n";
     text += "size " + std::to_string(recording.size) + "\n";
     text += "modified " + std::to_string(recording.modifiedNs) + "\n";
-    text += "fps " + fixedText(trace.fps, 6) + "\n";
+    text += "fps " + exactText(trace.fps) + "\n";
     text += "frames " + std::to_string(trace.samples.size()) + "\n";
     for (const auto& s : trace.samples) {
         if (s.found) {

@@ -64,6 +64,8 @@ TEST(PupilTracker, LosesPicturesWithoutAMeasurablePupil) {
     cv::rectangle(square, {300, 200}, {350, 250}, cv::Scalar(10, 10, 10), -1);
     cv::Mat atTheEdge = grey.clone();
     cv::circle(atTheEdge, {5, 240}, 29, cv::Scalar(14, 14, 14), -1, cv::LINE_AA);
+    cv::Mat noise(480, 640, CV_8UC3);
+    cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(256));
     cv::Mat faint = grey.clone();
     cv::circle(faint, {320, 240}, 29, cv::Scalar(112, 112, 112), -1, cv::LINE_AA);
     const struct {
@@ -73,6 +75,10 @@ TEST(PupilTracker, LosesPicturesWithoutAMeasurablePupil) {
         {"empty", cv::Mat()},
         {"floating point", cv::Mat(480, 640, CV_32FC1, cv::Scalar(0.5))},
         {"even grey", grey},
+        {"black", cv::Mat(480, 640, CV_8UC3, cv::Scalar::all(0))},
+        {"noise", noise},
+        {"tiny", cv::Mat(6, 6, CV_8UC1, cv::Scalar(0))},
+        {"four channels", cv::Mat(480, 640, CV_8UC4, cv::Scalar::all(14))},
         {"dark square", square},
         {"pupil cut by the edge", atTheEdge},
         {"too little contrast", faint},
