@@ -1,5 +1,9 @@
 #include "eye/eye_analysis_worker.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "eye/recording_trace.h"
 
 namespace tarvix {
@@ -24,6 +28,9 @@ std::optional<EyeAnalysisWorker::Result> EyeAnalysisWorker::takeResult() {
 }
 
 void EyeAnalysisWorker::run(const std::string& path) {
+    // The analysis can wait; a recording or the playback cannot. Linux
+    // gives each thread its own nice value.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kNiceness);
     Result result;
     result.path = path;
     const auto identity = identifyRecording(path);

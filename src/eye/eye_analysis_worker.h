@@ -14,9 +14,11 @@ namespace tarvix {
 
 // The eye-movement analysis of one recording, on a worker thread: the trace
 // comes from the cache when the file is unchanged, else from tracking every
-// frame (then it is cached). The UI polls `progress` and `takeResult`.
+// frame (then it is cached). The UI polls `progress` and `takeResult`. The
+// thread runs at a lower priority than the program's other threads.
 class EyeAnalysisWorker {
   public:
+    static constexpr int kNiceness = 10;
     struct Progress {
         int done = 0;
         int total = 0;  // the frame count the file claims; 0 until known

@@ -24,6 +24,8 @@ class EyeMovementWindowTest : public QObject {
         democam::EyeMotion left = right;
         left.beat = democam::BeatDirection::Left;
         QVERIFY(testing::recordSyntheticEye(leftBeating_, left, 4).written);
+        long_ = dir_.filePath("long.wmv").toStdString();
+        QVERIFY(testing::recordSyntheticEye(long_, right, 40).written);
     }
 
     void analysesFollowsSeeksAndExports() {
@@ -94,8 +96,36 @@ class EyeMovementWindowTest : public QObject {
         QVERIFY(fromCache);
     }
 
+    // A recording may start once Review is left: the analysis gives way, and
+    // runs afresh when the recording is shown again.
+    void leavingReviewOrClosingStopsTheAnalysis() {
+        std::optional<MainController::ReviewPosition> review =
+            MainController::ReviewPosition{long_, 0, 1200, 0, 1199};
+        EyeWindowPorts ports;
+        ports.reviewPosition = [&] { return review; };
+        EyeMovementWindow window(nullptr, ports, dir_.filePath("cache2").toStdString(), nullLog());
+        window.showForReview();
+        QVERIFY(window.statusText().startsWith("Analysing"));
+        review.reset();
+        QTRY_VERIFY(window.statusText().contains("Review was left"));
+        QTest::qWait(300);
+        QVERIFY(!window.hasTrace());
+
+        review = MainController::ReviewPosition{long_, 0, 1200, 0, 1199};
+        QTRY_VERIFY(window.statusText().startsWith("Analysing"));
+        window.hide();
+        QVERIFY(window.statusText().contains("window was closed"));
+        QTest::qWait(300);
+        QVERIFY(!window.hasTrace());
+
+        window.showForReview();
+        QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 30000);
+        QVERIFY(window.wholeSummaryText().contains("beating right"));
+    }
+
   private:
     QTemporaryDir dir_;
+    std::string long_;
     std::string rightBeating_;
     std::string leftBeating_;
 };

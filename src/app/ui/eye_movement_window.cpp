@@ -133,8 +133,25 @@ void EyeMovementWindow::follow(const std::string& path) {
     worker_.start(path);
 }
 
+void EyeMovementWindow::hideEvent(QHideEvent* event) {
+    timer_.stop();
+    abandonAnalysis(tr("Analysis stopped: the window was closed."));
+    QWidget::hideEvent(event);
+}
+
+void EyeMovementWindow::abandonAnalysis(const QString& why) {
+    if (!worker_.active() || trace_) return;
+    worker_.requestStop();
+    path_.clear();  // not waited for here: `follow` waits before the next start
+    progress_->hide();
+    status_->setText(why);
+}
+
 void EyeMovementWindow::poll() {
     const auto review = ports_.reviewPosition ? ports_.reviewPosition() : std::nullopt;
+    // Outside Review a recording may start: it must not share the machine
+    // with an analysis.
+    if (!review) abandonAnalysis(tr("Analysis stopped: Review was left."));
     if (review && !review->path.empty()) follow(review->path);
     if (worker_.active()) {
         const auto p = worker_.progress();

@@ -53,9 +53,17 @@ class EyeMovementWindow : public QWidget {
     EyeTraceView& traceView() { return *view_; }
     QString wholeSummaryText() const;
     QString rangeSummaryText() const;
+    QString statusText() const { return status_->text(); }
+
+  protected:
+    // A hidden window stops following Review and its analysis.
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void poll();
+    // Stops an analysis still running; the recording is analysed afresh
+    // when it is asked for again.
+    void abandonAnalysis(const QString& why);
     void follow(const std::string& path);
     void showResult(EyeAnalysisWorker::Result result);
     void refreshRange(int first, int last);
