@@ -108,8 +108,9 @@ int ComPortTable::close(int port) {
     std::lock_guard lock(mutex_);
     Entry& e = entries_[static_cast<std::size_t>(port - 1)];
     if (!e.open) return kNotOpen;
-    // Unsent output would hold a real UART's close for up to half a minute.
-    tcflush(e.fd, TCIOFLUSH);
+    // Unread input is of no use to the next reader. (Output is never left
+    // pending: the one byte ever sent is drained when it is written.)
+    tcflush(e.fd, TCIFLUSH);
     const int result = ::close(e.fd);
     // Linux releases the descriptor even when close reports an error, so the
     // entry must not keep a number that may soon belong to another file.

@@ -1,5 +1,6 @@
 #include "sensors/serial_sensor_worker.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,8 +60,11 @@ bool SerialSensorWorker::keepReading() const {
 }
 
 void SerialSensorWorker::sendStartByte(int port) {
-    // Not checked: a board that misses it simply sends nothing.
-    [[maybe_unused]] const ssize_t n = ::write(ports_.descriptor(port), &kStartByte, 1);
+    // Not checked beyond this: a board that misses it simply sends nothing.
+    // Drained here, so that closing the port at once (the wake-up at start)
+    // neither drops it nor waits on it.
+    const int fd = ports_.descriptor(port);
+    if (::write(fd, &kStartByte, 1) == 1) tcdrain(fd);
 }
 
 bool SerialSensorWorker::readAvailable(int fd) {
