@@ -81,9 +81,8 @@ void GyrOscReceiver::receiveLoop(int s, int& result) {
             continue;
         }
         if (waited == WaitResult::TimedOut) continue;
-        const ssize_t n = waited == WaitResult::Failed
-                              ? -1
-                              : ::recv(s, datagram, sizeof datagram, MSG_DONTWAIT);
+        const ssize_t n =
+            waited == WaitResult::Failed ? -1 : ::recv(s, datagram, sizeof datagram, MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n < 0) {
             log_.write(std::string("phone: receiving failed: ") + std::strerror(errno));

@@ -118,7 +118,8 @@ void SerialSensorWorker::run() {
                 break;
         }
         if (lost) {
-            log_.write("board: " + portName(port) + " lost (hang-up or read error); trying again every second");
+            log_.write("board: " + portName(port) +
+                       " lost (hang-up or read error); trying again every second");
             ports_.close(port);
             open = false;
             decoder_.beginRun();

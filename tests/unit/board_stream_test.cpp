@@ -62,8 +62,8 @@ TEST(BoardStream, ValuesAreSigned16BitIn16384ths) {
         float expected;
     };
     const Case cases[] = {
-        {0xC0, 0x00, -1.0f},          {0x7F, 0xFF, 32767.0f / 16384.0f}, {0x80, 0x00, -2.0f},
-        {0x40, 0x00, 1.0f},           {0xFF, 0xFF, -1.0f / 16384.0f},    {0x00, 0x01, 1.0f / 16384.0f},
+        {0xC0, 0x00, -1.0f}, {0x7F, 0xFF, 32767.0f / 16384.0f}, {0x80, 0x00, -2.0f},
+        {0x40, 0x00, 1.0f},  {0xFF, 0xFF, -1.0f / 16384.0f},    {0x00, 0x01, 1.0f / 16384.0f},
         {0x20, 0x00, 0.5f},
     };
     for (const Case& c : cases) {
@@ -109,8 +109,7 @@ TEST(BoardStream, SynchronisationNeedsFourChecksInARow) {
         {"garbage only", Bytes(100, 0x55), false},
         {"wrong second byte", Bytes{0x24, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0D, 0x0A}, false},
         {"a time-out at a checked position",
-         Bytes{0x24, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, BoardStreamDecoder::kNoByte, 0x0A},
-         false},
+         Bytes{0x24, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, BoardStreamDecoder::kNoByte, 0x0A}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,8 +134,8 @@ TEST(BoardStream, ANewRunKeepsTheSynchronisationButNotAPartialPacket) {
     feedAll(d, {0x24, 0x02, 0x7F});  // the previous reader stopped here
     d.beginRun();
     // A packet's tail from the new reader is no packet ...
-    EXPECT_TRUE(feedAll(d, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0x0A})
-                    .empty());
+    EXPECT_TRUE(
+        feedAll(d, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0D, 0x0A}).empty());
     // ... and the first whole packet is decoded at once, with no second
     // synchronisation (a fresh decoder would spend it on synchronising).
     EXPECT_EQ(feedAll(d, packet(0xC0, 0x00)).size(), 1u);

@@ -15,9 +15,15 @@ using namespace tarvix::testing;
 
 TEST(ComPortMapping, UsbBoardsSitAboveTheOnBoardPorts) {
     const std::pair<int, const char*> cases[] = {
-        {1, "/dev/ttyS0"},     {100, "/dev/ttyS99"},   {101, "/dev/ttyUSB0"},
-        {200, "/dev/ttyUSB99"}, {201, "/dev/ttyACM0"}, {255, "/dev/ttyACM54"},
-        {256, "/dev/ttyACM55"}, {0, ""},               {257, ""},
+        {1, "/dev/ttyS0"},
+        {100, "/dev/ttyS99"},
+        {101, "/dev/ttyUSB0"},
+        {200, "/dev/ttyUSB99"},
+        {201, "/dev/ttyACM0"},
+        {255, "/dev/ttyACM54"},
+        {256, "/dev/ttyACM55"},
+        {0, ""},
+        {257, ""},
         {-1, ""},
     };
     for (const auto& [port, device] : cases) EXPECT_EQ(comDevicePath(port), device) << port;
@@ -28,9 +34,9 @@ TEST(ComPortMapping, UsbBoardsSitAboveTheOnBoardPorts) {
 TEST(ComPortMapping, OnlyAPatternWithOnePortNumberReplacesTheMapping) {
     const std::pair<const char*, const char*> cases[] = {
         {"/tmp/x/com%d", "/tmp/x/com7"},
-        {"/tmp/x/com", "/dev/ttyS6"},       // no number
-        {"/tmp/%s/com%d", "/dev/ttyS6"},    // a second conversion
-        {"/tmp/x/com%d%d", "/dev/ttyS6"},   // two numbers
+        {"/tmp/x/com", "/dev/ttyS6"},      // no number
+        {"/tmp/%s/com%d", "/dev/ttyS6"},   // a second conversion
+        {"/tmp/x/com%d%d", "/dev/ttyS6"},  // two numbers
         {"", "/dev/ttyS6"},
     };
     for (const auto& [pattern, device] : cases) {
