@@ -104,11 +104,11 @@ TEST(GyrOscDatagram, ValuesComeFromFixedOffsetsWhenTheMarkerIsInTheFirst50Bytes)
     // and makes that value far larger than 2: no quaternion there.
     EXPECT_FALSE(decodeGyrOscDatagram(datagram(60, 49, 0.5f, 0, 0, 0)));
     // The marker at 0 still takes the values from 44..59.
-    expectQuaternion(decodeGyrOscDatagram(datagram(60, 0, 0.1f, 0.2f, -0.3f, 0.4f)), 0.1f,
-                     0.2f, -0.3f, 0.4f);
+    expectQuaternion(decodeGyrOscDatagram(datagram(60, 0, 0.1f, 0.2f, -0.3f, 0.4f)), 0.1f, 0.2f,
+                     -0.3f, 0.4f);
     // Values of 2 or more are wrapped down by 4, as the board's are.
-    expectQuaternion(decodeGyrOscDatagram(datagram(255, 28, 2.5f, 3.0f, -2.0f, 1.5f)), -1.5f,
-                     -1.0f, -2.0f, 1.5f);
+    expectQuaternion(decodeGyrOscDatagram(datagram(255, 28, 2.5f, 3.0f, -2.0f, 1.5f)), -1.5f, -1.0f,
+                     -2.0f, 1.5f);
 }
 
 TEST(GyrOscDatagram, DatagramsThatCarryNoValidQuaternionAreIgnored) {

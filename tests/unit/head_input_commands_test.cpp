@@ -46,32 +46,90 @@ struct SwitchCase {
 TEST_F(HeadInputTest, SourceSwitchesFollowTheModeRules) {
     const std::string setup = gyrOscSetupText(phone.addresses);
     const SwitchCase cases[] = {
-        {"manual while recording", mc::kHeadInputManual, MainMode::Recording, "1", "0",
-         {"phone.stop", "sensor.stop", "modeLayout"}, {"sensor.start", "phone.start"}, 0},
-        {"manual while reviewing", mc::kHeadInputManual, MainMode::Review, "2", "0",
-         {"phone.stop"}, {"sensor.stop", "modeLayout"}, 0},
-        {"manual again", mc::kHeadInputManual, MainMode::Recording, "0", "0", {},
-         {"phone.stop", "sensor.stop", "modeLayout"}, 0},
-        {"board while recording", mc::kHeadInputBoard, MainMode::Recording, "2", "1",
+        {"manual while recording",
+         mc::kHeadInputManual,
+         MainMode::Recording,
+         "1",
+         "0",
+         {"phone.stop", "sensor.stop", "modeLayout"},
+         {"sensor.start", "phone.start"},
+         0},
+        {"manual while reviewing",
+         mc::kHeadInputManual,
+         MainMode::Review,
+         "2",
+         "0",
+         {"phone.stop"},
+         {"sensor.stop", "modeLayout"},
+         0},
+        {"manual again",
+         mc::kHeadInputManual,
+         MainMode::Recording,
+         "0",
+         "0",
+         {},
+         {"phone.stop", "sensor.stop", "modeLayout"},
+         0},
+        {"board while recording",
+         mc::kHeadInputBoard,
+         MainMode::Recording,
+         "2",
+         "1",
          {"sensor.stop", "phone.stop", "sensor.wait", "phone.wait", "sensor.check:5",
           "sensor.start", "modeLayout"},
-         {"phone.start"}, 0},
-        {"board while reviewing", mc::kHeadInputBoard, MainMode::Review, "2", "1",
-         {"phone.stop"}, {"sensor.check:5", "sensor.start", "modeLayout"}, 0},
-        {"board again", mc::kHeadInputBoard, MainMode::Recording, "1", "1", {},
-         {"sensor.stop", "sensor.start"}, 0},
-        {"phone while recording", mc::kHeadInputPhone, MainMode::Recording, "1", "2",
+         {"phone.start"},
+         0},
+        {"board while reviewing",
+         mc::kHeadInputBoard,
+         MainMode::Review,
+         "2",
+         "1",
+         {"phone.stop"},
+         {"sensor.check:5", "sensor.start", "modeLayout"},
+         0},
+        {"board again",
+         mc::kHeadInputBoard,
+         MainMode::Recording,
+         "1",
+         "1",
+         {},
+         {"sensor.stop", "sensor.start"},
+         0},
+        {"phone while recording",
+         mc::kHeadInputPhone,
+         MainMode::Recording,
+         "1",
+         "2",
          {"sensor.stop", "phone.stop", "sensor.wait", "phone.wait", "modeLayout", "message",
           "phone.start"},
-         {"sensor.start"}, 1},
-        {"phone while reviewing", mc::kHeadInputPhone, MainMode::Review, "0", "2", {},
-         {"phone.start", "message", "modeLayout"}, 0},
+         {"sensor.start"},
+         1},
+        {"phone while reviewing",
+         mc::kHeadInputPhone,
+         MainMode::Review,
+         "0",
+         "2",
+         {},
+         {"phone.start", "message", "modeLayout"},
+         0},
         // Chosen again: the addresses again, and a receiver if none runs
         // (the fake counts the call; the real one starts only one).
-        {"phone again while recording", mc::kHeadInputPhone, MainMode::Recording, "2", "2",
-         {"message", "phone.start"}, {"phone.stop", "sensor.stop"}, 1},
-        {"phone again while reviewing", mc::kHeadInputPhone, MainMode::Review, "2", "2",
-         {"message"}, {"phone.start", "phone.stop"}, 1},
+        {"phone again while recording",
+         mc::kHeadInputPhone,
+         MainMode::Recording,
+         "2",
+         "2",
+         {"message", "phone.start"},
+         {"phone.stop", "sensor.stop"},
+         1},
+        {"phone again while reviewing",
+         mc::kHeadInputPhone,
+         MainMode::Review,
+         "2",
+         "2",
+         {"message"},
+         {"phone.start", "phone.stop"},
+         1},
     };
     for (const SwitchCase& k : cases) {
         SCOPED_TRACE(k.what);
@@ -99,9 +157,9 @@ TEST_F(HeadInputTest, TheBoardCommandStoresTheCheckedPort) {
         const char* stored;
         const char* after;
     } cases[] = {
-        {{3}, "3", "3"},       // the stored port opens
-        {{3, 7}, "5", "7"},    // it does not: the highest that does
-        {{}, "5", "5"},        // none: the stored one is kept
+        {{3}, "3", "3"},     // the stored port opens
+        {{3, 7}, "5", "7"},  // it does not: the highest that does
+        {{}, "5", "5"},      // none: the stored one is kept
         {{}, "255", "255"},
     };
     for (const auto& k : cases) {
@@ -132,9 +190,8 @@ TEST_F(HeadInputTest, TheIndicatorClickStepsOnePortDownAndRestartsTheRecording) 
         const char* after;
     } cases[] = {
         {{3}, "1", "3", "3"},  // a lone port wraps round to itself
-        {{3, 7}, "1", "7", "3"},
-        {{3, 7}, "1", "3", "7"},
-        {{}, "1", "5", "5"},   // nothing opens: kept
+        {{3, 7}, "1", "7", "3"}, {{3, 7}, "1", "3", "7"},
+        {{}, "1", "5", "5"},      // nothing opens: kept
         {{3, 7}, "0", "7", "7"},  // no sensor: nothing searched
     };
     for (const auto& k : cases) {
@@ -153,8 +210,7 @@ TEST_F(HeadInputTest, TheIndicatorClickStepsOnePortDownAndRestartsTheRecording) 
         // the port the new recording reads.
         expectInOrder({"sensor.stop", "sensorIndicator:", "sensor.wait",
                        "sensorIndicator:" + portDisplay(config.intValue(kKeyComPort)).digits});
-        EXPECT_EQ(log.has("sensor.next:" + std::string(k.port)),
-                  std::string(k.sensorMode) != "0");
+        EXPECT_EQ(log.has("sensor.next:" + std::string(k.port)), std::string(k.sensorMode) != "0");
         EXPECT_EQ(c.state().restartCountdown, kRestartCountdownTicks);
         EXPECT_TRUE(recorder.w.stopRequested);
     }
