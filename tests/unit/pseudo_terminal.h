@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -47,12 +49,17 @@ class PseudoTerminal {
         std::filesystem::remove(link, ignored);
         std::filesystem::create_symlink(path_, link);
     }
-    void send(const std::vector<std::uint8_t>& bytes) const {
+    // Writes `bytes`, waiting while the terminal is full, for at most
+    // `maxMs` in all.
+    void send(const std::vector<std::uint8_t>& bytes, int maxMs = 10000) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
         std::size_t done = 0;
-        while (done < bytes.size()) {
+        while (done < bytes.size() && std::chrono::steady_clock::now() < end) {
             const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
             if (n > 0) {
                 done += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno != EAGAIN) {
+                return;
             } else {
                 pollfd p{master_, POLLOUT, 0};
                 ::poll(&p, 1, 100);

@@ -168,3 +168,29 @@ TEST_F(SerialWorkerTest, AnUnpluggedBoardLeavesTheHeadAndIsFoundAgainWhenPlugged
     worker_.stopSerial();
     EXPECT_TRUE(worker_.waitSerialFinished(1500));
 }
+
+TEST_F(SerialWorkerTest, NoiseAsFastAsThePortTakesItNeitherStallsTheStopNorSticks) {
+    worker_.startSerial();
+    expectStartByte();
+    std::vector<std::uint8_t> noise(256 * 1024);
+    unsigned seed = 12345;
+    for (auto& b : noise) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    board_->send(noise);  // blocks while the worker is behind: full rate
+    const Quaternion s = head_.sample();
+    for (float v : {s.w, s.x, s.y, s.z}) EXPECT_TRUE(v >= -2.0f && v < 2.0f) << v;
+    // Clean packets after the noise are read exactly (one may go to
+    // ending a misframed one).
+    for (int i = 0; i < 3; ++i) board_->send(boardPacket(4096, 0, -4096, 0));
+    EXPECT_TRUE(eventually([&] { return sampleIs(head_, 0.25f, 0, -0.25f, 0); }));
+
+    std::thread flood([&] { board_->send(noise, 1500); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto asked = Clock::now();
+    worker_.stopSerial();
+    EXPECT_TRUE(worker_.waitSerialFinished(1000));
+    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(500));
+    flood.join();  // gives up once nobody reads
+}
