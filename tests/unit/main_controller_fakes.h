@@ -322,11 +322,47 @@ class FakePlayback : public PlaybackPort {
     EventLog& log_;
 };
 
-class FakeSensor : public SensorPort {
+// The serial sensor: its port searches answer from `presentPorts` the way
+// the real searches do over the ports that open.
+class FakeSensor : public SerialSensorPort {
   public:
     explicit FakeSensor(EventLog& log) : log_(log) {}
+    std::set<int> presentPorts;
     void startSerial() override { log_.add("sensor.start"); }
     void stopSerial() override { log_.add("sensor.stop"); }
+    bool waitSerialFinished(int) override {
+        log_.add("sensor.wait");
+        return true;
+    }
+    std::optional<int> checkedPort(int configured) override {
+        log_.add("sensor.check:" + std::to_string(configured));
+        if (presentPorts.count(configured)) return configured;
+        if (presentPorts.empty()) return std::nullopt;
+        return *presentPorts.rbegin();
+    }
+    std::optional<int> nextPortDown(int current) override {
+        log_.add("sensor.next:" + std::to_string(current));
+        if (presentPorts.empty()) return std::nullopt;
+        const auto below = presentPorts.lower_bound(current);
+        if (below != presentPorts.begin()) return *std::prev(below);
+        return *presentPorts.rbegin();
+    }
+
+  private:
+    EventLog& log_;
+};
+
+class FakePhone : public PhonePort {
+  public:
+    explicit FakePhone(EventLog& log) : log_(log) {}
+    std::vector<std::string> addresses{"192.168.1.20"};
+    void startReceiver() override { log_.add("phone.start"); }
+    void stopReceiver() override { log_.add("phone.stop"); }
+    bool waitReceiverFinished(int) override {
+        log_.add("phone.wait");
+        return true;
+    }
+    std::vector<std::string> localAddresses() override { return addresses; }
 
   private:
     EventLog& log_;
@@ -398,6 +434,7 @@ struct ControllerFakes {
     FakePreview preview{log};
     FakePlayback playback{log};
     FakeSensor sensor{log};
+    FakePhone phone{log};
     FakeHead head{log};
     FakeCamera camera{log};
     FakeRebuild rebuild{log};
@@ -419,6 +456,7 @@ struct ControllerFakes {
         p.preview = &preview;
         p.playback = &playback;
         p.sensor = &sensor;
+        p.phone = &phone;
         p.head = &head;
         p.camera = &camera;
         p.rebuild = &noRebuild;

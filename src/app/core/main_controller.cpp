@@ -29,11 +29,11 @@ MainController::MainController(MainView& view, ConfigStore& config, const MainPo
 }
 
 const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
-    // Absent services are null objects (IdleSensorPort and the like), never
-    // null pointers: the controller calls every port without asking.
-    const void* all[] = {ports.catalogue, ports.trash,  ports.recorder, ports.preview,
-                         ports.playback,  ports.sensor, ports.head,     ports.camera,
-                         ports.rebuild,   ports.storage};
+    // Absent services are null objects (NoCatalogueRebuild and the like),
+    // never null pointers: the controller calls every port without asking.
+    const void* all[] = {ports.catalogue, ports.trash,   ports.recorder, ports.preview,
+                         ports.playback,  ports.sensor,  ports.phone,    ports.head,
+                         ports.camera,    ports.rebuild, ports.storage};
     for (const void* port : all) {
         if (!port) throw std::invalid_argument("MainController: a port is missing");
     }

@@ -25,15 +25,16 @@ namespace tarvix {
 class ConfigStore;
 
 // What the controller drives. Every port is there: a service this build does
-// not have yet is a null object (IdleSensorPort, NoCatalogueRebuild) that
-// honestly does nothing, so the controller never asks whether a port exists.
+// not have yet is a null object (NoCatalogueRebuild) that honestly does
+// nothing, so the controller never asks whether a port exists.
 struct MainPorts {
     CataloguePort* catalogue = nullptr;
     Trash* trash = nullptr;
     RecorderPort* recorder = nullptr;
     PreviewPort* preview = nullptr;
     PlaybackPort* playback = nullptr;
-    SensorPort* sensor = nullptr;
+    SerialSensorPort* sensor = nullptr;
+    PhonePort* phone = nullptr;
     HeadPort* head = nullptr;
     CameraPort* camera = nullptr;
     CatalogueRebuildPort* rebuild = nullptr;
@@ -99,6 +100,9 @@ class MainController {
     // (supine, seated) drawn on the recording, otherwise it re-aims the
     // heading over the next ticks.
     void resetHeadButton();
+    // A click on the port indicator: the board is looked for one port
+    // further down (wrapping round), and the recording restarts on it.
+    void portIndicatorClicked();
     // The recording worker stopped itself at its frame limit (posted to the
     // UI thread): ends in Review as if stop had been pressed.
     void recordingReachedItsLimit();
@@ -190,6 +194,18 @@ class MainController {
     // A camera menu command: the choice is stored; while recording, the
     // recording restarts on the new camera.
     void cameraChosen(int command);
+    // The head-input commands (main_head_input.cpp): where the head
+    // position comes from, and the sensor's axis mapping.
+    void chooseManualHead();
+    void chooseBoard();
+    void choosePhone();
+    void chooseDirection(int direction);
+    void showPhoneSetup();
+    // Stops both sensor workers and waits (bounded) until they are gone.
+    void stopSensors();
+    // Start-up: the stored port is checked and, if it does not open, the
+    // board is searched for; the board then gets its start byte once.
+    void checkBoardPortAtStartUp();
     static const MainPorts& requireAllPorts(const MainPorts& ports);
     // Why a recording cannot start now ("" when it can): asked when the
     // examiner confirms the keypad, which then stays open.

@@ -17,11 +17,7 @@ bool MainController::onCreate() {
     }
     state_.mode = MainMode::Ready;
     ports_.head->setDirection(config_.intValue(kKeyDirection));
-    if (config_.textContains(kKeySensorMode, "1")) {
-        // Only opens the port, sends the start command and closes it again.
-        ports_.sensor->startSerial();
-        ports_.sensor->stopSerial();
-    }
+    if (config_.textContains(kKeySensorMode, "1")) checkBoardPortAtStartUp();
     return true;
 }
 
@@ -79,7 +75,7 @@ void MainController::onDestroy() {
     std::filesystem::current_path(programFolder_.get(), ignored);
     config_.setText(kKeyColumns, columnWidthsText(view_.allListColumnWidths()));
     saveSettingsAndCatalogue();
-    ports_.sensor->stopSerial();
+    stopSensors();
 }
 
 void MainController::saveSettingsAndCatalogue() {

@@ -70,6 +70,8 @@ Program::~Program() {
     recorder.reset();
     preview.reset();
     playback.reset();
+    serial.reset();
+    phone.reset();
     catalogue.reset();
     controller.reset();
 }
@@ -90,9 +92,17 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->camera = std::make_unique<CameraPortOver>(s.cameraOffset);
     program->storage = std::make_unique<RecordingStorageOver>(s, program->catalogue->catalogue());
 
+    program->serial = std::make_unique<SerialSensorWorker>(s.settings, s.head, s.comPorts, *s.log);
+    program->phone = std::make_unique<GyrOscReceiver>(s.head, *s.log);
+    // A failed receive is told to the examiner; the receiver's thread may
+    // not show a box itself.
+    program->phone->setErrorHandler([&window](const std::string& text) {
+        window.postToUiThread([&window, text] { window.showMessage(text); });
+    });
+
     const VideoInputs inputs{s.settings, s.programFolder, s.head, s.headModel, *s.log};
-    program->recorder = std::make_unique<RecordingWorker>(inputs, s.frameSlot, s.sensor);
-    program->preview = std::make_unique<PreviewWorker>(inputs, s.frameSlot, s.sensor);
+    program->recorder = std::make_unique<RecordingWorker>(inputs, s.frameSlot, *program->serial);
+    program->preview = std::make_unique<PreviewWorker>(inputs, s.frameSlot, *program->serial);
     ConfigStore& settings = s.settings;
     program->playback = std::make_unique<PlaybackWorker>(
         s.playback, s.frameSlot, s.geometry, [&settings] { return configInt(settings, kKeyFps); });
@@ -103,7 +113,8 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     ports.recorder = program->recorder.get();
     ports.preview = program->preview.get();
     ports.playback = program->playback.get();
-    ports.sensor = &s.sensor;
+    ports.sensor = program->serial.get();
+    ports.phone = program->phone.get();
     ports.head = program->head.get();
     ports.camera = program->camera.get();
     ports.rebuild = &s.rebuild;

@@ -8,8 +8,10 @@
 #include "config/config_store.h"
 #include "config/program_folder.h"
 #include "platform/linux/freedesktop_trash.h"
+#include "sensors/com_ports.h"
+#include "sensors/gyrosc_receiver.h"
 #include "sensors/head_orientation.h"
-#include "sensors/sensor_port.h"
+#include "sensors/serial_sensor_worker.h"
 #include "util/diagnostics_log.h"
 #include "util/geometry.h"
 #include "video/camera_offset.h"
@@ -39,8 +41,8 @@ struct ProgramServices {
     FrameSlot frameSlot;
     FreedesktopTrash trash;
     VideoFileLengthProbe lengthProbe;
+    ComPortTable comPorts;  // TARVIX_COM_DEVICE may point it at other nodes
     // Services this build does not have yet, as null objects.
-    IdleSensorPort sensor;
     NoCatalogueRebuild rebuild;
 };
 
@@ -100,6 +102,9 @@ struct Program {
     std::unique_ptr<HeadPortOver> head;
     std::unique_ptr<CameraPortOver> camera;
     std::unique_ptr<RecordingStorageOver> storage;
+    // Before the video workers, which stop the serial worker as they end.
+    std::unique_ptr<SerialSensorWorker> serial;
+    std::unique_ptr<GyrOscReceiver> phone;
     std::unique_ptr<RecordingWorker> recorder;
     std::unique_ptr<PreviewWorker> preview;
     std::unique_ptr<PlaybackWorker> playback;

@@ -118,6 +118,10 @@ void CTarvix2Dlg::connectButtons() {
     connect(controls_.button(ControlId::IdListButton), &QPushButton::clicked, this,
             [this] { controller_->idListButton(); });
     connect(controls_.button(ControlId::Menu), &QPushButton::clicked, this, &CTarvix2Dlg::openMenu);
+    CanvasControl* portIndicator = controls_.canvas(ControlId::PortIndicator);
+    portIndicator->setNotifiesClicks(true);
+    connect(portIndicator, &CanvasControl::clicked, this,
+            [this] { controller_->portIndicatorClicked(); });
 }
 
 void CTarvix2Dlg::connectLists() {
