@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/core/bar_picture.h"
@@ -8,6 +9,7 @@
 #include "app/core/list_settings.h"
 #include "app/core/mode_table.h"
 #include "app/core/window_layout.h"
+#include "backup/backup_worker.h"
 
 namespace tarvix {
 
@@ -71,6 +73,13 @@ class MainView {
     virtual KeypadResult runNewIdKeypad(int presetId,
                                         const std::function<std::string()>& refuseStart) = 0;
     virtual void showMessage(const std::string& text) = 0;
+    // The backup date keypad: the date prefix on OK, nothing when cancelled.
+    virtual std::optional<int> runBackupDateKeypad() = 0;
+    // The backup's progress dialog over the running `backup`; returns when
+    // the examiner closes it (the copy may go on).
+    virtual void runBackupProgress(const std::string& prefixText, BackupPort& backup) = 0;
+    // The folder browser with `title`: the chosen folder, nothing when cancelled.
+    virtual std::optional<std::string> chooseFolder(const std::string& title) = 0;
     virtual void showAbout() = 0;
     // Closes the window as cancelled; the shutdown follows.
     virtual void closeWindow() = 0;

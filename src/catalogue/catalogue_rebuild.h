@@ -1,0 +1,56 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/length_probe.h"
+#include "catalogue/memo_tags.h"
+#include "util/diagnostics_log.h"
+
+namespace tarvix {
+
+// True when `folder` itself (not its subfolders) holds an entry that is not
+// a folder and whose name contains ".avi" or ".wmv": the sign that a
+// catalogue can be made from it.
+bool hasRecordings(const std::string& folder);
+
+// A recording whose memo tag could not be read (its memo stays empty).
+struct TagReadFault {
+    std::string path;
+    std::string message;  // memoTagMessage of the read
+};
+
+struct RebuildResult {
+    bool scanFinished = false;  // false: stopped before the end, nothing written
+    bool written = false;       // the new catalogue replaced the old file
+    int recordings = 0;         // rows in the new catalogue
+    std::vector<TagReadFault> tagFaults;
+};
+
+// Makes the catalogue file `catalogueFile` again from the recordings in
+// `recordingFolder` and below (findRecordingFiles, so the adoption at start
+// and the rebuild agree on what a recording is): one row per recording in
+// the order found, ID and start time from the name, the length through
+// `lengths` (a file that does not open gets the unmeasurable length text),
+// the memo through `tags`.
+//
+// The rows are collected first and the file is replaced atomically only
+// after the whole scan: a crash, a stop or a failed write leaves the old
+// catalogue exactly as it was. `count` is raised after each recording (the
+// dialog's progress). `stopRequested` is asked between recordings.
+RebuildResult rebuildCatalogue(const std::string& recordingFolder, const std::string& catalogueFile,
+                               LengthProbe& lengths, MemoTags& tags, std::atomic<int>& count,
+                               const std::function<bool()>& stopRequested,
+                               DiagnosticsLog& log = nullLog());
+
+// The progress line under the rebuild dialog's message: "---> : 0012" while
+// the scan runs, "done : 0012" once it has ended.
+std::string rebuildProgressText(int count, bool finished);
+
+// One message for every tag that could not be read in a rebuild ("" when
+// there were none): how many, why, and the first few files, so that a
+// folder of unreadable tags does not flood the examiner.
+std::string tagFaultsMessage(const std::vector<TagReadFault>& faults);
+
+}  // namespace tarvix
