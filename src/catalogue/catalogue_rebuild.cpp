@@ -61,15 +61,14 @@ bool hasRecordings(const std::string& folder) {
     return found;
 }
 
-RebuildResult rebuildCatalogue(const std::string& recordingFolder, const std::string& catalogueFile,
-                               LengthProbe& lengths, MemoTags& tags, std::atomic<int>& count,
+RebuildResult scanForCatalogue(const std::string& recordingFolder, LengthProbe& lengths,
+                               MemoTags& tags, std::atomic<int>& count,
                                const std::function<bool()>& stopRequested, DiagnosticsLog& log) {
     RebuildResult result;
     count = 0;
-    std::vector<CatalogueRow> rows;
     for (const std::string& path : findRecordingFiles(recordingFolder, log)) {
         if (stopRequested()) {
-            log.write("catalogue rebuild stopped after " + std::to_string(rows.size()) +
+            log.write("catalogue rebuild stopped after " + std::to_string(result.rows.size()) +
                       " recordings; the old catalogue is kept");
             return result;
         }
@@ -77,13 +76,28 @@ RebuildResult rebuildCatalogue(const std::string& recordingFolder, const std::st
             log.write("catalogue rebuild: a path with a line break cannot be listed: " + path);
             continue;
         }
-        rows.push_back(rowFor(path, lengths, tags, result.tagFaults));
+        result.rows.push_back(rowFor(path, lengths, tags, result.tagFaults));
         ++count;
     }
     result.scanFinished = true;
-    result.recordings = static_cast<int>(rows.size());
-    result.written = writeFileAtomically(catalogueFile, catalogueFileText({}, rows));
-    if (!result.written) log.write("catalogue rebuild: cannot write " + catalogueFile);
+    result.recordings = static_cast<int>(result.rows.size());
+    return result;
+}
+
+bool writeRebuiltCatalogue(const std::string& catalogueFile, const RebuildResult& scan,
+                           DiagnosticsLog& log) {
+    if (!scan.scanFinished) return false;
+    if (writeFileAtomically(catalogueFile, catalogueFileText({}, scan.rows))) return true;
+    log.write("catalogue rebuild: cannot write " + catalogueFile);
+    return false;
+}
+
+RebuildResult rebuildCatalogue(const std::string& recordingFolder, const std::string& catalogueFile,
+                               LengthProbe& lengths, MemoTags& tags, std::atomic<int>& count,
+                               const std::function<bool()>& stopRequested, DiagnosticsLog& log) {
+    RebuildResult result =
+        scanForCatalogue(recordingFolder, lengths, tags, count, stopRequested, log);
+    result.written = writeRebuiltCatalogue(catalogueFile, result, log);
     return result;
 }
 

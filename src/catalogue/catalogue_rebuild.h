@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_row.h"
 #include "catalogue/length_probe.h"
 #include "catalogue/memo_tags.h"
 #include "util/diagnostics_log.h"
@@ -22,11 +23,24 @@ struct TagReadFault {
 };
 
 struct RebuildResult {
-    bool scanFinished = false;  // false: stopped before the end, nothing written
-    bool written = false;       // the new catalogue replaced the old file
-    int recordings = 0;         // rows in the new catalogue
+    bool scanFinished = false;       // false: stopped before the end, nothing written
+    bool written = false;            // the new catalogue replaced the old file
+    int recordings = 0;              // rows in the new catalogue
+    std::vector<CatalogueRow> rows;  // in the order found (the file's order)
     std::vector<TagReadFault> tagFaults;
 };
+
+// The scan of rebuildCatalogue without the write: the rows of the new
+// catalogue (scanFinished false when `stopRequested` ended it early).
+RebuildResult scanForCatalogue(const std::string& recordingFolder, LengthProbe& lengths,
+                               MemoTags& tags, std::atomic<int>& count,
+                               const std::function<bool()>& stopRequested,
+                               DiagnosticsLog& log = nullLog());
+
+// Replaces `catalogueFile` atomically with the rows of a finished scan;
+// false (the old file untouched) for an unfinished scan or a failed write.
+bool writeRebuiltCatalogue(const std::string& catalogueFile, const RebuildResult& scan,
+                           DiagnosticsLog& log = nullLog());
 
 // Makes the catalogue file `catalogueFile` again from the recordings in
 // `recordingFolder` and below (findRecordingFiles, so the adoption at start

@@ -2,8 +2,7 @@
 
 namespace tarvix {
 
-bool CatalogueRebuildWorker::start(const std::string& recordingFolder,
-                                   const std::string& catalogueFile) {
+bool CatalogueRebuildWorker::start(const std::string& recordingFolder) {
     if (thread_.active()) return false;
     count_ = 0;
     finished_ = false;
@@ -11,10 +10,10 @@ bool CatalogueRebuildWorker::start(const std::string& recordingFolder,
         std::lock_guard lock(resultMutex_);
         result_ = {};
     }
-    return thread_.start([this, recordingFolder, catalogueFile] {
-        RebuildResult result = rebuildCatalogue(
-            recordingFolder, catalogueFile, lengths_, tags_, count_,
-            [this] { return thread_.stopRequested(); }, log_);
+    return thread_.start([this, recordingFolder] {
+        RebuildResult result = scanForCatalogue(
+            recordingFolder, lengths_, tags_, count_, [this] { return thread_.stopRequested(); },
+            log_);
         {
             std::lock_guard lock(resultMutex_);
             result_ = std::move(result);

@@ -8,18 +8,18 @@
 
 namespace tarvix {
 
-// Runs rebuildCatalogue on a worker thread for the rebuild dialog, which
-// polls `count` and `finished` and reads the result once finished.
-//
-// A stop ends the scan before the next recording and leaves the old
-// catalogue file as it was (the new one is written only after a whole scan).
+// Runs the rebuild's scan (scanForCatalogue) on a worker thread for the
+// rebuild dialog, which polls `count` and `finished`. The worker never
+// writes the catalogue: the dialog does (writeRebuiltCatalogue) when the
+// examiner confirms a finished scan, so a stop, a Cancel or a crash at any
+// moment leaves the old catalogue file as it was.
 class CatalogueRebuildWorker {
   public:
     CatalogueRebuildWorker(LengthProbe& lengths, MemoTags& tags, DiagnosticsLog& log = nullLog())
         : lengths_(lengths), tags_(tags), log_(log) {}
 
     // False (nothing started) while a rebuild still runs.
-    bool start(const std::string& recordingFolder, const std::string& catalogueFile);
+    bool start(const std::string& recordingFolder);
     void requestStop() { thread_.requestStop(); }
     bool active() const { return thread_.active(); }
     bool waitFinished(int timeoutMs) { return thread_.waitFinished(timeoutMs); }
@@ -27,6 +27,7 @@ class CatalogueRebuildWorker {
     // Recordings registered so far by the current run.
     int count() const { return count_; }
     // True once the current run has ended (its result is then complete).
+    // Its `written` is always false: writing is the caller's step.
     bool finished() const { return finished_; }
     RebuildResult result() const;
 

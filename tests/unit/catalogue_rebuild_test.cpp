@@ -172,7 +172,7 @@ TEST_F(CatalogueRebuildTest, AStoppedRebuildLeavesTheOldCatalogueAsItWas) {
     }
     SlowProbe slow;
     CatalogueRebuildWorker worker(slow, tags_);
-    ASSERT_TRUE(worker.start(recordings().string(), catalogue()));
+    ASSERT_TRUE(worker.start(recordings().string()));
     while (worker.count() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     worker.requestStop();
     ASSERT_TRUE(worker.waitFinished(5000));

@@ -192,8 +192,9 @@ TEST_F(BackupCommandTest, ShutdownStopsARunningBackup) {
     withBackupFolder();
     std::vector<std::string> paths;
     for (int i = 0; i < 20; ++i) {
-        const fs::path path = dir_ / "gazou" / ("0000000" + std::to_string(i % 10) + "2020010100000" +
-                                                std::to_string(i / 10) + ".wmv");
+        const fs::path path = dir_ / "gazou" /
+                              ("0000000" + std::to_string(i % 10) + "2020010100000" +
+                               std::to_string(i / 10) + ".wmv");
         std::ofstream(path) << std::string(4 << 20, 'v');
         paths.push_back(path.string());
     }
