@@ -21,8 +21,8 @@ class CDayretr : public QDialog {
     Q_OBJECT
   public:
     // `now` is the clock of the date list (tests give a fixed one).
-    explicit CDayretr(QWidget* parent,
-                      std::function<std::time_t()> now = [] { return std::time(nullptr); });
+    explicit CDayretr(
+        QWidget* parent, std::function<std::time_t()> now = [] { return std::time(nullptr); });
     int datePrefix() const { return entry_.value(); }
 
   protected:

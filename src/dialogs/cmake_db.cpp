@@ -50,7 +50,8 @@ CMakeDB::CMakeDB(QWidget* parent, const std::string& message, CatalogueRebuildWo
 
 void CMakeDB::okPressed() {
     if (armed_) {
-        if (!worker_.start(recordingFolder_)) return;  // an earlier run has not ended yet  // an earlier run still ends
+        if (!worker_.start(recordingFolder_))
+            return;  // an earlier run has not ended yet  // an earlier run still ends
         armed_ = false;
         timer_.start();
         refresh();

@@ -10,8 +10,8 @@
 namespace tarvix {
 namespace {
 
-QLabel* addLabel(QGridLayout* grid, QWidget* parent, const QString& text, const char* name,
-                 int row, int column, int span = 1) {
+QLabel* addLabel(QGridLayout* grid, QWidget* parent, const QString& text, const char* name, int row,
+                 int column, int span = 1) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     grid->addWidget(label, row, column, 1, span);
