@@ -23,6 +23,7 @@ QLabel* addLabel(QGridLayout* grid, QWidget* parent, const QString& text, const 
 Trans::Trans(QWidget* parent, const std::string& prefixText, BackupPort& backup)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), backup_(backup) {
     setObjectName("Trans");
+    setWindowTitle("BackUP");  // no caption bar, but the window system still knows it by name
     setFrameStyleLikeBox();
     auto* grid = new QGridLayout(this);
     addLabel(grid, this, kBackupHeading, "heading", 0, 0, 2);
