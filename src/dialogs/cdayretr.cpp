@@ -15,9 +15,7 @@ namespace tarvix {
 class DateEntryView : public QWidget {
   public:
     explicit DateEntryView(QWidget* parent) : QWidget(parent) {
-        // Paints itself whole: the dialog beneath is not repainted with it,
-        // so an AC shows 0 until the dialog itself is repainted.
-        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_OpaquePaintEvent);  // paints itself whole
     }
     void setValue(int value) {
         value_ = value;
@@ -81,22 +79,33 @@ CDayretr::CDayretr(QWidget* parent, std::function<std::time_t()> now)
 }
 
 void CDayretr::showEvent(QShowEvent* event) {
+    showTodayIfEmpty();
     QDialog::showEvent(event);
     setFocus();
 }
 
 void CDayretr::paintEvent(QPaintEvent* event) {
-    // Every repaint of the dialog: the list is today's again, and an
-    // emptied entry becomes today.
+    // The list is today's at every repaint (the dialog may stay open past
+    // midnight).
     dates_ = recentDates(now_());
-    if (entry_.value() == 0) {
-        entry_ = IdEntry(dates_[0]);
-        entryView_->setValue(entry_.value());
-    }
     for (int i = 0; i < kRecentDateCount; ++i) {
         if (dateViews_[i]->value() != dates_[i]) dateViews_[i]->setValue(dates_[i]);
     }
     QDialog::paintEvent(event);
+}
+
+void CDayretr::changeEvent(QEvent* event) {
+    // Back in front after another window covered it: an emptied entry shows
+    // today again. Not at every paint: a key button repaints after each
+    // press, and AC followed by 2 0 2 0 must type 2020.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) showTodayIfEmpty();
+    QDialog::changeEvent(event);
+}
+
+void CDayretr::showTodayIfEmpty() {
+    if (entry_.value() != 0) return;
+    entry_ = IdEntry(recentDates(now_())[0]);
+    entryView_->setValue(entry_.value());
 }
 
 void CDayretr::apply(const KeypadCommand& command) {

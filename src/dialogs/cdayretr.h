@@ -14,9 +14,9 @@ class IdDigitsView;
 
 // The backup date keypad ("Backup / Year Month Day"): a date prefix typed
 // like an ID (a year, a year and month, or a day), or one of the last ten
-// days picked from the list. An entry of 0 shows today's date again at the
-// next repaint of the dialog. Read `datePrefix()` after exec() returned
-// Accepted.
+// days picked from the list. It opens on today's date, and an entry emptied
+// by AC shows today again when the dialog comes back to the front. Read `datePrefix()` after exec()
+// returned Accepted.
 class CDayretr : public QDialog {
     Q_OBJECT
   public:
@@ -29,9 +29,11 @@ class CDayretr : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void apply(const KeypadCommand& command);
+    void showTodayIfEmpty();
 
     std::function<std::time_t()> now_;
     IdEntry entry_;
