@@ -63,7 +63,8 @@ bool hasRecordings(const std::string& folder) {
 
 RebuildResult scanForCatalogue(const std::string& recordingFolder, LengthProbe& lengths,
                                MemoTags& tags, std::atomic<int>& count,
-                               const std::function<bool()>& stopRequested, DiagnosticsLog& log) {
+                               const std::function<bool()>& stopRequested, DiagnosticsLog& log,
+                               const RecordingMender& mend) {
     RebuildResult result;
     count = 0;
     for (const std::string& path : findRecordingFiles(recordingFolder, log)) {
@@ -76,6 +77,7 @@ RebuildResult scanForCatalogue(const std::string& recordingFolder, LengthProbe& 
             log.write("catalogue rebuild: a path with a line break cannot be listed: " + path);
             continue;
         }
+        if (mend) mend(path);
         result.rows.push_back(rowFor(path, lengths, tags, result.tagFaults));
         ++count;
     }

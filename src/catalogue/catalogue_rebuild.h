@@ -30,12 +30,17 @@ struct RebuildResult {
     std::vector<TagReadFault> tagFaults;
 };
 
+// Makes a recording whole before it is measured (the repair of a file a
+// crash cut); the rebuild lists what it leaves.
+using RecordingMender = std::function<void(const std::string& path)>;
+
 // The scan of rebuildCatalogue without the write: the rows of the new
 // catalogue (scanFinished false when `stopRequested` ended it early).
+// `mend`, when given, sees each recording before it is measured.
 RebuildResult scanForCatalogue(const std::string& recordingFolder, LengthProbe& lengths,
                                MemoTags& tags, std::atomic<int>& count,
                                const std::function<bool()>& stopRequested,
-                               DiagnosticsLog& log = nullLog());
+                               DiagnosticsLog& log = nullLog(), const RecordingMender& mend = {});
 
 // Replaces `catalogueFile` atomically with the rows of a finished scan;
 // false (the old file untouched) for an unfinished scan or a failed write.

@@ -1,5 +1,7 @@
 #include "video/catalogue_rebuild_worker.h"
 
+#include "video/recording_adoption.h"
+
 namespace tarvix {
 
 bool CatalogueRebuildWorker::start(const std::string& recordingFolder) {
@@ -13,7 +15,7 @@ bool CatalogueRebuildWorker::start(const std::string& recordingFolder) {
     return thread_.start([this, recordingFolder] {
         RebuildResult result = scanForCatalogue(
             recordingFolder, lengths_, tags_, count_, [this] { return thread_.stopRequested(); },
-            log_);
+            log_, [this](const std::string& path) { repairIfCut(path, log_); });
         {
             std::lock_guard lock(resultMutex_);
             result_ = std::move(result);

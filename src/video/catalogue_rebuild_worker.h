@@ -9,7 +9,9 @@
 namespace tarvix {
 
 // Runs the rebuild's scan (scanForCatalogue) on a worker thread for the
-// rebuild dialog, which polls `count` and `finished`. The worker never
+// rebuild dialog, which polls `count` and `finished`. A recording a crash
+// cut is repaired first (as the adoption at start does), so it plays and
+// is listed with its true length. The worker never
 // writes the catalogue: the dialog does (writeRebuiltCatalogue) when the
 // examiner confirms a finished scan, so a stop, a Cancel or a crash at any
 // moment leaves the old catalogue file as it was.

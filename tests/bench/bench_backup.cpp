@@ -63,8 +63,8 @@ void BM_RebuildOf1000ShortRecordings(benchmark::State& state) {
     std::atomic<int> count{0};
     for (auto _ : state) {
         const RebuildResult result =
-            rebuildCatalogue(folder.string(), (folder / "Tarvix2list.txt").string(), lengths,
-                             memos, count, [] { return false; });
+            rebuildCatalogue(folder.string(), (folder / "Tarvix2list.txt").string(), lengths, memos,
+                             count, [] { return false; });
         if (result.recordings != 1000 || !result.written) state.SkipWithError("rebuild failed");
     }
     state.counters["recordings"] = 1000;
