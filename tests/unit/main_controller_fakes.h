@@ -2,6 +2,8 @@
 // Recording fakes of the main window, the catalogue and the workers, all
 // writing into one event log so tests can check the order of steps.
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,17 +132,47 @@ class FakeView : public MainView {
         log_.add("menu");
         return menuChoice;
     }
+    // The date keypad's answer (nothing: cancelled).
+    std::optional<int> datePrefix;
+    std::optional<int> runBackupDateKeypad() override {
+        log_.add("dateKeypad");
+        return datePrefix;
+    }
+    // The progress dialog stays open until the copy has ended, then shows
+    // what the dialog would show last.
+    BackupProgress lastBackup;
+    std::string lastBackupPrefix;
+    void runBackupProgress(const std::string& prefixText, BackupPort& backup) override {
+        log_.add("backupProgress:" + prefixText);
+        backup.waitFinished(30000);
+        lastBackupPrefix = prefixText;
+        lastBackup = backup.progress();
+    }
+    std::optional<std::string> chosenFolder;  // what the folder browser answers
+    std::vector<std::string> folderTitles;
+    std::optional<std::string> chooseFolder(const std::string& title) override {
+        folderTitles.push_back(title);
+        log_.add("chooseFolder");
+        return chosenFolder;
+    }
     void closeWindow() override { log_.add("close"); }
+    // May come from a worker's thread (the end of a backup).
     void postToUiThread(std::function<void()> task) override {
+        std::lock_guard lock(postedMutex);
         posted.push_back(std::move(task));
         log_.add("post");
     }
     // Runs what was posted, as the event loop would after the current event.
     void runPosted() {
-        auto tasks = std::move(posted);
-        posted.clear();
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard lock(postedMutex);
+            tasks = std::move(posted);
+            posted.clear();
+        }
         for (auto& task : tasks) task();
     }
+    std::mutex postedMutex;
     std::vector<std::function<void()>> posted;
     ColumnWidths allListColumnWidths() const override { return widths; }
 
@@ -173,6 +205,11 @@ class FakeCatalogue : public CataloguePort {
     void fillLengths() override { log_.add("catalogue.fillLengths"); }
     int rowCount() const override { return static_cast<int>(rows.size()); }
     void selectLastIdRow() override { log_.add("catalogue.selectLast"); }
+    void removeAllRows() override {
+        rows.clear();
+        referenceRows.clear();
+        log_.add("catalogue.removeAll");
+    }
     std::string rowPath(CatalogueListKind list, int row) const override {
         const std::vector<std::string>& paths = list == CatalogueListKind::All  ? rows
                                                 : list == CatalogueListKind::Id ? idRows
@@ -206,11 +243,13 @@ class FakeRebuild : public CatalogueRebuildPort {
   public:
     explicit FakeRebuild(EventLog& log) : log_(log) {}
     bool recordingsOnDisk = false;
+    bool closesWithOk = true;
     std::string message;
     bool hasRecordings() override { return recordingsOnDisk; }
-    void runRebuildDialog(const std::string& m) override {
+    bool runRebuildDialog(const std::string& m) override {
         message = m;
         log_.add("rebuild");
+        return closesWithOk;
     }
 
   private:
@@ -440,6 +479,7 @@ struct ControllerFakes {
     FakeRebuild rebuild{log};
     NoCatalogueRebuild noRebuild;
     FakeStorage storage{log};
+    BackupWorker backup;  // the real copy, into the tests' folders
     NullLog diagnostics;
     ConfigStore config;
     PlaybackControl playbackControl;
@@ -461,6 +501,7 @@ struct ControllerFakes {
         p.camera = &camera;
         p.rebuild = &noRebuild;
         p.storage = &storage;
+        p.backup = &backup;
         return p;
     }
     MainPorts allPorts() {

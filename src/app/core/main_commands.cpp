@@ -16,6 +16,10 @@ void MainController::addCommand(int command, std::function<void()> action) {
 
 void MainController::registerCommands() {
     addCommand(mc::kAbout, [this] { about(); });
+    addCommand(mc::kBackup, [this] { backupCommand(); });
+    addCommand(mc::kBackupFolder, [this] { chooseBackupFolderCommand(); });
+    addCommand(mc::kSavingFolder, [this] { chooseSavingFolderCommand(); });
+    addCommand(mc::kRebuildCatalogue, [this] { rebuildCatalogueCommand(); });
     addCommand(mc::kEyeMovement, [this] { view_.showEyeMovement(); });
     addCommand(mc::kHeadInputManual, [this] { chooseManualHead(); });
     addCommand(mc::kHeadInputBoard, [this] { chooseBoard(); });

@@ -12,6 +12,7 @@
 #include "app/core/main_view.h"
 #include "app/core/menu_model.h"
 #include "app/core/window_layout.h"
+#include "backup/backup_worker.h"
 #include "config/program_folder.h"
 #include "platform/core/trash.h"
 #include "sensors/sensor_port.h"
@@ -39,6 +40,7 @@ struct MainPorts {
     CameraPort* camera = nullptr;
     CatalogueRebuildPort* rebuild = nullptr;
     RecordingStorage* storage = nullptr;
+    BackupPort* backup = nullptr;
 };
 
 // The objects the controller shares with the workers and the window; owned
@@ -96,6 +98,18 @@ class MainController {
     // then the program closes like Quit.
     void endBySignal();
     void about();
+    // The backup by date (button bkup): the date keypad, then the copy of
+    // the matching recordings with its progress dialog.
+    void backupCommand();
+    // Button bkupF: the folder browser for the backup folder (key 15).
+    void chooseBackupFolderCommand();
+    // A new saving folder (key 16), then the catalogue made from it; a
+    // cancelled rebuild keeps the old folder and the old catalogue.
+    void chooseSavingFolderCommand();
+    // The catalogue made again from the recordings on disk.
+    void rebuildCatalogueCommand();
+    // A backup run ended (posted to the UI thread): failures are reported.
+    void backupFinished();
     // The Reset head button: in the manual head mode it switches the posture
     // (supine, seated) drawn on the recording, otherwise it re-aims the
     // heading over the next ticks.
@@ -243,6 +257,9 @@ class MainController {
     // file that is not there) and reports a move that failed.
     void discardFile(const std::string& path);
     void saveSettingsAndCatalogue();
+    // A folder from the browser for a settings key: nothing when cancelled
+    // or when the path does not fit the key (the examiner is told).
+    std::optional<std::string> chooseFolderFor(const std::string& title);
 
     MainView& view_;
     ConfigStore& config_;

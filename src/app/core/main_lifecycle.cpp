@@ -64,7 +64,12 @@ void MainController::onDestroy() {
     ports_.recorder->requestStop();
     ports_.preview->requestStop();
     state_.previewRun = false;
+    // A backup still copying stops after the block in hand; its partial
+    // copy is removed, the files copied so far stay, and the same backup
+    // run later completes the set.
+    ports_.backup->requestStop();
     waitForWorkers(kShutdownWaitMs);
+    if (!ports_.backup->waitFinished(kShutdownWaitMs)) log_.write("backup did not stop in time");
 
     if (state_.mode == MainMode::Recording) {
         // A recording that was not stopped is not kept.

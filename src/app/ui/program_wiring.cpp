@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "app/ui/tarvix2_dlg.h"
+#include "catalogue/catalogue_rebuild.h"
 #include "catalogue/recording_names.h"
+#include "dialogs/cmake_db.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
 #include "video/camera_source.h"
@@ -63,6 +65,18 @@ AdoptionReport RecordingStorageOver::adoptRecordingsWithoutRow() {
                                              *services_.log);
 }
 
+bool CatalogueRebuildOver::hasRecordings() {
+    return tarvix::hasRecordings(recordingFolder(services_.settings, services_.programFolder));
+}
+
+bool CatalogueRebuildOver::runRebuildDialog(const std::string& message) {
+    CMakeDB dialog(window_, message, worker_,
+                   recordingFolder(services_.settings, services_.programFolder),
+                   services_.programFolder.get() + "/" + kCatalogueFileName);
+    dialog.exec();
+    return dialog.rebuilt();
+}
+
 Program::~Program() {
     // Workers end before the frame slot, the controls and the state they
     // use; the list views' selection reports reach the controller, so the
@@ -70,6 +84,8 @@ Program::~Program() {
     recorder.reset();
     preview.reset();
     playback.reset();
+    backup.reset();
+    rebuild.reset();
     serial.reset();
     phone.reset();
     catalogue.reset();
@@ -91,6 +107,8 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->head = std::make_unique<HeadPortOver>(s.head, s.headModel);
     program->camera = std::make_unique<CameraPortOver>(s.cameraOffset);
     program->storage = std::make_unique<RecordingStorageOver>(s, program->catalogue->catalogue());
+    program->rebuild = std::make_unique<CatalogueRebuildOver>(s, &window);
+    program->backup = std::make_unique<BackupWorker>(*s.log);
 
     program->serial = std::make_unique<SerialSensorWorker>(s.settings, s.head, s.comPorts, *s.log);
     program->phone = std::make_unique<GyrOscReceiver>(s.head, *s.log);
@@ -117,7 +135,8 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     ports.phone = program->phone.get();
     ports.head = program->head.get();
     ports.camera = program->camera.get();
-    ports.rebuild = &s.rebuild;
+    ports.rebuild = program->rebuild.get();
+    ports.backup = program->backup.get();
     ports.storage = program->storage.get();
     program->controller = std::make_unique<MainController>(
         window, s.settings, ports, MainShared{s.playback, s.geometry, s.programFolder, *s.log});

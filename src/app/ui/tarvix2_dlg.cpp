@@ -110,6 +110,8 @@ void CTarvix2Dlg::connectButtons() {
         {ControlId::AllListButton, &MainController::wholeList},
         {ControlId::Quit, &MainController::quit},
         {ControlId::ResetHead, &MainController::resetHeadButton},
+        {ControlId::Bkup, &MainController::backupCommand},
+        {ControlId::BkupF, &MainController::chooseBackupFolderCommand},
     };
     for (const auto& [id, command] : commands) {
         connect(controls_.button(id), &QPushButton::clicked, this,
