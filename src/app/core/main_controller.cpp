@@ -33,7 +33,7 @@ const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
     // null pointers: the controller calls every port without asking.
     const void* all[] = {ports.catalogue, ports.trash,  ports.recorder, ports.preview,
                          ports.playback,  ports.sensor, ports.head,     ports.camera,
-                         ports.rebuild,   ports.storage};
+                         ports.rebuild,   ports.storage, ports.memoTags};
     for (const void* port : all) {
         if (!port) throw std::invalid_argument("MainController: a port is missing");
     }
