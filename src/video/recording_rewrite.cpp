@@ -129,7 +129,7 @@ RewriteEnd RecordingRewriter::copyFrames(const RewriteJob& job, long& expected, 
                  (writer.failed() ? writer.failure() : job.destination));
             return RewriteEnd::Failed;
         }
-        if (job.idText) drawIdBox(frame, *job.idText, job.idBoxHeight);
+        if (job.idText) drawIdBox(frame, *job.idText, frame.rows);
         if (!writer.write(frame)) {
             writer.close();
             fail("the new file could not be written: " + writer.failure());

@@ -30,10 +30,9 @@ struct RewriteJob {
     int firstFrame = 0;
     // Frames to copy; none: to the end of the source.
     std::optional<int> frameLimit;
-    // Drawn as the ID box over every frame ("ID:%08d"); none: frames unchanged.
+    // Drawn as the ID box over every frame ("ID:%08d"), at the bottom of
+    // the frame where the recorder drew it; none: frames unchanged.
     std::optional<std::string> idText;
-    // The capture height of the settings, which places the ID box.
-    int idBoxHeight = 480;
 };
 
 enum class RewriteEnd {

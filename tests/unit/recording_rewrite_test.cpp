@@ -86,7 +86,7 @@ TEST(TrimMath, RangesOfTheBarGiveFrames) {
 
 TEST_F(RecordingRewriteTest, TrimCopiesExactlyTheRangeUnchanged) {
     writeRecording(source_, 90);
-    RewriteJob job{source_, destination_, 30, 30, std::nullopt, kSize.height};
+    RewriteJob job{source_, destination_, 30, 30, std::nullopt};
     ASSERT_EQ(runToEnd(rewriter_, job), RewriteEnd::Complete) << rewriter_.failure();
     EXPECT_EQ(rewriter_.framesDone(), 30);
     EXPECT_EQ(rewriter_.sourceFrames(), 90);
@@ -100,7 +100,7 @@ TEST_F(RecordingRewriteTest, TrimCopiesExactlyTheRangeUnchanged) {
 
 TEST_F(RecordingRewriteTest, IdRewriteRedrawsOnlyTheIdBoxInEveryFrame) {
     writeRecording(source_, 40);
-    RewriteJob job{source_, destination_, 0, std::nullopt, idBoxText(77), kSize.height};
+    RewriteJob job{source_, destination_, 0, std::nullopt, idBoxText(77)};
     ASSERT_EQ(runToEnd(rewriter_, job), RewriteEnd::Complete) << rewriter_.failure();
     const auto probe = probeVideo(destination_);
     EXPECT_EQ(probe.at("codec_name"), "wmv2");
@@ -140,7 +140,7 @@ TEST_F(RecordingRewriteTest, ACopyThatDoesNotCompleteLeavesNoFileAndTheSource) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.createDestination) std::ofstream(c.destination) << "another recording";
-        RewriteJob job{c.source, c.destination, 0, c.frameLimit, std::nullopt, kSize.height};
+        RewriteJob job{c.source, c.destination, 0, c.frameLimit, std::nullopt};
         EXPECT_EQ(runToEnd(rewriter_, job), RewriteEnd::Failed);
         EXPECT_FALSE(rewriter_.failure().empty());
         EXPECT_EQ(fs::exists(c.destination), c.createDestination);
@@ -151,8 +151,8 @@ TEST_F(RecordingRewriteTest, ACopyThatDoesNotCompleteLeavesNoFileAndTheSource) {
 
 TEST_F(RecordingRewriteTest, CancelEndsTheCopyAndRemovesTheUnfinishedFile) {
     writeRecording(source_, 300);
-    ASSERT_TRUE(rewriter_.start({source_, destination_, 0, std::nullopt, idBoxText(7), 240}));
-    EXPECT_FALSE(rewriter_.start({source_, destination_, 0, std::nullopt, std::nullopt, 240}));
+    ASSERT_TRUE(rewriter_.start({source_, destination_, 0, std::nullopt, idBoxText(7)}));
+    EXPECT_FALSE(rewriter_.start({source_, destination_, 0, std::nullopt, std::nullopt}));
     rewriter_.requestStop();
     ASSERT_TRUE(rewriter_.waitFinished(10000));
     EXPECT_EQ(rewriter_.end(), RewriteEnd::Cancelled);

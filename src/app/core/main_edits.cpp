@@ -25,11 +25,6 @@ bool contains(const std::string& text, const std::string& part) {
     return !part.empty() && text.find(part) != std::string::npos;
 }
 
-// The height the ID box is drawn at: the capture height of key 1.
-int idBoxHeight(const ConfigStore& config) {
-    return config.captureHeight() > 0 ? config.captureHeight() : 480;
-}
-
 }  // namespace
 
 void MainController::registerEditCommands() {
@@ -180,7 +175,6 @@ void MainController::changeId(bool fromAllList) {
     request.job.source = row->path;
     request.job.destination = newPath;
     if (config_.textContains(kKeyWriteId, "1")) request.job.idText = idBoxText(*newId);
-    request.job.idBoxHeight = idBoxHeight(config_);
     const CopyOutcome outcome = view_.runCopyDialog(request);
     if (outcome.end == RewriteEnd::Complete) {
         // The row names the new file before the old one goes: a crash in
@@ -240,7 +234,6 @@ void MainController::trimButton() {
     request.job.destination = destination;
     request.job.firstFrame = trimFirstFrame(range.rangeStart, frames, width);
     request.job.frameLimit = trimFrameTotal(range.rangeStart, range.rangeEnd, frames, width);
-    request.job.idBoxHeight = idBoxHeight(config_);
     request.progressTotal = *request.job.frameLimit;
     const CopyOutcome outcome = view_.runCopyDialog(request);
     if (outcome.end == RewriteEnd::Complete) {
