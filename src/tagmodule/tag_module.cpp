@@ -43,8 +43,8 @@ TagLib::String fromUtf8(const std::string& text) {
 std::map<std::string, std::string> readValues(TagLib::ASF::Tag& tag) {
     return {{"INAM", utf8(tag.title())},
             {"ISBJ", utf8(tag.attribute("WM/SubTitle").isEmpty()
-                               ? TagLib::String()
-                               : tag.attribute("WM/SubTitle").front().toString())},
+                              ? TagLib::String()
+                              : tag.attribute("WM/SubTitle").front().toString())},
             {"ICMT", utf8(tag.comment())}};
 }
 

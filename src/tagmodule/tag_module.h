@@ -17,13 +17,13 @@
 
 #define TARVIX_TAGS_VERSION 0x0250  // what mp3infp_GetVer gives: 2.50
 
-#define TARVIX_TAGS_NOT_LOADED 0x0001u     // Save without a Load of that file
-#define TARVIX_TAGS_UNREADABLE 0x0002u     // the file is not a readable ASF file
-#define TARVIX_TAGS_COPY_FAILED 0x0003u    // the working copy could not be made
-#define TARVIX_TAGS_WRITE_FAILED 0x0004u   // TagLib could not write the tags
-#define TARVIX_TAGS_CHECK_FAILED 0x0005u   // the written tags did not read back
-#define TARVIX_TAGS_REPLACE_FAILED 0x0006u // the copy could not replace the file
-#define TARVIX_TAGS_NOT_SUPPORTED 0x00FFu  // an entry point this module does not serve
+#define TARVIX_TAGS_NOT_LOADED 0x0001u      // Save without a Load of that file
+#define TARVIX_TAGS_UNREADABLE 0x0002u      // the file is not a readable ASF file
+#define TARVIX_TAGS_COPY_FAILED 0x0003u     // the working copy could not be made
+#define TARVIX_TAGS_WRITE_FAILED 0x0004u    // TagLib could not write the tags
+#define TARVIX_TAGS_CHECK_FAILED 0x0005u    // the written tags did not read back
+#define TARVIX_TAGS_REPLACE_FAILED 0x0006u  // the copy could not replace the file
+#define TARVIX_TAGS_NOT_SUPPORTED 0x00FFu   // an entry point this module does not serve
 
 #ifdef __cplusplus
 extern "C" {

@@ -413,8 +413,11 @@ TEST_F(EditTest, CameraAddressTakesEmptyOrTwentyBytesAndMore) {
         bool taken;
     };
     const Case cases[] = {
-        {"192.168.0.5", false}, {"1234567890123456789", false}, {"", true},
-        {"12345678901234567890", true}, {"http://192.168.0.5:8080/?action=stream", true},
+        {"192.168.0.5", false},
+        {"1234567890123456789", false},
+        {"", true},
+        {"12345678901234567890", true},
+        {"http://192.168.0.5:8080/?action=stream", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);

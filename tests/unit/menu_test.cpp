@@ -41,7 +41,7 @@ TEST(MenuModel, HeadInputAndDirectionMarksFollowTheSensorSettings) {
         std::size_t directions;    // items left in the direction submenu
     };
     const Case cases[] = {
-        {"0", "3", {mc::kHeadInputManual}, 0},  // manual: the submenu is emptied
+        {"0", "3", {mc::kHeadInputManual}, 0},   // manual: the submenu is emptied
         {"10", "3", {mc::kHeadInputManual}, 0},  // a 0 anywhere wins
         {"1", "3", {mc::kHeadInputBoard, mc::kDirectionFirst + 2}, 8},
         {"2", "8", {mc::kHeadInputPhone, mc::kDirectionLast}, 8},
@@ -74,10 +74,11 @@ TEST(MenuModel, CameraSubmenuKeepsTheCamerasFoundAndAUsableAddress) {
         {0, "", 0, {}, {}},
         {0, address, 9, {"IP_Camera"}, {32849}},
         {2, address, 19, {"Camera 1", "Camera 2", "IP_Camera"}, {}},  // 19 checks nothing
-        {0, "http://1234567890123", 0, {}, {}},                    // 20 bytes: not offered
+        {0, "http://1234567890123", 0, {}, {}},                       // 20 bytes: not offered
     };
     for (const Case& c : cases) {
-        const PopupMenu menu = menuButtonMenu(MainMode::Recording, {"0", "1", c.cameraValue, c.address, c.count});
+        const PopupMenu menu =
+            menuButtonMenu(MainMode::Recording, {"0", "1", c.cameraValue, c.address, c.count});
         const MenuItem& cameras = submenuAt(menu, 5);
         EXPECT_EQ(cameras.label, "Camera選択");
         EXPECT_EQ(labels(cameras.submenu), c.entries) << c.count << " " << c.address;
@@ -94,10 +95,9 @@ TEST(MenuModel, EachModeHasItsMenuWithAboutLast) {
     EXPECT_EQ(review.at(10).command, mc::kHelp);
 
     const PopupMenu all = menuButtonMenu(MainMode::AllList, choices);
-    EXPECT_EQ(labels(all),
-              (std::vector<std::string>{"バックアップ", "バックアップフォルダ設定", "-",
-                                        "保存フォルダ設定", "保存映像のリスト作成", "-",
-                                        "Helpの表示", "-", mc::kAboutLabel}));
+    EXPECT_EQ(labels(all), (std::vector<std::string>{
+                               "バックアップ", "バックアップフォルダ設定", "-", "保存フォルダ設定",
+                               "保存映像のリスト作成", "-", "Helpの表示", "-", mc::kAboutLabel}));
     EXPECT_TRUE(checkedCommands(all).empty());
     for (MainMode mode : {MainMode::Recording, MainMode::Ready, MainMode::Review}) {
         EXPECT_EQ(menuButtonMenu(mode, choices).back().command, mc::kAbout);

@@ -65,11 +65,11 @@ TEST(TrimMath, RangesOfTheBarGiveFrames) {
         int total, first;
     };
     const Case cases[] = {
-        {0, 200, 1000, 400, 500, 0},   // half the bar
-        {100, 300, 1000, 400, 500, 250},  // seeks a quarter in
-        {0, 400, 1000, 400, 1000, 0},  // the whole bar
-        {10, 10, 1000, 400, 0, 25},    // no range
-        {0, 200, 1000, 0, 0, 0},       // no bar: nothing, no division by zero
+        {0, 200, 1000, 400, 500, 0},       // half the bar
+        {100, 300, 1000, 400, 500, 250},   // seeks a quarter in
+        {0, 400, 1000, 400, 1000, 0},      // the whole bar
+        {10, 10, 1000, 400, 0, 25},        // no range
+        {0, 200, 1000, 0, 0, 0},           // no bar: nothing, no division by zero
         {0, 800, 108000, 800, 108000, 0},  // an hour: 64-bit products
         {799, 800, 108000, 800, 135, 107865},
     };

@@ -23,8 +23,10 @@ namespace {
 const std::string kModule = std::string(TARVIX_BUILD_DIR) + "/" + kTagModuleFileName;
 
 std::string ffprobeTitle(const std::string& path) {
-    const std::string command = "ffprobe -v error -show_entries format_tags=title -of "
-                                "default=nw=1:nk=1 '" + path + "' 2>/dev/null";
+    const std::string command =
+        "ffprobe -v error -show_entries format_tags=title -of "
+        "default=nw=1:nk=1 '" +
+        path + "' 2>/dev/null";
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[1024];
@@ -53,8 +55,8 @@ class TagModuleTest : public ::testing::Test {
 
 TEST_F(TagModuleTest, AMemoWrittenComesBackAndIsTheFilesTitle) {
     EXPECT_EQ(tags_.readMemo(recording_).memo, "");
-    for (const std::string& memo : {std::string("眼振 右向き, 2回目"), std::string(299, 'x'),
-                                   std::string("short")}) {
+    for (const std::string& memo :
+         {std::string("眼振 右向き, 2回目"), std::string(299, 'x'), std::string("short")}) {
         SCOPED_TRACE(memo.substr(0, 20));
         ASSERT_TRUE(tags_.writeMemo(recording_, memo).ok());
         const MemoTagResult read = tags_.readMemo(recording_);

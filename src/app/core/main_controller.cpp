@@ -31,8 +31,8 @@ MainController::MainController(MainView& view, ConfigStore& config, const MainPo
 const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
     // Absent services are null objects (IdleSensorPort and the like), never
     // null pointers: the controller calls every port without asking.
-    const void* all[] = {ports.catalogue, ports.trash,  ports.recorder, ports.preview,
-                         ports.playback,  ports.sensor, ports.head,     ports.camera,
+    const void* all[] = {ports.catalogue, ports.trash,   ports.recorder, ports.preview,
+                         ports.playback,  ports.sensor,  ports.head,     ports.camera,
                          ports.rebuild,   ports.storage, ports.memoTags};
     for (const void* port : all) {
         if (!port) throw std::invalid_argument("MainController: a port is missing");

@@ -83,7 +83,8 @@ PopupMenu menuOfMode(MainMode mode, const MenuChoices& choices) {
         case MainMode::Ready:
             return liveItems(choices);
         case MainMode::Review: {
-            PopupMenu menu{item("再生中ファイルを左参照枠へ登録", mc::kCopyToReference), separator()};
+            PopupMenu menu{item("再生中ファイルを左参照枠へ登録", mc::kCopyToReference),
+                           separator()};
             for (MenuItem& entry : liveItems(choices)) menu.push_back(std::move(entry));
             return menu;
         }
@@ -118,10 +119,9 @@ PopupMenu pictureMenu() {
 std::optional<PopupMenu> listRowMenu(CatalogueListKind list, MainMode mode) {
     switch (list) {
         case CatalogueListKind::All:
-            return PopupMenu{item("メモの編集", mc::kAllListMemo),
-                             item("ID変更", mc::kAllListChangeId),
-                             item("別名で保存", mc::kAllListSaveAs),
-                             item("削除(&D)", mc::kAllListDelete)};
+            return PopupMenu{
+                item("メモの編集", mc::kAllListMemo), item("ID変更", mc::kAllListChangeId),
+                item("別名で保存", mc::kAllListSaveAs), item("削除(&D)", mc::kAllListDelete)};
         case CatalogueListKind::Id:
             if (mode == MainMode::Recording) return std::nullopt;
             return PopupMenu{item("ID変更", mc::kReviewChangeId),

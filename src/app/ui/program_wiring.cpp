@@ -1,5 +1,7 @@
 #include "app/ui/program_wiring.h"
 
+#include <QCoreApplication>
+
 #include <filesystem>
 
 #include "app/ui/tarvix2_dlg.h"
@@ -108,6 +110,9 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     ports.camera = program->camera.get();
     ports.rebuild = &s.rebuild;
     ports.storage = program->storage.get();
+    s.memoTags = std::make_unique<TagModuleMemoTags>(
+        (QCoreApplication::applicationDirPath() + "/" + kTagModuleFileName).toStdString());
+    ports.memoTags = s.memoTags.get();
     program->controller = std::make_unique<MainController>(
         window, s.settings, ports, MainShared{s.playback, s.geometry, s.programFolder, *s.log});
 

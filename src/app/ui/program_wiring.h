@@ -8,6 +8,7 @@
 #include "config/config_store.h"
 #include "config/program_folder.h"
 #include "platform/linux/freedesktop_trash.h"
+#include "platform/linux/tag_module_memo_tags.h"
 #include "sensors/head_orientation.h"
 #include "sensors/sensor_port.h"
 #include "util/diagnostics_log.h"
@@ -39,6 +40,8 @@ struct ProgramServices {
     FrameSlot frameSlot;
     FreedesktopTrash trash;
     VideoFileLengthProbe lengthProbe;
+    // The memo tags, through the tag module beside the executable.
+    std::unique_ptr<TagModuleMemoTags> memoTags;
     // Services this build does not have yet, as null objects.
     IdleSensorPort sensor;
     NoCatalogueRebuild rebuild;

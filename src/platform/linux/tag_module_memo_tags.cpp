@@ -22,7 +22,8 @@ using Save = unsigned (*)(const char*);
 // One loading of the module, released when it goes out of scope.
 class Module {
   public:
-    explicit Module(const std::string& path) : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    explicit Module(const std::string& path)
+        : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~Module() {
         if (handle_) ::dlclose(handle_);
     }
@@ -78,7 +79,13 @@ MemoTagResult TagModuleMemoTags::readMemo(const std::filesystem::path& recording
     result.fault = prepare(module, recording, entries);
     if (!result.ok()) return result;
     switch (entries.getType()) {
-        case 2: case 3: case 4: case 5: case 7: case 8: case 9: {
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 9: {
             char* text = nullptr;
             if (entries.getValue("INAM", &text) && text) {
                 result.memo = cutUtf8(text, kMaxReadMemoBytes);
@@ -103,7 +110,11 @@ MemoTagResult TagModuleMemoTags::writeMemo(const std::filesystem::path& recordin
             entries.setValue("ISBJ", "");
             entries.setValue("INAM", memo.c_str());
             break;
-        case 4: case 5: case 7: case 8: case 9:
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 9:
             entries.setValue("INAM", memo.c_str());
             break;
         default:
