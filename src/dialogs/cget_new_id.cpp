@@ -92,7 +92,8 @@ void CGetNewID::placeWindow() {
                                                   mainClient.width(), mainClient.height());
     // Where the keypad was last put may be off this screen (another monitor,
     // another resolution): it is shown whole; key 3 keeps its value.
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QSize outer = frameGeometry().size().expandedTo(size());
     const DialogPosition shown = keptInside(at, outer.width(), outer.height(),

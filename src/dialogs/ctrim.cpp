@@ -72,7 +72,8 @@ void CTrim::startCopy() {
 }
 
 void CTrim::tick() {
-    const int total = request_.progressTotal > 0 ? request_.progressTotal : rewriter_.sourceFrames();
+    const int total =
+        request_.progressTotal > 0 ? request_.progressTotal : rewriter_.sourceFrames();
     status_->setText(QString::fromStdString(rewriteProgressText(rewriter_.framesDone(), total)));
     if (rewriter_.active()) return;
     rewriter_.waitFinished(0);  // joins the ended worker

@@ -165,12 +165,12 @@ TEST(KeypadPlacement, AStoredPlaceOffTheScreenIsShownWholeInside) {
     // The keypad's outer size: 378 x 512 client plus a frame.
     constexpr int kW = 384, kH = 540;
     const Case cases[] = {
-        {{1700, 900}, {0, 0, 1920, 1040}, {1536, 500}},  // "Start capture" was below the screen
-        {{200, 150}, {0, 0, 1920, 1040}, {200, 150}},    // inside: unchanged
-        {{-300, -20}, {0, 0, 1920, 1040}, {0, 0}},       // left of and above the screen
+        {{1700, 900}, {0, 0, 1920, 1040}, {1536, 500}},     // "Start capture" was below the screen
+        {{200, 150}, {0, 0, 1920, 1040}, {200, 150}},       // inside: unchanged
+        {{-300, -20}, {0, 0, 1920, 1040}, {0, 0}},          // left of and above the screen
         {{3000, 100}, {1920, 0, 1280, 1024}, {2816, 100}},  // a second monitor's area
-        {{500, 500}, {0, 0, 300, 400}, {0, 0}},          // larger than the screen: top-left shown
-        {{1700, 900}, {0, 0, 0, 0}, {1700, 900}},        // no screen known
+        {{500, 500}, {0, 0, 300, 400}, {0, 0}},    // larger than the screen: top-left shown
+        {{1700, 900}, {0, 0, 0, 0}, {1700, 900}},  // no screen known
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keptInside(c.at, kW, kH, c.area), c.shown) << c.at.x << "," << c.at.y;

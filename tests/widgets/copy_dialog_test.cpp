@@ -29,7 +29,9 @@ class CopyDialogTest : public QObject {
 
   private:
     QTemporaryDir dir_;
-    std::string source() const { return (dir_.path() + "/0000004220210301090503.wmv").toStdString(); }
+    std::string source() const {
+        return (dir_.path() + "/0000004220210301090503.wmv").toStdString();
+    }
     std::string destination() const {
         return (dir_.path() + "/0000007720210301090503.wmv").toStdString();
     }

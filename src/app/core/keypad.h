@@ -1,8 +1,8 @@
 #pragma once
-#include "util/geometry.h"
 #include <array>
 #include <string>
 #include <string_view>
+#include "util/geometry.h"
 
 namespace tarvix {
 

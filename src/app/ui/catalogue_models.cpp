@@ -54,7 +54,10 @@ QVariant CatalogueListModel::data(const QModelIndex& index, int role) const {
         index.column() >= list_.columnCount()) {
         return {};
     }
-    if (role == Qt::DisplayRole) {
+    // The full text as the tooltip too: with the widths and font the
+    // settings give, a cell may be cut, and two recordings of one day must
+    // still be told apart.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         // Bytes that are not UTF-8 show as replacement characters; the
         // catalogue itself keeps them as they were.
         const std::string& text = list_.cell(index.row(), index.column());
