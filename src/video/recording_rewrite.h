@@ -75,12 +75,13 @@ class RecordingRewriter {
     void fail(const std::string& why);
 
     DiagnosticsLog& log_;
-    WorkerThread thread_;
     std::atomic<int> framesDone_{0};
     std::atomic<int> sourceFrames_{0};
     std::atomic<RewriteEnd> end_{RewriteEnd::Running};
     mutable std::mutex failureMutex_;
     std::string failure_;
+    // Last: destroyed first, it joins the run before the members it uses go.
+    WorkerThread thread_;
 };
 
 }  // namespace tarvix

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/core/catalogue_store.h"
 #include "app/core/edit_texts.h"
@@ -31,6 +32,13 @@ class Store final : public CatalogueStore {
   public:
     using CatalogueStore::CatalogueStore;
     void selectLastIdRow() override {}
+    // What the list views do when a selected row goes: another row becomes
+    // selected, and the controller hears of it at once.
+    std::function<void()> afterRemove;
+    void removeRecordingRows(const std::string& path) override {
+        CatalogueStore::removeRecordingRows(path);
+        if (afterRemove) afterRemove();
+    }
 };
 
 class EditTest : public ::testing::Test, protected ControllerFakes {
@@ -284,6 +292,9 @@ TEST_F(EditTest, DeleteKeyAsksThenErasesToTheTrash) {
         {MainMode::Review, true, kEraseShownQuestion, true},
         {MainMode::AllList, true, kEraseSelectedQuestion, true},
     };
+    // The row that the lists select when the erased one goes.
+    const std::string neighbour = record("0000005520210301090503.wmv", 3);
+    store_.afterRemove = [&] { c.state().playPath = c.state().selectedPath = neighbour; };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.question + std::string(k.answer ? " OK" : " Cancel"));
         log.clear();
@@ -295,6 +306,8 @@ TEST_F(EditTest, DeleteKeyAsksThenErasesToTheTrash) {
         EXPECT_TRUE(c.handleKey(MainKey::Delete, false));
         EXPECT_EQ(view.questions, std::vector<std::string>{k.question});
         EXPECT_EQ(log.has("trash:" + path), k.erased);
+        EXPECT_FALSE(log.has("trash:" + neighbour));
+        EXPECT_GE(all().findPath(neighbour), 0);
         EXPECT_EQ(all().findPath(path) < 0, k.erased);
         if (k.erased && k.mode == MainMode::Review) {
             EXPECT_EQ(c.state().mode, MainMode::Ready);
@@ -304,6 +317,7 @@ TEST_F(EditTest, DeleteKeyAsksThenErasesToTheTrash) {
         }
         store_.removeRecordingRows(path);
     }
+    store_.afterRemove = nullptr;
     // Nothing selected: nothing is asked.
     c.setMode(MainMode::AllList);
     c.state().selectedPath.clear();

@@ -70,17 +70,22 @@ void MainController::deleteToTrash(const std::string& path) {
 }
 
 void MainController::eraseButton() {
+    // The path is taken first: removing the rows moves the lists' selection,
+    // and the selection's handler rewrites playPath and selectedPath.
     if (state_.mode == MainMode::Review && fileExists(state_.playPath)) {
+        const std::string path = state_.playPath;
+        const bool selected = contains(state_.selectedPath, path);
         stopPlaybackNow();
-        ports_.catalogue->removeRecordingRows(state_.playPath);
-        deleteToTrash(state_.playPath);
-        if (contains(state_.selectedPath, state_.playPath)) drawBar(BarForm::Empty);
+        ports_.catalogue->removeRecordingRows(path);
+        deleteToTrash(path);
+        if (selected) drawBar(BarForm::Empty);
         state_.playPath.clear();
         setMode(MainMode::Ready);
     } else if (state_.mode == MainMode::AllList && fileExists(state_.selectedPath)) {
+        const std::string path = state_.selectedPath;
         stopPlaybackNow();
-        ports_.catalogue->removeRecordingRows(state_.selectedPath);
-        deleteToTrash(state_.selectedPath);
+        ports_.catalogue->removeRecordingRows(path);
+        deleteToTrash(path);
         state_.selectedPath.clear();
     }
     showCounter();
@@ -94,14 +99,16 @@ void MainController::eraseAfterQuestion() {
 }
 
 void MainController::deleteShown() {
-    if (!fileExists(state_.playPath)) {
-        ports_.catalogue->removeRecordingRows(state_.playPath);  // stale rows go
+    const std::string path = state_.playPath;  // before the rows (and the selection) go
+    if (!fileExists(path)) {
+        ports_.catalogue->removeRecordingRows(path);  // stale rows go
         return;
     }
+    const bool selected = contains(state_.selectedPath, path);
     stopPlaybackNow();
-    ports_.catalogue->removeRecordingRows(state_.playPath);
-    deleteToTrash(state_.playPath);
-    if (contains(state_.selectedPath, state_.playPath)) drawBar(BarForm::Empty);
+    ports_.catalogue->removeRecordingRows(path);
+    deleteToTrash(path);
+    if (selected) drawBar(BarForm::Empty);
     state_.playPath.clear();
     view_.fillPictureEmpty();
     setMode(MainMode::Ready);
@@ -109,13 +116,13 @@ void MainController::deleteShown() {
 }
 
 void MainController::deleteSelected() {
-    if (fileExists(state_.selectedPath)) {
-        stopPlaybackNow();
-        ports_.catalogue->removeRecordingRows(state_.selectedPath);
-        deleteToTrash(state_.selectedPath);
+    const std::string path = state_.selectedPath;  // before the rows (and the selection) go
+    const bool exists = fileExists(path);
+    if (exists) stopPlaybackNow();
+    ports_.catalogue->removeRecordingRows(path);
+    if (exists) {
+        deleteToTrash(path);
         state_.selectedPath.clear();
-    } else {
-        ports_.catalogue->removeRecordingRows(state_.selectedPath);
     }
     showCounter();
 }
