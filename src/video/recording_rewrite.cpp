@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <opencv2/videoio.hpp>
 
+#include "video/frame_encoder.h"
 #include "video/overlay.h"
 #include "video/recording_repair.h"
 #include "video/video_file.h"
-#include "video/wmv_writer.h"
 
 namespace tarvix {
 
@@ -111,38 +111,39 @@ RewriteEnd RecordingRewriter::copyFrames(const RewriteJob& job, long& expected, 
     }
     if (job.firstFrame > 0) capture.set(cv::CAP_PROP_POS_FRAMES, job.firstFrame);
 
-    WmvWriter writer(log_);
-    cv::Mat frame;
+    // Decoding here, encoding on the encoder's own thread: the two overlap.
+    FrameEncoder encoder(log_);
     while (framesDone_ < expected) {
         if (thread_.stopRequested()) {
-            writer.close();
+            encoder.close();
             return RewriteEnd::Cancelled;
         }
+        cv::Mat frame;  // a new picture each time: the encoder keeps the queued ones
         if (!capture.read(frame) || frame.empty()) break;
-        if (!writer.isOpen()) {
-            created = writer.open(job.destination, frame.size());
+        if (!encoder.isOpen()) {
+            created = encoder.open(job.destination, frame.size());
             // A failed open may have left an empty file behind.
             created = created || std::filesystem::exists(job.destination, ec);
         }
-        if (!writer.isOpen()) {
+        if (!encoder.isOpen()) {
             fail("the new file could not be made: " +
-                 (writer.failed() ? writer.failure() : job.destination));
+                 (encoder.failed() ? encoder.failure() : job.destination));
             return RewriteEnd::Failed;
         }
         if (job.idText) drawIdBox(frame, *job.idText, frame.rows);
-        if (!writer.write(frame)) {
-            writer.close();
-            fail("the new file could not be written: " + writer.failure());
+        if (!encoder.append(std::move(frame))) {
+            encoder.close();
+            fail("the new file could not be written: " + encoder.failure());
             return RewriteEnd::Failed;
         }
         ++framesDone_;
     }
-    if (!writer.isOpen()) {
+    if (!encoder.isOpen()) {
         fail("no frame could be read");
         return RewriteEnd::Failed;
     }
-    if (writer.close() != WmvEnding::Complete) {
-        fail("the new file could not be completed: " + writer.failure());
+    if (!encoder.close()) {
+        fail("the new file could not be completed: " + encoder.failure());
         return RewriteEnd::Failed;
     }
     if (framesDone_ < expected) {
