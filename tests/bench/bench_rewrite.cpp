@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -87,8 +87,8 @@ double psnrOutsideIdBox(const std::string& a, const std::string& b) {
         cv::Mat diff;
         cv::absdiff(fa, fb, diff);
         diff.convertTo(diff, CV_64F);
-        squared += cv::sum(diff.mul(diff))[0] + cv::sum(diff.mul(diff))[1] +
-                   cv::sum(diff.mul(diff))[2];
+        squared +=
+            cv::sum(diff.mul(diff))[0] + cv::sum(diff.mul(diff))[1] + cv::sum(diff.mul(diff))[2];
         pixels += long(fa.total() - kIdBox.area()) * 3;
     }
     const double mse = squared / double(std::max(1L, pixels));

@@ -461,3 +461,33 @@ TEST_F(EditTest, HelpOpensTheProgramFoldersPageThenTheInstalledOne) {
     }
     EXPECT_EQ(view.messages.size(), 1u);
 }
+
+TEST_F(EditTest, SetIdMakesTheCurrentIdAndRemembersIt) {
+    config.setText(kKeyIdHistory, "00000011");
+    struct Case {
+        MainMode mode;
+        std::optional<int> answer;
+        int currentId;
+        MainMode after;
+    };
+    const Case cases[] = {
+        {MainMode::AllList, std::nullopt, 0, MainMode::AllList},  // cancelled: nothing
+        {MainMode::AllList, 4242, 4242, MainMode::Review},
+        {MainMode::Review, 77, 77, MainMode::Review},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.currentId);
+        log.clear();
+        c.setMode(k.mode);
+        view.keypadAnswer = k.answer;
+        c.runCommand(int(ControlId::SetId));
+        EXPECT_TRUE(log.has("setIdKeypad"));
+        EXPECT_EQ(c.state().currentId, k.currentId);
+        EXPECT_EQ(c.state().mode, k.after);
+        if (k.answer) {
+            EXPECT_EQ(store_.catalogue().idList().id(), k.currentId);
+            EXPECT_TRUE(log.has("number:1041:" + std::to_string(k.currentId)));
+            EXPECT_EQ(config.text(kKeyIdHistory).substr(0, 8), eightDigitId(k.currentId));
+        }
+    }
+}
