@@ -1,5 +1,8 @@
 #include "dialogs/cget_new_id.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QMessageBox>
 
 #include <QKeyEvent>
@@ -87,7 +90,15 @@ void CGetNewID::placeWindow() {
     const DialogPosition at = newIdKeypadPosition(configInt(settings_, kKeyDialogOffset),
                                                   configSecond(settings_, kKeyDialogOffset),
                                                   mainClient.width(), mainClient.height());
-    move(at.x, at.y);
+    // Where the keypad was last put may be off this screen (another monitor,
+    // another resolution): it is shown whole; key 3 keeps its value.
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    const DialogPosition shown = keptInside(at, outer.width(), outer.height(),
+                                            {area.x(), area.y(), area.width(), area.height()});
+    move(shown.x, shown.y);
 }
 
 void CGetNewID::showEvent(QShowEvent* event) {

@@ -155,3 +155,24 @@ TEST(Keypad, DragBandOverTheEntryDisplay) {
     EXPECT_FALSE(inKeypadDragBand(350, 50));
     EXPECT_FALSE(inKeypadDragBand(100, 90));
 }
+
+TEST(KeypadPlacement, AStoredPlaceOffTheScreenIsShownWholeInside) {
+    struct Case {
+        DialogPosition at;
+        Rect area;
+        DialogPosition shown;
+    };
+    // The keypad's outer size: 378 x 512 client plus a frame.
+    constexpr int kW = 384, kH = 540;
+    const Case cases[] = {
+        {{1700, 900}, {0, 0, 1920, 1040}, {1536, 500}},     // "Start capture" was below the screen
+        {{200, 150}, {0, 0, 1920, 1040}, {200, 150}},       // inside: unchanged
+        {{-300, -20}, {0, 0, 1920, 1040}, {0, 0}},          // left of and above the screen
+        {{3000, 100}, {1920, 0, 1280, 1024}, {2816, 100}},  // a second monitor's area
+        {{500, 500}, {0, 0, 300, 400}, {0, 0}},    // larger than the screen: top-left shown
+        {{1700, 900}, {0, 0, 0, 0}, {1700, 900}},  // no screen known
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keptInside(c.at, kW, kH, c.area), c.shown) << c.at.x << "," << c.at.y;
+    }
+}

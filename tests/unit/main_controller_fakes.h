@@ -1,7 +1,9 @@
 #pragma once
 // Recording fakes of the main window, the catalogue and the workers, all
 // writing into one event log so tests can check the order of steps.
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -155,6 +157,59 @@ class FakeView : public MainView {
         log_.add("chooseFolder");
         return chosenFolder;
     }
+    // The dialogs of the operations on recordings, each with its scripted
+    // answer. The copy dialog runs the real copy to its end (or cancels it
+    // at once with `cancelCopy`), as the window's dialog does.
+    bool okAnswer = true;
+    std::vector<std::string> questions;
+    bool askOkCancel(const std::string& text) override {
+        questions.push_back(text);
+        log_.add("ask");
+        return okAnswer;
+    }
+    std::optional<int> keypadAnswer;
+    std::optional<int> runChangeIdKeypad(int id) override {
+        log_.add("changeIdKeypad:" + std::to_string(id));
+        return keypadAnswer;
+    }
+    std::optional<int> runSetIdKeypad() override {
+        log_.add("setIdKeypad");
+        return keypadAnswer;
+    }
+    bool cancelCopy = false;
+    bool keepSource = false;
+    std::vector<CopyRequest> copies;
+    CopyOutcome runCopyDialog(const CopyRequest& request) override {
+        copies.push_back(request);
+        log_.add("copyDialog");
+        RecordingRewriter rewriter;
+        rewriter.start(request.job);
+        if (cancelCopy) rewriter.requestStop();
+        rewriter.waitFinished(60000);
+        return {rewriter.end(), keepSource, rewriter.failure()};
+    }
+    std::string saveAnswer;
+    std::vector<std::pair<std::string, bool>> saveDialogs;  // proposed name, wmv filter
+    std::string chooseSaveFile(const std::string& fileName, bool wmv) override {
+        saveDialogs.emplace_back(fileName, wmv);
+        return saveAnswer;
+    }
+    std::optional<std::string> textAnswer;
+    std::vector<std::pair<std::string, std::string>> textDialogs;  // caption, text
+    std::optional<std::string> runTextDialog(const std::string& caption,
+                                             const std::string& text) override {
+        textDialogs.emplace_back(caption, text);
+        log_.add("textDialog");
+        return textAnswer;
+    }
+    std::string installedFolder = "/nonexistent-install";
+    std::string installedFilesFolder() const override { return installedFolder; }
+    std::vector<std::string> openedDocuments;
+    bool openDocument(const std::string& path) override {
+        openedDocuments.push_back(path);
+        return true;
+    }
+    void fillPictureEmpty() override { log_.add("pictureEmpty"); }
     void closeWindow() override { log_.add("close"); }
     // May come from a worker's thread (the end of a backup).
     void postToUiThread(std::function<void()> task) override {
@@ -210,6 +265,33 @@ class FakeCatalogue : public CataloguePort {
         referenceRows.clear();
         log_.add("catalogue.removeAll");
     }
+    void removeRecordingRows(const std::string& path) override {
+        log_.add("catalogue.remove:" + path);
+        std::erase(rows, path);
+    }
+    std::optional<CatalogueEntry> allListEntry(const std::string& path) const override {
+        for (const std::string& row : rows) {
+            if (row.find(path) != std::string::npos) return CatalogueEntry{row, ""};
+        }
+        return std::nullopt;
+    }
+    bool moveRecordingRow(const std::string& path, const std::string& newPath) override {
+        log_.add("catalogue.move:" + path + ">" + newPath);
+        return true;
+    }
+    bool setAllListMemo(const std::string& path, const std::string& memo) override {
+        log_.add("catalogue.memo:" + path + "|" + memo);
+        return true;
+    }
+    std::optional<std::string> referenceMemo(const std::string&) const override {
+        return std::nullopt;
+    }
+    void setReferenceMemo(const std::string& path, const std::string& memo) override {
+        log_.add("catalogue.referenceMemo:" + path + "|" + memo);
+    }
+    void appendReferenceRow(const std::string& memo, const std::string& path) override {
+        log_.add("catalogue.reference:" + memo + "|" + path);
+    }
     std::string rowPath(CatalogueListKind list, int row) const override {
         const std::vector<std::string>& paths = list == CatalogueListKind::All  ? rows
                                                 : list == CatalogueListKind::Id ? idRows
@@ -219,6 +301,23 @@ class FakeCatalogue : public CataloguePort {
 
   private:
     EventLog& log_;
+};
+
+// Keeps memos per file in memory, as the tag module keeps them in the file.
+class FakeMemoTags : public MemoTags {
+  public:
+    std::map<std::string, std::string> memos;
+    MemoTagFault fault = MemoTagFault::None;
+    MemoTagResult readMemo(const std::filesystem::path& recording) override {
+        MemoTagResult r{fault, 0, {}};
+        if (r.ok()) r.memo = memos[recording.string()];
+        return r;
+    }
+    MemoTagResult writeMemo(const std::filesystem::path& recording,
+                            const std::string& memo) override {
+        if (fault == MemoTagFault::None) memos[recording.string()] = memo;
+        return {fault, 0, {}};
+    }
 };
 
 class FakeStorage : public RecordingStorage {
@@ -480,6 +579,7 @@ struct ControllerFakes {
     NoCatalogueRebuild noRebuild;
     FakeStorage storage{log};
     BackupWorker backup;  // the real copy, into the tests' folders
+    FakeMemoTags memoTags;
     NullLog diagnostics;
     ConfigStore config;
     PlaybackControl playbackControl;
@@ -502,6 +602,7 @@ struct ControllerFakes {
         p.rebuild = &noRebuild;
         p.storage = &storage;
         p.backup = &backup;
+        p.memoTags = &memoTags;
         return p;
     }
     MainPorts allPorts() {

@@ -112,6 +112,20 @@ class CatalogueModelsTest : public QObject {
         QCOMPARE(all.index(0, 3).data().toString(), QString("眼振あり"));
     }
 
+    void cellsCarryTheirWholeTextAsTooltip() {
+        // Default widths and font cut "2021-02-01 10:00"; the tooltip keeps
+        // two recordings of one day apart.
+        Catalogue catalogue(path_);
+        CatalogueListModel all(catalogue.allList());
+        CatalogueListModel ids(catalogue.idList());
+        QCOMPARE(catalogue.loadCatalogue(), 3);
+        catalogue.fillIdList(5);
+        QCOMPARE(ids.index(0, 0).data(Qt::ToolTipRole).toString(), QString("2021-02-01 10:00"));
+        QCOMPARE(all.index(2, 3).data(Qt::ToolTipRole).toString(), QString("参照 memo"));
+        QCOMPARE(all.index(0, 4).data(Qt::ToolTipRole).toString(),
+                 QString("/r/0000000520210301100000.wmv"));
+    }
+
     void headingClicksSortTheAllListDescendingFirst() {
         Catalogue catalogue(path_);
         catalogue.loadCatalogue();

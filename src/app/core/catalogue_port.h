@@ -1,9 +1,16 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "catalogue/list_actions.h"
 
 namespace tarvix {
+
+// What the operations on a recording need of its all-list row.
+struct CatalogueEntry {
+    std::string path;
+    std::string memo;
+};
 
 // How the main controller sees the recording catalogue and its three lists.
 // The catalogue owns the rows; the controller only asks for these steps.
@@ -31,6 +38,23 @@ class CataloguePort {
     // Empties the whole and reference lists (a saving folder without
     // recordings); the catalogue file follows like after any change.
     virtual void removeAllRows() = 0;
+
+    // The steps of the operations on recordings. "The row of `path`" is the
+    // first all-list (or reference-list) row whose path contains `path`.
+    // Takes the rows of `path` out of the three lists; the file is not touched.
+    virtual void removeRecordingRows(const std::string& path) = 0;
+    // The path and memo of the all-list row of `path`; nothing without a row.
+    virtual std::optional<CatalogueEntry> allListEntry(const std::string& path) const = 0;
+    // The all-list row of `path` now names `newPath`, with the ID column of
+    // the new name; start time, length and memo stay. False when not stored.
+    virtual bool moveRecordingRow(const std::string& path, const std::string& newPath) = 0;
+    // The memo of the all-list row of `path`; false without a row.
+    virtual bool setAllListMemo(const std::string& path, const std::string& memo) = 0;
+    // The memo of the reference-list row of `path`; nothing without a row.
+    virtual std::optional<std::string> referenceMemo(const std::string& path) const = 0;
+    virtual void setReferenceMemo(const std::string& path, const std::string& memo) = 0;
+    // A row at the bottom of the reference list.
+    virtual void appendReferenceRow(const std::string& memo, const std::string& path) = 0;
 };
 
 // The rebuild of the catalogue from the recordings on disk: offered at start

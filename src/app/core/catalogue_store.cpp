@@ -1,6 +1,16 @@
 #include "app/core/catalogue_store.h"
 
+#include "catalogue/recording_names.h"
+
 namespace tarvix {
+namespace {
+
+// Columns of the all list.
+constexpr int kColumnId = 0;
+constexpr int kColumnMemo = 3;
+constexpr int kColumnPath = 4;
+
+}  // namespace
 
 int CatalogueStore::load() {
     catalogue_.setFilePath(programFolder_.get() + "/" + kCatalogueFileName);
@@ -48,6 +58,45 @@ std::string CatalogueStore::rowPath(CatalogueListKind list, int row) const {
     }
     if (row < 0 || row >= table->rowCount()) return {};
     return table->cell(row, pathColumn);
+}
+
+void CatalogueStore::removeRecordingRows(const std::string& path) {
+    catalogue_.removeRecordingRows(path);
+}
+
+std::optional<CatalogueEntry> CatalogueStore::allListEntry(const std::string& path) const {
+    const int row = catalogue_.findAllListRow(path);
+    if (row < 0) return std::nullopt;
+    const CatalogueRow& r = catalogue_.allList().at(row);
+    return CatalogueEntry{r.path, r.memo};
+}
+
+bool CatalogueStore::moveRecordingRow(const std::string& path, const std::string& newPath) {
+    const int row = catalogue_.findAllListRow(path);
+    if (row < 0) return false;
+    // The ID first: until the path follows, the row still names the old
+    // file, which is removed only after both are written.
+    return catalogue_.setAllListCell(row, kColumnId, eightDigitId(idOfName(fileNameOf(newPath)))) &&
+           catalogue_.setAllListCell(row, kColumnPath, newPath);
+}
+
+bool CatalogueStore::setAllListMemo(const std::string& path, const std::string& memo) {
+    return catalogue_.setAllListCell(catalogue_.findAllListRow(path), kColumnMemo, memo);
+}
+
+std::optional<std::string> CatalogueStore::referenceMemo(const std::string& path) const {
+    const int row = catalogue_.referenceList().findPath(path);
+    if (row < 0) return std::nullopt;
+    return catalogue_.referenceList().cell(row, 0);
+}
+
+void CatalogueStore::setReferenceMemo(const std::string& path, const std::string& memo) {
+    const int row = catalogue_.referenceList().findPath(path);
+    if (row >= 0) catalogue_.referenceList().setMemo(row, memo);
+}
+
+void CatalogueStore::appendReferenceRow(const std::string& memo, const std::string& path) {
+    catalogue_.referenceList().append({memo, path});
 }
 
 }  // namespace tarvix

@@ -26,6 +26,13 @@ class CatalogueStore : public CataloguePort {
     int rowCount() const override;
     std::string rowPath(CatalogueListKind list, int row) const override;
     void removeAllRows() override;
+    void removeRecordingRows(const std::string& path) override;
+    std::optional<CatalogueEntry> allListEntry(const std::string& path) const override;
+    bool moveRecordingRow(const std::string& path, const std::string& newPath) override;
+    bool setAllListMemo(const std::string& path, const std::string& memo) override;
+    std::optional<std::string> referenceMemo(const std::string& path) const override;
+    void setReferenceMemo(const std::string& path, const std::string& memo) override;
+    void appendReferenceRow(const std::string& memo, const std::string& path) override;
 
     // For the list views, the commands on recordings and memos, and the
     // count and save-failure listeners.

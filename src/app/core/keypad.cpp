@@ -145,6 +145,18 @@ DialogPosition newIdKeypadPosition(int key3First, int key3Second, int mainClient
     return {mainClientWidth / 2 - 137, mainClientHeight / 2 - 255};
 }
 
+DialogPosition keptInside(DialogPosition at, int width, int height, const Rect& available) {
+    if (available.width <= 0 || available.height <= 0) return at;  // no screen known
+    const auto fit = [](int v, int size, int start, int room) {
+        // The far edge first, then the near one: the top-left wins when the
+        // dialog is larger than the room.
+        if (v + size > start + room) v = start + room - size;
+        return v < start ? start : v;
+    };
+    return {fit(at.x, width, available.x, available.width),
+            fit(at.y, height, available.y, available.height)};
+}
+
 std::string dialogPositionText(DialogPosition position) {
     return std::to_string(position.x) + "," + std::to_string(position.y);
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include "util/geometry.h"
 
 namespace tarvix {
 
@@ -86,6 +87,12 @@ struct DialogPosition {
 };
 DialogPosition newIdKeypadPosition(int key3First, int key3Second, int mainClientWidth,
                                    int mainClientHeight);
+// `at` moved just enough that a dialog of `width` x `height` (its outer
+// size) lies inside `available` (the screen's work area): a stored place
+// from another monitor must not hide "Start capture". A dialog larger than
+// the area keeps its top-left corner inside it. The stored value itself is
+// not changed by this.
+DialogPosition keptInside(DialogPosition at, int width, int height, const Rect& available);
 // The key 3 text for a dialog position ("%d,%d").
 std::string dialogPositionText(DialogPosition position);
 

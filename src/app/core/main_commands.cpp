@@ -32,6 +32,7 @@ void MainController::registerCommands() {
         const int command = entry.commandId;
         addCommand(command, [this, command] { cameraChosen(command); });
     }
+    registerEditCommands();
 }
 
 void MainController::runCommand(int command) {

@@ -37,7 +37,8 @@ const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
     // calls every port without asking.
     const void* all[] = {ports.catalogue, ports.trash,   ports.recorder, ports.preview,
                          ports.playback,  ports.sensor,  ports.phone,    ports.head,
-                         ports.camera,    ports.rebuild, ports.storage,  ports.backup};
+                         ports.camera,    ports.rebuild, ports.storage,  ports.backup,
+                         ports.memoTags};
     for (const void* port : all) {
         if (!port) throw std::invalid_argument("MainController: a port is missing");
     }

@@ -13,6 +13,7 @@
 #include "app/core/menu_model.h"
 #include "app/core/window_layout.h"
 #include "backup/backup_worker.h"
+#include "catalogue/memo_tags.h"
 #include "config/program_folder.h"
 #include "platform/core/trash.h"
 #include "sensors/sensor_port.h"
@@ -41,6 +42,8 @@ struct MainPorts {
     CatalogueRebuildPort* rebuild = nullptr;
     RecordingStorage* storage = nullptr;
     BackupPort* backup = nullptr;
+    // The memo inside the recording files.
+    MemoTags* memoTags = nullptr;
 };
 
 // The objects the controller shares with the workers and the window; owned
@@ -175,7 +178,8 @@ class MainController {
     // own surface (not on a button or a list).
     void leftButtonDown(int x, int y);
     void mouseMovedTo(int x, int y);
-    void leftButtonUpAnywhere();
+    // (x, y): where the release was, in client pixels (-1 when unknown).
+    void leftButtonUpAnywhere(int x = -1, int y = -1);
     void leftButtonUp(int x, int y);
     void leftDoubleClick(int x, int y);
     void rightButtonUp();
@@ -192,6 +196,23 @@ class MainController {
     void runCommand(int command);
     // The Menu button's menu as it would be shown now.
     PopupMenu menuButtonMenuNow() const;
+
+    // The operations on recordings. `fromAllList` picks the selected row of
+    // the whole list over the recording shown in Review.
+    void eraseButton();
+    // The Delete key: the question first, when a recording is concerned.
+    void eraseAfterQuestion();
+    // Delete from a list's menu, after the Delete key's question.
+    void deleteShown();
+    void deleteSelected();
+    void saveAs(bool fromAllList, bool askedByButton);
+    void changeId(bool fromAllList);
+    void setIdButton();
+    void trimButton();
+    void copyToReference();
+    void editMemo();
+    void setCameraAddress();
+    void openHelp();
 
     // For tests: the window's state as the controller keeps it.
     MainState& state() { return state_; }
@@ -260,6 +281,19 @@ class MainController {
     // A folder from the browser for a settings key: nothing when cancelled
     // or when the path does not fit the key (the examiner is told).
     std::optional<std::string> chooseFolderFor(const std::string& title);
+    // The recording operations' shared steps.
+    void registerEditCommands();
+    void stopPlaybackNow();
+    void showCounter();
+    // Moves a recording the examiner deleted to the trash, saying so when
+    // the file is missing or cannot be moved.
+    void deleteToTrash(const std::string& path);
+    // After a copy that did not complete: the examiner is told (a cancel
+    // needs no message).
+    void reportCopyEnd(const CopyOutcome& outcome, const std::string& source);
+    // Review shows `path` from its start, the whole bar as range.
+    void reviewAfresh(const std::string& path);
+    void writeMemoTag(const std::string& path, const std::string& memo);
 
     MainView& view_;
     ConfigStore& config_;

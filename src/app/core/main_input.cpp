@@ -50,6 +50,15 @@ bool MainController::handleKey(MainKey key, bool shift, int headPreset) {
         case KeyAction::SetHeadPreset:
             setHeadPresetByKey(headPreset);
             break;
+        case KeyAction::Erase:
+            eraseButton();
+            break;
+        case KeyAction::EraseAsked:
+            eraseAfterQuestion();
+            break;
+        case KeyAction::EditMemo:
+            editMemo();
+            break;
     }
     return true;
 }
@@ -90,10 +99,15 @@ void MainController::mouseMovedTo(int x, int y) {
     drawBar(BarForm::Normal);
 }
 
-void MainController::leftButtonUpAnywhere() {
+void MainController::leftButtonUpAnywhere(int x, int y) {
     if (state_.mode != MainMode::Review) return;
     view_.showHandCursor(false);
     state_.buttonDown = false;
+    // The picture dragged onto the reference list keeps the recording as a
+    // reference.
+    if (state_.pressRegion == kHitPicture && x >= 0 && hitRegionAt(x, y) == kHitReferenceList) {
+        copyToReference();
+    }
     // The release moves nothing: the picture holds where the last press or
     // move put it.
     state_.barDrag = kBarDragNone;

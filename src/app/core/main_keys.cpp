@@ -22,9 +22,8 @@ constexpr KeyRow kKeyTable[] = {
     // F1 in every mode but Recording stops playback and opens the keypad
     // for a new recording.
     {MainKey::F1, {KeyAction::RestartRecording, kCapture, kCapture, kCapture}},
-    // F2 edits the memo in Review and AllList; memo editing is not built
-    // yet, so there it does nothing.
-    {MainKey::F2, {KeyAction::StopRecording, kSwallow, kSwallow, kSwallow}},
+    // F2 edits the memo in Review and AllList.
+    {MainKey::F2, {KeyAction::StopRecording, kSwallow, KeyAction::EditMemo, KeyAction::EditMemo}},
     // Enter in AllList opens the selected row in Review and plays it.
     {MainKey::Enter, {KeyAction::StopRecording, kSwallow, kToggle, kToggle}},
     // Space and 0 re-aim the head figure while recording; pressed twice
@@ -37,9 +36,9 @@ constexpr KeyRow kKeyTable[] = {
     {MainKey::Right, {KeyAction::OffsetDown, kSwallow, KeyAction::StepForward, kSwallow}},
     {MainKey::Up, {kSwallow, kSwallow, KeyAction::StepTenthForward, kSwallow}},
     {MainKey::Down, {kSwallow, kSwallow, KeyAction::StepTenthBack, kSwallow}},
-    // Delete erases recordings; until the erase command exists it does
-    // nothing anywhere.
-    {MainKey::Delete, {kSwallow, kSwallow, kSwallow, kSwallow}},
+    // Delete erases the recording shown or selected, after a question; in
+    // Ready there is none and it only shows the count again.
+    {MainKey::Delete, {kSwallow, KeyAction::Erase, KeyAction::EraseAsked, KeyAction::EraseAsked}},
     {MainKey::Backspace, {kSwallow, kSwallow, KeyAction::WholeListFocused, kSwallow}},
     // Escape never closes the main window in the middle of an examination.
     {MainKey::Escape, {kSwallow, kSwallow, kSwallow, kSwallow}},

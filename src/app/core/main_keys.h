@@ -39,6 +39,9 @@ enum class KeyAction {
     OffsetUp,          // camera offset + 5, at most 115
     OffsetDown,        // camera offset - 5, at least 1
     SetHeadPreset,     // the key's head position in the manual head mode, else nothing
+    Erase,             // erase the recording concerned, no question
+    EraseAsked,        // erase the recording concerned after a question
+    EditMemo,          // the memo of the recording concerned
 };
 
 // One row per key, one column per mode. With Shift held the arrows do

@@ -11,6 +11,7 @@
 #include "app/core/mode_table.h"
 #include "app/core/window_layout.h"
 #include "backup/backup_worker.h"
+#include "video/recording_rewrite.h"
 
 namespace tarvix {
 
@@ -18,6 +19,22 @@ namespace tarvix {
 struct KeypadResult {
     bool accepted = false;  // "Start capture"
     int id = 0;             // the ID on the keypad, either way
+};
+
+// A copy of a recording for the copy dialog ("thread"): a trim waits for OK
+// (the examiner may tick "keep the original"), an ID rewrite starts at once.
+struct CopyRequest {
+    RewriteJob job;
+    bool trim = false;
+    // The frames the progress line counts to; 0: the source's frame count.
+    int progressTotal = 0;
+};
+
+// How the copy dialog ended.
+struct CopyOutcome {
+    RewriteEnd end = RewriteEnd::Cancelled;  // Complete only for a verified file
+    bool keepSource = false;                 // a trim's "keep the original" box
+    std::string failure;                     // why a copy failed
 };
 
 // The main window as the controller sees it. The Qt window implements it;
@@ -87,6 +104,29 @@ class MainView {
     virtual void showAbout() = 0;
     // Opens (or raises) the eye-movement window of the recording in Review.
     virtual void showEyeMovement() = 0;
+    // A question with OK and Cancel: true for OK.
+    virtual bool askOkCancel(const std::string& text) = 0;
+    // The change-ID keypad showing `id`, and the new-ID keypad in its
+    // set-ID form: the entered ID, nothing when cancelled.
+    virtual std::optional<int> runChangeIdKeypad(int id) = 0;
+    virtual std::optional<int> runSetIdKeypad() = 0;
+    // The copy dialog; returns when the copy has ended (its worker joined).
+    virtual CopyOutcome runCopyDialog(const CopyRequest& request) = 0;
+    // The save-file dialog proposing `fileName` with the wmv (or avi)
+    // filter: the chosen path, "" when cancelled.
+    virtual std::string chooseSaveFile(const std::string& fileName, bool wmv) = 0;
+    // The one-line text dialog (memo, camera address) with `caption` above
+    // the text: the text on OK, nothing on Cancel.
+    virtual std::optional<std::string> runTextDialog(const std::string& caption,
+                                                     const std::string& text) = 0;
+    // The folder of the program's own files (the executable's), where the
+    // installed help page lies.
+    virtual std::string installedFilesFolder() const = 0;
+    // Opens a document with the desktop's program for it; false when none took it.
+    virtual bool openDocument(const std::string& path) = 0;
+    // The picture pane filled light blue (200, 200, 255), the strip left of
+    // it with the button face: nothing is shown.
+    virtual void fillPictureEmpty() = 0;
     // Closes the window as cancelled; the shutdown follows.
     virtual void closeWindow() = 0;
     // Runs `task` on the UI thread once the current event is done. The only

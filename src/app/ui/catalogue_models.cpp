@@ -55,7 +55,10 @@ QVariant CatalogueListModel::data(const QModelIndex& index, int role) const {
         index.column() >= list_.columnCount()) {
         return {};
     }
-    if (role == Qt::DisplayRole) {
+    // The full text as the tooltip too: with the widths and font the
+    // settings give, a cell may be cut, and two recordings of one day must
+    // still be told apart.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         // A field in Shift-JIS (a catalogue from the earlier Windows
         // system) shows decoded; the catalogue itself keeps its bytes.
         const std::string text = displayText(list_.cell(index.row(), index.column()));

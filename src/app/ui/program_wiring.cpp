@@ -1,5 +1,7 @@
 #include "app/ui/program_wiring.h"
 
+#include <QCoreApplication>
+
 #include <filesystem>
 
 #include "app/ui/tarvix2_dlg.h"
@@ -98,6 +100,8 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     ProgramServices& s = *program->services;
     s.log = std::make_unique<RotatingFileLog>(defaultLogPath());
     s.cameraOffset.setLibrary(std::make_unique<V4l2CameraControl>());
+    s.memoTags = std::make_unique<TagModuleMemoTags>(
+        (QCoreApplication::applicationDirPath() + "/" + kTagModuleFileName).toStdString());
 
     program->controls = createMainControls(&window, s.frameSlot, s.geometry);
     const MainControls& c = program->controls;
@@ -138,6 +142,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     ports.rebuild = program->rebuild.get();
     ports.backup = program->backup.get();
     ports.storage = program->storage.get();
+    ports.memoTags = s.memoTags.get();
     program->controller = std::make_unique<MainController>(
         window, s.settings, ports, MainShared{s.playback, s.geometry, s.programFolder, *s.log});
 

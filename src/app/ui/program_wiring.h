@@ -12,6 +12,7 @@ class QWidget;
 #include "config/config_store.h"
 #include "config/program_folder.h"
 #include "platform/linux/freedesktop_trash.h"
+#include "platform/linux/tag_module_memo_tags.h"
 #include "sensors/com_ports.h"
 #include "sensors/gyrosc_receiver.h"
 #include "sensors/head_orientation.h"
@@ -31,16 +32,6 @@ namespace tarvix {
 
 class CTarvix2Dlg;
 
-// Memo tags until the tag module is built: every recording reads as having
-// no memo, without a fault (a rebuild then lists empty memos).
-class NoMemoTags final : public MemoTags {
-  public:
-    MemoTagResult readMemo(const std::filesystem::path&) override { return {}; }
-    MemoTagResult writeMemo(const std::filesystem::path&, const std::string&) override {
-        return {};
-    }
-};
-
 // The objects of one run that are not widgets. Each is made once here and
 // handed to whoever reads or writes it; nothing is fetched from a
 // process-wide singleton.
@@ -57,8 +48,8 @@ struct ProgramServices {
     FreedesktopTrash trash;
     VideoFileLengthProbe lengthProbe;
     ComPortTable comPorts;  // TARVIX_COM_DEVICE may point it at other nodes
-    // Services this build does not have yet, as null objects.
-    NoMemoTags memoTags;
+    // The memo tags, through the tag module beside the executable.
+    std::unique_ptr<TagModuleMemoTags> memoTags;
 };
 
 // The controller's head port over the run's head orientation and model.
@@ -114,7 +105,7 @@ class CatalogueRebuildOver final : public CatalogueRebuildPort {
     CatalogueRebuildOver(ProgramServices& services, QWidget* window)
         : services_(services),
           window_(window),
-          worker_(services.lengthProbe, services.memoTags, *services.log) {}
+          worker_(services.lengthProbe, *services.memoTags, *services.log) {}
     bool hasRecordings() override;
     bool runRebuildDialog(const std::string& message) override;
 

@@ -113,6 +113,12 @@ void CTarvix2Dlg::connectButtons() {
         {ControlId::Bkup, &MainController::backupCommand},
         {ControlId::BkupF, &MainController::chooseBackupFolderCommand},
     };
+    // The buttons that are also window commands (the operations on recordings).
+    for (const ControlId id : {ControlId::Erase, ControlId::SetId, ControlId::ChanId,
+                               ControlId::Memo, ControlId::Save, ControlId::Trim}) {
+        connect(controls_.button(id), &QPushButton::clicked, this,
+                [this, id] { controller_->runCommand(int(id)); });
+    }
     for (const auto& [id, command] : commands) {
         connect(controls_.button(id), &QPushButton::clicked, this,
                 [this, command = command] { (controller_->*command)(); });
@@ -236,7 +242,9 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
             // Every left release in the window, lists and buttons included,
             // before the control it belongs to sees it.
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                controller_->leftButtonUpAnywhere();
+                const QPoint client =
+                    mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                controller_->leftButtonUpAnywhere(client.x(), client.y());
             }
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
                 if (const auto list = listOfViewport(watched)) {

@@ -87,6 +87,16 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void postToUiThread(std::function<void()> task) override;
     ColumnWidths allListColumnWidths() const override;
     void drawFileTime(const std::string& text) override;
+    bool askOkCancel(const std::string& text) override;
+    std::optional<int> runChangeIdKeypad(int id) override;
+    std::optional<int> runSetIdKeypad() override;
+    CopyOutcome runCopyDialog(const CopyRequest& request) override;
+    std::string chooseSaveFile(const std::string& fileName, bool wmv) override;
+    std::optional<std::string> runTextDialog(const std::string& caption,
+                                             const std::string& text) override;
+    std::string installedFilesFolder() const override;
+    bool openDocument(const std::string& path) override;
+    void fillPictureEmpty() override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,12 +1,15 @@
 // The main window seen from the controller: what each MainView call draws
 // or shows.
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QUrl>
 
 #include "app/ui/button_images.h"
 #include "app/ui/display_drawing.h"
@@ -16,7 +19,10 @@
 #include "backup/backup_dates.h"
 #include "dialogs/about_dlg.h"
 #include "dialogs/cdayretr.h"
+#include "dialogs/cget_id.h"
 #include "dialogs/cget_new_id.h"
+#include "dialogs/cset_memo.h"
+#include "dialogs/ctrim.h"
 #include "dialogs/trans.h"
 
 namespace tarvix {
@@ -265,6 +271,67 @@ std::optional<std::string> CTarvix2Dlg::chooseFolder(const std::string& title) {
                                                              QString(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
+}
+
+bool CTarvix2Dlg::askOkCancel(const std::string& text) {
+    if (endingBySignal_) return false;  // nobody is there to answer
+    QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
+                    QMessageBox::Ok | QMessageBox::Cancel, isVisible() ? this : nullptr);
+    return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<int> CTarvix2Dlg::runChangeIdKeypad(int id) {
+    CGetID keypad(this, id);
+    if (keypad.exec() != QDialog::Accepted) return std::nullopt;
+    return keypad.idValue();
+}
+
+std::optional<int> CTarvix2Dlg::runSetIdKeypad() {
+    CGetNewID keypad(this, settings(), program_->services->cameraOffset,
+                     controller().state().currentId, CGetNewID::kSetIdMode);
+    if (keypad.exec() != QDialog::Accepted) return std::nullopt;
+    return keypad.idValue();
+}
+
+CopyOutcome CTarvix2Dlg::runCopyDialog(const CopyRequest& request) {
+    CTrim dialog(this, request, *program_->services->log);
+    dialog.exec();
+    return dialog.outcome();
+}
+
+std::string CTarvix2Dlg::chooseSaveFile(const std::string& fileName, bool wmv) {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(wmv ? "wmv" : "avi");
+    dialog.setNameFilter(wmv ? "movie(*.wmv)" : "movie(*.avi)");
+    dialog.selectFile(QString::fromStdString(fileName));
+    // The overwrite question is the dialog's own.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> CTarvix2Dlg::runTextDialog(const std::string& caption,
+                                                      const std::string& text) {
+    CSetMemo dialog(this, caption, text);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.text();
+}
+
+std::string CTarvix2Dlg::installedFilesFolder() const {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+bool CTarvix2Dlg::openDocument(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void CTarvix2Dlg::fillPictureEmpty() {
+    PictureContent empty;
+    empty.kind = PictureContent::Kind::Fill;
+    empty.fillRgb = 0xC8C8FF;  // light blue (200, 200, 255)
+    empty.clearLeftStrip = true;
+    controls_.picture->showContent(std::move(empty));
 }
 
 }  // namespace tarvix

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace tarvix {
+
+// The examiner's messages of the operations on recordings.
+inline constexpr const char* kEraseShownQuestion = "Erase the playing file. OK?";
+inline constexpr const char* kEraseSelectedQuestion = "Erase the selected file. OK?";
+inline constexpr const char* kNothingSelectedText = "ファイルが選択されてません";
+inline constexpr const char* kChangeIdRefusedText =
+    "ファイルが選択されてないか、参照映像ファイルは変更できません";
+inline constexpr const char* kSameLengthText = "same length, no change !";
+inline constexpr const char* kNoHelpFileText = "no help-file.";
+inline constexpr const char* kMemoCaption = "memo of ";
+inline constexpr const char* kCameraAddressCaption =
+    "IPカメラのアドレスを設定してください。   http://x.x.x.x:8080/?action=stream";
+inline constexpr const char* kHelpPage = "Tarvix2_Help/tarvix.html";
+// "%s can't be found." and "%s can't be deleted." with the path.
+inline constexpr const char* kCannotBeFound = " can't be found.";
+inline constexpr const char* kCannotBeDeleted = " can't be deleted.";
+// Said when a copy did not complete; the examiner must know that nothing
+// was lost and what to try.
+inline constexpr const char* kCopyFailedText = "The new file could not be made (";
+inline constexpr const char* kCopyFailedTail =
+    ").\nThe original recording is unchanged and still listed.";
+inline constexpr const char* kSaveAsFailedText = "The copy could not be saved:\n";
+
+}  // namespace tarvix

@@ -1,0 +1,130 @@
+#include "platform/linux/tag_module_memo_tags.h"
+
+#include <dlfcn.h>
+
+#include "util/text.h"
+
+namespace tarvix {
+namespace {
+
+// The oldest module version whose tags the program understands (2.43).
+constexpr int kMinimumVersion = 0x0243;
+// A memo read from a file is cut to the catalogue's field size.
+constexpr std::size_t kMaxReadMemoBytes = 300;
+
+using GetVer = int (*)();
+using Load = unsigned (*)(void*, const char*);
+using GetType = int (*)();
+using GetValue = int (*)(const char*, char**);
+using SetValue = int (*)(const char*, const char*);
+using Save = unsigned (*)(const char*);
+
+// One loading of the module, released when it goes out of scope.
+class Module {
+  public:
+    explicit Module(const std::string& path)
+        : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~Module() {
+        if (handle_) ::dlclose(handle_);
+    }
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+    bool loaded() const { return handle_ != nullptr; }
+    template <typename F>
+    F entry(const char* name) const {
+        return reinterpret_cast<F>(::dlsym(handle_, name));
+    }
+
+  private:
+    void* handle_;
+};
+
+struct Entries {
+    Load load = nullptr;
+    GetType getType = nullptr;
+    GetValue getValue = nullptr;
+    SetValue setValue = nullptr;
+    Save save = nullptr;
+};
+
+// The preparation both operations share: version, entry points, the file
+// loaded. A fault leaves `entries` unusable.
+MemoTagFault prepare(const Module& module, const std::filesystem::path& recording,
+                     Entries& entries) {
+    if (!module.loaded()) return MemoTagFault::ModuleMissing;
+    // A module without a version entry is accepted.
+    if (const auto version = module.entry<GetVer>("mp3infp_GetVer");
+        version && version() < kMinimumVersion) {
+        return MemoTagFault::ModuleTooOld;
+    }
+    entries.load = module.entry<Load>("mp3infp_Load");
+    entries.getType = module.entry<GetType>("mp3infp_GetType");
+    entries.getValue = module.entry<GetValue>("mp3infp_GetValue");
+    entries.setValue = module.entry<SetValue>("mp3infp_SetValue");
+    entries.save = module.entry<Save>("mp3infp_Save");
+    // A module without its entry points cannot read the file either.
+    if (!entries.load || !entries.getType || !entries.getValue || !entries.setValue ||
+        !entries.save || entries.load(nullptr, recording.c_str()) != 0) {
+        return MemoTagFault::FileNotLoaded;
+    }
+    return MemoTagFault::None;
+}
+
+}  // namespace
+
+MemoTagResult TagModuleMemoTags::readMemo(const std::filesystem::path& recording) {
+    Module module(modulePath_);
+    Entries entries;
+    MemoTagResult result;
+    result.fault = prepare(module, recording, entries);
+    if (!result.ok()) return result;
+    switch (entries.getType()) {
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 9: {
+            char* text = nullptr;
+            if (entries.getValue("INAM", &text) && text) {
+                result.memo = cutUtf8(text, kMaxReadMemoBytes);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return result;
+}
+
+MemoTagResult TagModuleMemoTags::writeMemo(const std::filesystem::path& recording,
+                                           const std::string& memo) {
+    Module module(modulePath_);
+    Entries entries;
+    MemoTagResult result;
+    result.fault = prepare(module, recording, entries);
+    if (!result.ok()) return result;
+    switch (entries.getType()) {
+        case 3:
+            entries.setValue("ISBJ", "");
+            entries.setValue("INAM", memo.c_str());
+            break;
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 9:
+            entries.setValue("INAM", memo.c_str());
+            break;
+        default:
+            break;
+    }
+    if (const unsigned code = entries.save(recording.c_str()); code != 0) {
+        result.fault = MemoTagFault::SaveFailed;
+        result.saveCode = code;
+    }
+    return result;
+}
+
+}  // namespace tarvix

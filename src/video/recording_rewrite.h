@@ -1,0 +1,87 @@
+#pragma once
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "util/diagnostics_log.h"
+#include "util/worker_thread.h"
+
+namespace tarvix {
+
+// The frames a trim copies: the bar range [rangeStart, rangeEnd) of a bar
+// `barWidth` pixels wide over `frameCount` frames. 64-bit products, truncated
+// like the integer divisions the examiners know from the old program; a bar
+// of width 0 or less copies nothing.
+int trimFrameTotal(int rangeStart, int rangeEnd, int frameCount, int barWidth);
+// The frame a trim starts at.
+int trimFirstFrame(int rangeStart, int frameCount, int barWidth);
+// Seconds from the recording's start to the trim's first frame (the trimmed
+// copy's name is moved on by them); 0 for a frame rate of 0 or less.
+int trimOffsetSeconds(int rangeStart, int frameCount, int barWidth, int framesPerSecond);
+// The progress line of the copy dialog: "frames : %04d/%04d".
+std::string rewriteProgressText(int framesDone, int total);
+
+// One copy of a recording into a new file: a trim (a range of frames,
+// unchanged) or an ID rewrite (every frame, the ID box drawn again).
+struct RewriteJob {
+    std::string source;
+    std::string destination;
+    int firstFrame = 0;
+    // Frames to copy; none: to the end of the source.
+    std::optional<int> frameLimit;
+    // Drawn as the ID box over every frame ("ID:%08d"), at the bottom of
+    // the frame where the recorder drew it; none: frames unchanged.
+    std::optional<std::string> idText;
+};
+
+enum class RewriteEnd {
+    Running,
+    Complete,   // the new file is closed, synced and holds every frame it should
+    Cancelled,  // stopped on request; the unfinished file has been removed
+    Failed,     // see failure(); the unfinished file has been removed
+};
+
+// Copies a recording on a worker thread of its own (the project's one worker
+// shape). The source is never touched. The new file counts as complete only
+// when the writer closed it whole and two independent readers (the
+// container's packets, and OpenCV decoding it) find the frames it should
+// hold; otherwise it is removed before the worker ends, so a caller that has
+// waited for the worker never sees a half-made file under the new name.
+//
+// Frames are written at their own size: a recording made before the capture
+// size was changed is copied at its size, never dropped.
+class RecordingRewriter {
+  public:
+    explicit RecordingRewriter(DiagnosticsLog& log = nullLog()) : log_(log) {}
+    ~RecordingRewriter() { thread_.requestStop(); }
+
+    // False (nothing started) while a copy is running.
+    bool start(RewriteJob job);
+    void requestStop() { thread_.requestStop(); }
+    bool active() const { return thread_.active(); }
+    bool waitFinished(int timeoutMs) { return thread_.waitFinished(timeoutMs); }
+
+    int framesDone() const { return framesDone_; }
+    // The source's frame count as its reader reports it (0 until opened).
+    int sourceFrames() const { return sourceFrames_; }
+    RewriteEnd end() const { return end_; }
+    // Why a copy failed ("" otherwise).
+    std::string failure() const;
+
+  private:
+    void run(const RewriteJob& job);
+    RewriteEnd copyFrames(const RewriteJob& job, long& expected, bool& created);
+    void fail(const std::string& why);
+
+    DiagnosticsLog& log_;
+    std::atomic<int> framesDone_{0};
+    std::atomic<int> sourceFrames_{0};
+    std::atomic<RewriteEnd> end_{RewriteEnd::Running};
+    mutable std::mutex failureMutex_;
+    std::string failure_;
+    // Last: destroyed first, it joins the run before the members it uses go.
+    WorkerThread thread_;
+};
+
+}  // namespace tarvix

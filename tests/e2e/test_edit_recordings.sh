@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Managing a recording with real keys and clicks: the picture dragged onto
+# the reference list makes a reference copy, a right-click menu and the
+# change-ID keypad move a recording to another ID (the frames rewritten, the
+# old file gone), F2 writes a memo into the list and the file's title, and
+# Delete with its question moves the file to the trash and drops its rows.
+source "$(dirname "$0")/lib.sh"
+: "${TARVIX_BUILD_DIR:?TARVIX_BUILD_DIR must name the build folder}"
+start_x
+
+prog="$work/prog"
+mkdir -p "$prog"
+start_democam "$prog/Tarvix2config.ini"
+list="$prog/Tarvix2list.txt"
+
+start_program "$prog"
+start_recording 4242
+sleep 2
+xdotool windowfocus --sync "$main" key F2
+wait_for 5 is_red now $bx $by || fail "Review: the record button did not come back after F2"
+sleep 1
+original=$(row_file "$(catalogue_rows "$prog" 00004242)")
+[ -f "$original" ] || fail "no recording of 4242: $(cat -A "$list")"
+name=${original##*/}
+
+# The picture dragged onto the reference list (left frame).
+xdotool mousemove $((mx + W / 2)) $((my + H / 2)) mousedown 1
+sleep 0.2
+xdotool mousemove $((mx + W / 4)) $((my + H / 2)) sleep 0.2 mousemove $((mx + 100)) $((my + 300))
+sleep 0.2
+xdotool mouseup 1
+reference="$prog/gazou/99000000${name:8}"
+wait_for 10 test -f "$reference" || fail "no reference copy after the drag"
+wait_for 5 grep -aq "^99000000<tvx>.*<tvx>${name:0:16}<tvx>$reference" "$list" ||
+  fail "the reference copy's row: $(cat -A "$list")"
+
+# The whole list; its top row is the reference copy, the second the recording.
+xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1
+sleep 1
+xdotool mousemove $((mx + 60)) $((my + 163)) click 1  # second row
+sleep 0.3
+# Its menu: "メモの編集", "ID変更", ... ; the second item.
+xdotool click 3
+sleep 0.5
+xdotool key Down Down Return
+newid=$(wait_window '^Input NEW ID$') || fail "the change-ID keypad did not open"
+xdotool windowfocus --sync "$newid" key BackSpace BackSpace BackSpace BackSpace type 77
+xdotool key Return
+moved="$prog/gazou/00000077${name:8}"
+wait_for 30 test ! -f "$original" || fail "the old file is still there after the change of ID"
+[ -f "$moved" ] || fail "no file under the new ID"
+is_wmv2 "$moved" || fail "the new file is not WMV2"
+frames=$(decoded_frames "$moved")
+[ "${frames:-0}" -gt 10 ] || fail "the new file has ${frames:-no} frames"
+grep -aq "^00000077<tvx>.*<tvx>$moved" "$list" || fail "the moved row: $(cat -A "$list")"
+grep -aq "^00004242<tvx>" "$list" && fail "a row of the old ID remains"
+ls "$XDG_DATA_HOME/Trash/files" 2>/dev/null | grep -q "$name" && fail "the old file went to the trash"
+
+# F2 on the selected row: the memo dialog.
+xdotool mousemove $((mx + 60)) $((my + 163)) click 1
+sleep 0.3
+xdotool key F2
+memo=$(wait_window '^set the memo$') || fail "the memo dialog did not open"
+xdotool windowfocus --sync "$memo" key ctrl+a type "nystagmus left"
+xdotool key Return
+wait_for 5 grep -aq "<tvx>nystagmus left<tvx>$moved" "$list" || fail "the memo is not in the list"
+title=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "$moved")
+[ "$title" = "nystagmus left" ] || fail "the file's title is '$title'"
+
+# Delete asks first; OK moves the file to the trash and drops its rows.
+xdotool mousemove $((mx + 60)) $((my + 163)) click 1
+sleep 0.3
+xdotool key Delete
+box=$(wait_message_box) || fail "Delete asked nothing"
+xdotool windowfocus --sync "$box" key Return
+wait_for 10 test ! -f "$moved" || fail "the file is still there after Delete"
+ls "$XDG_DATA_HOME/Trash/files" | grep -q "${moved##*/}" || fail "the file is not in the trash"
+grep -aq "$moved" "$list" && fail "the erased recording still has a row"
+[ -f "$reference" ] || fail "the reference copy went too"
+
+xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
+wait_exit "$app" 20 || fail "exit status $?"
+echo "PASS edit_recordings"
