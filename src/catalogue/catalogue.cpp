@@ -76,6 +76,14 @@ void Catalogue::removeRecordingRows(std::string_view path) {
     }
 }
 
+void Catalogue::removeAllRows() {
+    allList_.replaceAll({});
+    referenceList_.fillFrom(allList_);
+    idList_.fill(0, allList_);
+    persist();
+    countChanged();
+}
+
 void Catalogue::fillLengths(LengthProbe& probe) {
     bool changed = false;
     for (int row = 0; row < allList_.rowCount(); ++row) {

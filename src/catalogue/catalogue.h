@@ -55,6 +55,9 @@ class Catalogue {
     bool addRecordingRow(const std::string& path, std::string_view memo);
     // Rebuilds the ID list for `id`.
     void fillIdList(int id);
+    // Empties the three lists (a saving folder without recordings); the
+    // file follows as after any change.
+    void removeAllRows();
     // Takes the rows of `path` out of the three lists (the file is not touched).
     void removeRecordingRows(std::string_view path);
     // Measures the rows whose length is "0".

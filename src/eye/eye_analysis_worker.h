@@ -8,7 +8,7 @@
 #include "eye/nystagmus.h"
 #include "eye/trace_cache.h"
 #include "util/diagnostics_log.h"
-#include "video/worker_thread.h"
+#include "util/worker_thread.h"
 
 namespace tarvix {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "util/geometry.h"
+#include "util/worker_thread.h"
 #include "video/frame_slot.h"
 #include "video/playback_control.h"
 #include "video/worker_ports.h"
-#include "video/worker_thread.h"
 
 namespace tarvix {
 

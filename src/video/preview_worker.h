@@ -4,10 +4,10 @@
 #include <atomic>
 
 #include "sensors/sensor_port.h"
+#include "util/worker_thread.h"
 #include "video/frame_slot.h"
 #include "video/video_inputs.h"
 #include "video/worker_ports.h"
-#include "video/worker_thread.h"
 
 namespace tarvix {
 

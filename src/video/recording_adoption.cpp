@@ -11,6 +11,15 @@ constexpr int kLengthColumn = 2;  // of the whole list: ID, date, length, memo, 
 
 }  // namespace
 
+bool repairIfCut(const std::string& path, DiagnosticsLog& log) {
+    const RecordingCheck check = checkRecording(path);
+    if (!check.opens || check.frames == 0 || check.complete) return false;
+    const bool repaired = repairRecording(path, log);
+    log.write(std::string(repaired ? "repaired before listing: " : "listed without repair: ") +
+              path);
+    return repaired;
+}
+
 AdoptionReport adoptRecordingsWithoutRow(Catalogue& catalogue, const std::string& folder,
                                          LengthProbe& lengthProbe, DiagnosticsLog& log) {
     AdoptionReport report;

@@ -24,6 +24,10 @@ struct AdoptionReport {
 // are left where they are, unlisted, and reported to `log` -- nothing is
 // ever deleted here. The oldest recording is adopted first, so the newest
 // ends on top of the whole list.
+// Repairs `path` when a crash cut it (it holds frames but no index or
+// length); true when a repair replaced it. Anything else is left as it is.
+bool repairIfCut(const std::string& path, DiagnosticsLog& log);
+
 AdoptionReport adoptRecordingsWithoutRow(Catalogue& catalogue, const std::string& folder,
                                          LengthProbe& lengthProbe, DiagnosticsLog& log);
 

@@ -290,3 +290,33 @@ camera_frames() {
   echo "$report" >&2
   sed -n 's/.*camera frames \([0-9]*\) to \([0-9]*\) .*/\1 \2/p' <<<"$report"
 }
+
+sensorsim_bin() {
+  local bin="${TARVIX_SENSORSIM:-${TARVIX_BUILD_DIR:-}/tools/sensorsim/sensorsim}"
+  [ -x "$bin" ] || fail "no sensor simulator at $bin"
+  echo "$bin"
+}
+
+# figure_motion FILE: the head figure (the recording's top-left 85 x 85
+# pixels) in four pictures a second of FILE; prints "TURNED MOVES": how many
+# of them differ from the first picture's figure, and how many differ from
+# the one before. A pixel counts as different beyond 25% of its range, so
+# that coding noise does not count and a turned wireframe does.
+figure_motion() {
+  local dir="$work/figure.$RANDOM" turned=0 moves=0 previous="" n
+  mkdir -p "$dir"
+  ffmpeg -v error -i "$1" -vf "fps=4,crop=85:85:0:0" "$dir/f%04d.png" ||
+    fail "ffmpeg could not read the figure of $1"
+  local first
+  first=$(ls "$dir"/f*.png | head -n1)
+  for f in "$dir"/f*.png; do
+    n=$(/usr/bin/compare -metric AE -fuzz 25% "$first" "$f" null: 2>&1 || true)
+    [ "${n%.*}" -gt 40 ] 2>/dev/null && turned=$((turned + 1))
+    if [ -n "$previous" ]; then
+      n=$(/usr/bin/compare -metric AE -fuzz 25% "$previous" "$f" null: 2>&1 || true)
+      [ "${n%.*}" -gt 40 ] 2>/dev/null && moves=$((moves + 1))
+    fi
+    previous=$f
+  done
+  echo "$turned $moves"
+}

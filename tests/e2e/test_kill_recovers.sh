@@ -16,6 +16,10 @@ start_x
 prog="$work/prog"
 mkdir -p "$prog"
 start_democam "$prog/Tarvix2config.ini"
+# An (empty) catalogue from the start: the first kill comes before any row
+# is written, and a folder with recordings but no catalogue at all would be
+# offered the rebuild instead of the adoption this test is about.
+: >"$prog/Tarvix2list.txt"
 max_loss_seconds=1.5
 
 # check_adopted ID SECONDS SERVED: the recording of ID killed after SECONDS,

@@ -2,6 +2,8 @@
 // Recording fakes of the main window, the catalogue and the workers, all
 // writing into one event log so tests can check the order of steps.
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,17 +132,47 @@ class FakeView : public MainView {
         log_.add("menu");
         return menuChoice;
     }
+    // The date keypad's answer (nothing: cancelled).
+    std::optional<int> datePrefix;
+    std::optional<int> runBackupDateKeypad() override {
+        log_.add("dateKeypad");
+        return datePrefix;
+    }
+    // The progress dialog stays open until the copy has ended, then shows
+    // what the dialog would show last.
+    BackupProgress lastBackup;
+    std::string lastBackupPrefix;
+    void runBackupProgress(const std::string& prefixText, BackupPort& backup) override {
+        log_.add("backupProgress:" + prefixText);
+        backup.waitFinished(30000);
+        lastBackupPrefix = prefixText;
+        lastBackup = backup.progress();
+    }
+    std::optional<std::string> chosenFolder;  // what the folder browser answers
+    std::vector<std::string> folderTitles;
+    std::optional<std::string> chooseFolder(const std::string& title) override {
+        folderTitles.push_back(title);
+        log_.add("chooseFolder");
+        return chosenFolder;
+    }
     void closeWindow() override { log_.add("close"); }
+    // May come from a worker's thread (the end of a backup).
     void postToUiThread(std::function<void()> task) override {
+        std::lock_guard lock(postedMutex);
         posted.push_back(std::move(task));
         log_.add("post");
     }
     // Runs what was posted, as the event loop would after the current event.
     void runPosted() {
-        auto tasks = std::move(posted);
-        posted.clear();
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard lock(postedMutex);
+            tasks = std::move(posted);
+            posted.clear();
+        }
         for (auto& task : tasks) task();
     }
+    std::mutex postedMutex;
     std::vector<std::function<void()>> posted;
     ColumnWidths allListColumnWidths() const override { return widths; }
 
@@ -173,6 +205,11 @@ class FakeCatalogue : public CataloguePort {
     void fillLengths() override { log_.add("catalogue.fillLengths"); }
     int rowCount() const override { return static_cast<int>(rows.size()); }
     void selectLastIdRow() override { log_.add("catalogue.selectLast"); }
+    void removeAllRows() override {
+        rows.clear();
+        referenceRows.clear();
+        log_.add("catalogue.removeAll");
+    }
     std::string rowPath(CatalogueListKind list, int row) const override {
         const std::vector<std::string>& paths = list == CatalogueListKind::All  ? rows
                                                 : list == CatalogueListKind::Id ? idRows
@@ -206,11 +243,13 @@ class FakeRebuild : public CatalogueRebuildPort {
   public:
     explicit FakeRebuild(EventLog& log) : log_(log) {}
     bool recordingsOnDisk = false;
+    bool closesWithOk = true;
     std::string message;
     bool hasRecordings() override { return recordingsOnDisk; }
-    void runRebuildDialog(const std::string& m) override {
+    bool runRebuildDialog(const std::string& m) override {
         message = m;
         log_.add("rebuild");
+        return closesWithOk;
     }
 
   private:
@@ -322,11 +361,47 @@ class FakePlayback : public PlaybackPort {
     EventLog& log_;
 };
 
-class FakeSensor : public SensorPort {
+// The serial sensor: its port searches answer from `presentPorts` the way
+// the real searches do over the ports that open.
+class FakeSensor : public SerialSensorPort {
   public:
     explicit FakeSensor(EventLog& log) : log_(log) {}
+    std::set<int> presentPorts;
     void startSerial() override { log_.add("sensor.start"); }
     void stopSerial() override { log_.add("sensor.stop"); }
+    bool waitSerialFinished(int) override {
+        log_.add("sensor.wait");
+        return true;
+    }
+    std::optional<int> checkedPort(int configured) override {
+        log_.add("sensor.check:" + std::to_string(configured));
+        if (presentPorts.count(configured)) return configured;
+        if (presentPorts.empty()) return std::nullopt;
+        return *presentPorts.rbegin();
+    }
+    std::optional<int> nextPortDown(int current) override {
+        log_.add("sensor.next:" + std::to_string(current));
+        if (presentPorts.empty()) return std::nullopt;
+        const auto below = presentPorts.lower_bound(current);
+        if (below != presentPorts.begin()) return *std::prev(below);
+        return *presentPorts.rbegin();
+    }
+
+  private:
+    EventLog& log_;
+};
+
+class FakePhone : public PhonePort {
+  public:
+    explicit FakePhone(EventLog& log) : log_(log) {}
+    std::vector<std::string> addresses{"192.168.1.20"};
+    void startReceiver() override { log_.add("phone.start"); }
+    void stopReceiver() override { log_.add("phone.stop"); }
+    bool waitReceiverFinished(int) override {
+        log_.add("phone.wait");
+        return true;
+    }
+    std::vector<std::string> localAddresses() override { return addresses; }
 
   private:
     EventLog& log_;
@@ -398,11 +473,13 @@ struct ControllerFakes {
     FakePreview preview{log};
     FakePlayback playback{log};
     FakeSensor sensor{log};
+    FakePhone phone{log};
     FakeHead head{log};
     FakeCamera camera{log};
     FakeRebuild rebuild{log};
     NoCatalogueRebuild noRebuild;
     FakeStorage storage{log};
+    BackupWorker backup;  // the real copy, into the tests' folders
     NullLog diagnostics;
     ConfigStore config;
     PlaybackControl playbackControl;
@@ -419,10 +496,12 @@ struct ControllerFakes {
         p.preview = &preview;
         p.playback = &playback;
         p.sensor = &sensor;
+        p.phone = &phone;
         p.head = &head;
         p.camera = &camera;
         p.rebuild = &noRebuild;
         p.storage = &storage;
+        p.backup = &backup;
         return p;
     }
     MainPorts allPorts() {

@@ -338,7 +338,10 @@ TEST_F(ControllerTest, ShutdownDuringARecordingDiscardsItAndSavesInOrder) {
     EXPECT_LT(log.indexOf("recorder.wait:" + std::to_string(kShutdownWaitMs)),
               log.indexOf("trash:" + recorder.path));
     EXPECT_LT(log.indexOf("trash:" + recorder.path), log.indexOf("catalogue.save"));
-    EXPECT_EQ(log.events.back(), "sensor.stop");
+    // The sensors go last, after the saves, and are waited for.
+    EXPECT_LT(log.indexOf("catalogue.save"), log.indexOf("sensor.stop"));
+    EXPECT_LT(log.indexOf("catalogue.save"), log.indexOf("phone.stop"));
+    EXPECT_EQ(log.events.back(), "phone.wait");
     EXPECT_EQ(fs::current_path(), dir_);
     std::ifstream in(dir_ / kConfigFileName, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -18,11 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/recording_names.h"
 #include "child_process.h"
 #include "numbered_video.h"
 #include "test_folder.h"
+#include "video/catalogue_rebuild_worker.h"
 #include "video/recording_repair.h"
 #include "video/recording_space.h"
+#include "video/video_file.h"
 #include "video/wmv_writer.h"
 #include "video_file_checks.h"
 
@@ -60,6 +63,12 @@ long openCvFrameCount(const std::string& path) {
     cv::VideoCapture capture(path, cv::CAP_FFMPEG);
     return long(capture.get(cv::CAP_PROP_FRAME_COUNT));
 }
+
+class NoTags : public MemoTags {
+  public:
+    MemoTagResult readMemo(const fs::path&) override { return {}; }
+    MemoTagResult writeMemo(const fs::path&, const std::string&) override { return {}; }
+};
 
 // tests/helpers/record_frames as a child process whose report lines are read
 // as they come.
@@ -182,6 +191,30 @@ TEST_F(RecordingWriterTest, AKilledRecordingLosesAtMostASecondAndIsRepairedWhole
     EXPECT_EQ(probe["r_frame_rate"], "30/1");
     EXPECT_EQ(probe["nb_read_frames"], std::to_string(crashed.frames));
     EXPECT_NE(log.text.find("repaired"), std::string::npos);
+}
+
+TEST_F(RecordingWriterTest, TheRebuildRepairsAKilledRecordingBeforeListingIt) {
+    const std::string path = file("0000004320261215093616.wmv");
+    RecorderProcess child({path, "600", "--realtime", "--no-close"});
+    for (std::pair<long, long> last{0, 0}; last.first < 70;) {
+        const std::string line = child.line();
+        ASSERT_FALSE(line.empty()) << "the recorder ended early";
+        last = progressOf(line);
+    }
+    child.kill();
+    const RecordingCheck crashed = checkRecording(path);
+    ASSERT_FALSE(crashed.complete);
+
+    VideoFileLengthProbe lengths;
+    NoTags tags;
+    CatalogueRebuildWorker worker(lengths, tags);
+    ASSERT_TRUE(worker.start(dir_.string()));
+    ASSERT_TRUE(worker.waitFinished(30000));
+    const RebuildResult result = worker.result();
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_TRUE(checkRecording(path).complete);
+    EXPECT_EQ(result.rows[0].length, lengthTextOf(crashed.frames, 30));
+    EXPECT_NE(result.rows[0].length, kUnknownLengthText);
 }
 
 TEST_F(RecordingWriterTest, AFullDiskIsSeenWithinASecondAndTheFileKeepsItsTrueLength) {

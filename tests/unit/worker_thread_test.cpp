@@ -1,4 +1,4 @@
-#include "video/worker_thread.h"
+#include "util/worker_thread.h"
 
 #include <gtest/gtest.h>
 

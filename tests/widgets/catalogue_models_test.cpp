@@ -101,6 +101,17 @@ class CatalogueModelsTest : public QObject {
         QCOMPARE(refs.rowCount(), 0);
     }
 
+    void aShiftJisMemoShowsInJapanese() {
+        // "眼振あり" as the earlier Windows system stored it (code page 932).
+        std::ofstream(path_, std::ios::binary)
+            << line("00000005", "2021-02-01 10:00", " 07s", "\x8a\xe1\x90\x55\x82\xa0\x82\xe8",
+                    "/r/0000000520210201100000.wmv");
+        Catalogue catalogue(path_);
+        CatalogueListModel all(catalogue.allList());
+        QCOMPARE(catalogue.loadCatalogue(), 1);
+        QCOMPARE(all.index(0, 3).data().toString(), QString("眼振あり"));
+    }
+
     void headingClicksSortTheAllListDescendingFirst() {
         Catalogue catalogue(path_);
         catalogue.loadCatalogue();

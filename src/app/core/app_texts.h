@@ -31,6 +31,11 @@ inline constexpr const char* kWriteFailedTail =
     "recording.";
 inline constexpr const char* kRebuildOfferText =
     "Tarvix2list.txt(video files)がありませんので、作ります。";
+// The rebuild dialog's message when it is a command, and after a new saving
+// folder was chosen.
+inline constexpr const char* kRebuildCommandText = "Tarvix2list.txt に Video を登録します。";
+inline constexpr const char* kRebuildNewFolderText =
+    "Tarvix2list.txt(video files) に Video を登録します。";
 inline constexpr const char* kTrashFailedText = "Could not move the file to the trash:\n";
 
 }  // namespace tarvix

@@ -28,17 +28,25 @@ class CataloguePort {
     // Selects the last (newest) row of the ID list, focused and scrolled into
     // view; the selection reacts as if the examiner had chosen it.
     virtual void selectLastIdRow() = 0;
+    // Empties the whole and reference lists (a saving folder without
+    // recordings); the catalogue file follows like after any change.
+    virtual void removeAllRows() = 0;
 };
 
-// The rebuild of the catalogue from the recordings on disk, offered at start
-// when the catalogue file is missing.
+// The rebuild of the catalogue from the recordings on disk: offered at start
+// when the catalogue file is missing, a command, and the step after a new
+// saving folder.
 class CatalogueRebuildPort {
   public:
     virtual ~CatalogueRebuildPort() = default;
-    // True when the recording folder holds at least one video file.
+    // True when the recording folder (as the settings name it now) directly
+    // holds at least one video file.
     virtual bool hasRecordings() = 0;
-    // The rebuild dialog, showing `message`; returns when it has closed.
-    virtual void runRebuildDialog(const std::string& message) = 0;
+    // The rebuild dialog, showing `message`; returns when it has closed:
+    // true when it closed with OK after a finished rebuild (the new
+    // catalogue is then on disk), false when cancelled (the catalogue file
+    // is then as it was before).
+    virtual bool runRebuildDialog(const std::string& message) = 0;
 };
 
 // The rebuild's place until the rebuild exists: it finds no recordings, so
@@ -46,7 +54,7 @@ class CatalogueRebuildPort {
 class NoCatalogueRebuild final : public CatalogueRebuildPort {
   public:
     bool hasRecordings() override { return false; }
-    void runRebuildDialog(const std::string&) override {}
+    bool runRebuildDialog(const std::string&) override { return false; }
 };
 
 }  // namespace tarvix

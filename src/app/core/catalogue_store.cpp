@@ -23,6 +23,10 @@ void CatalogueStore::fillLengths() {
     catalogue_.fillLengths(lengthProbe_);
 }
 
+void CatalogueStore::removeAllRows() {
+    catalogue_.removeAllRows();
+}
+
 int CatalogueStore::rowCount() const {
     return catalogue_.allList().rowCount();
 }

@@ -25,6 +25,7 @@ class CatalogueStore : public CataloguePort {
     void fillLengths() override;
     int rowCount() const override;
     std::string rowPath(CatalogueListKind list, int row) const override;
+    void removeAllRows() override;
 
     // For the list views, the commands on recordings and memos, and the
     // count and save-failure listeners.

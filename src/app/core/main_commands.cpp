@@ -16,7 +16,18 @@ void MainController::addCommand(int command, std::function<void()> action) {
 
 void MainController::registerCommands() {
     addCommand(mc::kAbout, [this] { about(); });
+    addCommand(mc::kBackup, [this] { backupCommand(); });
+    addCommand(mc::kBackupFolder, [this] { chooseBackupFolderCommand(); });
+    addCommand(mc::kSavingFolder, [this] { chooseSavingFolderCommand(); });
+    addCommand(mc::kRebuildCatalogue, [this] { rebuildCatalogueCommand(); });
     addCommand(mc::kEyeMovement, [this] { view_.showEyeMovement(); });
+    addCommand(mc::kHeadInputManual, [this] { chooseManualHead(); });
+    addCommand(mc::kHeadInputBoard, [this] { chooseBoard(); });
+    addCommand(mc::kHeadInputPhone, [this] { choosePhone(); });
+    for (int command = mc::kDirectionFirst; command <= mc::kDirectionLast; ++command) {
+        const int direction = command - mc::kDirectionFirst + 1;
+        addCommand(command, [this, direction] { chooseDirection(direction); });
+    }
     for (const CameraMenuEntry& entry : kCameraMenuEntries) {
         const int command = entry.commandId;
         addCommand(command, [this, command] { cameraChosen(command); });

@@ -26,14 +26,18 @@ MainController::MainController(MainView& view, ConfigStore& config, const MainPo
               .count();
       }) {
     registerCommands();
+    // The report of a backup reaches the examiner on the UI thread, also
+    // when the progress dialog was closed before the copy ended.
+    ports_.backup->setFinishedHandler(
+        [this] { view_.postToUiThread([this] { backupFinished(); }); });
 }
 
 const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
-    // Absent services are null objects (IdleSensorPort and the like), never
-    // null pointers: the controller calls every port without asking.
-    const void* all[] = {ports.catalogue, ports.trash,  ports.recorder, ports.preview,
-                         ports.playback,  ports.sensor, ports.head,     ports.camera,
-                         ports.rebuild,   ports.storage};
+    // Absent services are null objects, never null pointers: the controller
+    // calls every port without asking.
+    const void* all[] = {ports.catalogue, ports.trash,   ports.recorder, ports.preview,
+                         ports.playback,  ports.sensor,  ports.phone,    ports.head,
+                         ports.camera,    ports.rebuild, ports.storage,  ports.backup};
     for (const void* port : all) {
         if (!port) throw std::invalid_argument("MainController: a port is missing");
     }

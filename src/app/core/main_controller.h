@@ -12,6 +12,7 @@
 #include "app/core/main_view.h"
 #include "app/core/menu_model.h"
 #include "app/core/window_layout.h"
+#include "backup/backup_worker.h"
 #include "config/program_folder.h"
 #include "platform/core/trash.h"
 #include "sensors/sensor_port.h"
@@ -25,19 +26,21 @@ namespace tarvix {
 class ConfigStore;
 
 // What the controller drives. Every port is there: a service this build does
-// not have yet is a null object (IdleSensorPort, NoCatalogueRebuild) that
-// honestly does nothing, so the controller never asks whether a port exists.
+// not have yet is a null object (NoCatalogueRebuild) that honestly does
+// nothing, so the controller never asks whether a port exists.
 struct MainPorts {
     CataloguePort* catalogue = nullptr;
     Trash* trash = nullptr;
     RecorderPort* recorder = nullptr;
     PreviewPort* preview = nullptr;
     PlaybackPort* playback = nullptr;
-    SensorPort* sensor = nullptr;
+    SerialSensorPort* sensor = nullptr;
+    PhonePort* phone = nullptr;
     HeadPort* head = nullptr;
     CameraPort* camera = nullptr;
     CatalogueRebuildPort* rebuild = nullptr;
     RecordingStorage* storage = nullptr;
+    BackupPort* backup = nullptr;
 };
 
 // The objects the controller shares with the workers and the window; owned
@@ -95,10 +98,25 @@ class MainController {
     // then the program closes like Quit.
     void endBySignal();
     void about();
+    // The backup by date (button bkup): the date keypad, then the copy of
+    // the matching recordings with its progress dialog.
+    void backupCommand();
+    // Button bkupF: the folder browser for the backup folder (key 15).
+    void chooseBackupFolderCommand();
+    // A new saving folder (key 16), then the catalogue made from it; a
+    // cancelled rebuild keeps the old folder and the old catalogue.
+    void chooseSavingFolderCommand();
+    // The catalogue made again from the recordings on disk.
+    void rebuildCatalogueCommand();
+    // A backup run ended (posted to the UI thread): failures are reported.
+    void backupFinished();
     // The Reset head button: in the manual head mode it switches the posture
     // (supine, seated) drawn on the recording, otherwise it re-aims the
     // heading over the next ticks.
     void resetHeadButton();
+    // A click on the port indicator: the board is looked for one port
+    // further down (wrapping round), and the recording restarts on it.
+    void portIndicatorClicked();
     // The recording worker stopped itself at its frame limit (posted to the
     // UI thread): ends in Review as if stop had been pressed.
     void recordingReachedItsLimit();
@@ -190,6 +208,18 @@ class MainController {
     // A camera menu command: the choice is stored; while recording, the
     // recording restarts on the new camera.
     void cameraChosen(int command);
+    // The head-input commands (main_head_input.cpp): where the head
+    // position comes from, and the sensor's axis mapping.
+    void chooseManualHead();
+    void chooseBoard();
+    void choosePhone();
+    void chooseDirection(int direction);
+    void showPhoneSetup();
+    // Stops both sensor workers and waits (bounded) until they are gone.
+    void stopSensors();
+    // Start-up: the stored port is checked and, if it does not open, the
+    // board is searched for; the board then gets its start byte once.
+    void checkBoardPortAtStartUp();
     static const MainPorts& requireAllPorts(const MainPorts& ports);
     // Why a recording cannot start now ("" when it can): asked when the
     // examiner confirms the keypad, which then stays open.
@@ -227,6 +257,9 @@ class MainController {
     // file that is not there) and reports a move that failed.
     void discardFile(const std::string& path);
     void saveSettingsAndCatalogue();
+    // A folder from the browser for a settings key: nothing when cancelled
+    // or when the path does not fit the key (the examiner is told).
+    std::optional<std::string> chooseFolderFor(const std::string& title);
 
     MainView& view_;
     ConfigStore& config_;

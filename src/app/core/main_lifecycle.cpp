@@ -17,11 +17,7 @@ bool MainController::onCreate() {
     }
     state_.mode = MainMode::Ready;
     ports_.head->setDirection(config_.intValue(kKeyDirection));
-    if (config_.textContains(kKeySensorMode, "1")) {
-        // Only opens the port, sends the start command and closes it again.
-        ports_.sensor->startSerial();
-        ports_.sensor->stopSerial();
-    }
+    if (config_.textContains(kKeySensorMode, "1")) checkBoardPortAtStartUp();
     return true;
 }
 
@@ -68,7 +64,12 @@ void MainController::onDestroy() {
     ports_.recorder->requestStop();
     ports_.preview->requestStop();
     state_.previewRun = false;
+    // A backup still copying stops after the block in hand; its partial
+    // copy is removed, the files copied so far stay, and the same backup
+    // run later completes the set.
+    ports_.backup->requestStop();
     waitForWorkers(kShutdownWaitMs);
+    if (!ports_.backup->waitFinished(kShutdownWaitMs)) log_.write("backup did not stop in time");
 
     if (state_.mode == MainMode::Recording) {
         // A recording that was not stopped is not kept.
@@ -79,7 +80,7 @@ void MainController::onDestroy() {
     std::filesystem::current_path(programFolder_.get(), ignored);
     config_.setText(kKeyColumns, columnWidthsText(view_.allListColumnWidths()));
     saveSettingsAndCatalogue();
-    ports_.sensor->stopSerial();
+    stopSensors();
 }
 
 void MainController::saveSettingsAndCatalogue() {

@@ -10,6 +10,7 @@
 #include "app/core/menu_model.h"
 #include "app/core/mode_table.h"
 #include "app/core/window_layout.h"
+#include "backup/backup_worker.h"
 
 namespace tarvix {
 
@@ -76,6 +77,13 @@ class MainView {
     // Shows `menu` at `at` (client pixels) or, without a point, at the mouse
     // cursor, until it closes: the chosen item's command, 0 for none.
     virtual int runPopupMenu(const PopupMenu& menu, std::optional<MenuPoint> at) = 0;
+    // The backup date keypad: the date prefix on OK, nothing when cancelled.
+    virtual std::optional<int> runBackupDateKeypad() = 0;
+    // The backup's progress dialog over the running `backup`; returns when
+    // the examiner closes it (the copy may go on).
+    virtual void runBackupProgress(const std::string& prefixText, BackupPort& backup) = 0;
+    // The folder browser with `title`: the chosen folder, nothing when cancelled.
+    virtual std::optional<std::string> chooseFolder(const std::string& title) = 0;
     virtual void showAbout() = 0;
     // Opens (or raises) the eye-movement window of the recording in Review.
     virtual void showEyeMovement() = 0;

@@ -1,5 +1,6 @@
 #include "app/ui/canvas_control.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -27,6 +28,25 @@ QImage& CanvasControl::canvas() {
 void CanvasControl::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawImage(event->rect(), canvas_, event->rect());
+}
+
+void CanvasControl::mousePressEvent(QMouseEvent* event) {
+    if (notifiesClicks_) {
+        event->accept();
+    } else {
+        event->ignore();  // the window's own surface handles it
+    }
+}
+
+void CanvasControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (!notifiesClicks_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
 }
 
 }  // namespace tarvix

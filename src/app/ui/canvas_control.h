@@ -20,12 +20,21 @@ class CanvasControl : public QWidget {
     const QImage& canvas() const { return canvas_; }
     // Call after drawing into canvas().
     void canvasChanged() { update(); }
+    // A control that notifies clicks keeps its mouse presses (they do not
+    // reach the window below) and emits clicked on a left release over it.
+    void setNotifiesClicks(bool on) { notifiesClicks_ = on; }
+
+  signals:
+    void clicked();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     QImage canvas_;
+    bool notifiesClicks_ = false;
 };
 
 }  // namespace tarvix

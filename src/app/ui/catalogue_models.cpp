@@ -4,6 +4,7 @@
 #include <QTreeView>
 
 #include "catalogue/catalogue.h"
+#include "util/legacy_text.h"
 
 namespace tarvix {
 
@@ -55,9 +56,9 @@ QVariant CatalogueListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        // Bytes that are not UTF-8 show as replacement characters; the
-        // catalogue itself keeps them as they were.
-        const std::string& text = list_.cell(index.row(), index.column());
+        // A field in Shift-JIS (a catalogue from the earlier Windows
+        // system) shows decoded; the catalogue itself keeps its bytes.
+        const std::string text = displayText(list_.cell(index.row(), index.column()));
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     if (role == Qt::TextAlignmentRole) {

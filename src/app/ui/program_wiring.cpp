@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "app/ui/tarvix2_dlg.h"
+#include "catalogue/catalogue_rebuild.h"
 #include "catalogue/recording_names.h"
+#include "dialogs/cmake_db.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
 #include "video/camera_source.h"
@@ -63,6 +65,18 @@ AdoptionReport RecordingStorageOver::adoptRecordingsWithoutRow() {
                                              *services_.log);
 }
 
+bool CatalogueRebuildOver::hasRecordings() {
+    return tarvix::hasRecordings(recordingFolder(services_.settings, services_.programFolder));
+}
+
+bool CatalogueRebuildOver::runRebuildDialog(const std::string& message) {
+    CMakeDB dialog(window_, message, worker_,
+                   recordingFolder(services_.settings, services_.programFolder),
+                   services_.programFolder.get() + "/" + kCatalogueFileName);
+    dialog.exec();
+    return dialog.rebuilt();
+}
+
 Program::~Program() {
     // Workers end before the frame slot, the controls and the state they
     // use; the list views' selection reports reach the controller, so the
@@ -70,6 +84,10 @@ Program::~Program() {
     recorder.reset();
     preview.reset();
     playback.reset();
+    backup.reset();
+    rebuild.reset();
+    serial.reset();
+    phone.reset();
     catalogue.reset();
     controller.reset();
 }
@@ -89,10 +107,20 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->head = std::make_unique<HeadPortOver>(s.head, s.headModel);
     program->camera = std::make_unique<CameraPortOver>(s.cameraOffset);
     program->storage = std::make_unique<RecordingStorageOver>(s, program->catalogue->catalogue());
+    program->rebuild = std::make_unique<CatalogueRebuildOver>(s, &window);
+    program->backup = std::make_unique<BackupWorker>(*s.log);
+
+    program->serial = std::make_unique<SerialSensorWorker>(s.settings, s.head, s.comPorts, *s.log);
+    program->phone = std::make_unique<GyrOscReceiver>(s.head, *s.log);
+    // A failed receive is told to the examiner; the receiver's thread may
+    // not show a box itself.
+    program->phone->setErrorHandler([&window](const std::string& text) {
+        window.postToUiThread([&window, text] { window.showMessage(text); });
+    });
 
     const VideoInputs inputs{s.settings, s.programFolder, s.head, s.headModel, *s.log};
-    program->recorder = std::make_unique<RecordingWorker>(inputs, s.frameSlot, s.sensor);
-    program->preview = std::make_unique<PreviewWorker>(inputs, s.frameSlot, s.sensor);
+    program->recorder = std::make_unique<RecordingWorker>(inputs, s.frameSlot, *program->serial);
+    program->preview = std::make_unique<PreviewWorker>(inputs, s.frameSlot, *program->serial);
     ConfigStore& settings = s.settings;
     program->playback = std::make_unique<PlaybackWorker>(
         s.playback, s.frameSlot, s.geometry, [&settings] { return configInt(settings, kKeyFps); });
@@ -103,10 +131,12 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     ports.recorder = program->recorder.get();
     ports.preview = program->preview.get();
     ports.playback = program->playback.get();
-    ports.sensor = &s.sensor;
+    ports.sensor = program->serial.get();
+    ports.phone = program->phone.get();
     ports.head = program->head.get();
     ports.camera = program->camera.get();
-    ports.rebuild = &s.rebuild;
+    ports.rebuild = program->rebuild.get();
+    ports.backup = program->backup.get();
     ports.storage = program->storage.get();
     program->controller = std::make_unique<MainController>(
         window, s.settings, ports, MainShared{s.playback, s.geometry, s.programFolder, *s.log});

@@ -1,18 +1,25 @@
 #pragma once
 #include <memory>
 
+class QWidget;
+
 #include "app/core/catalogue_port.h"
 #include "app/core/main_controller.h"
 #include "app/ui/catalogue_views.h"
 #include "app/ui/main_controls.h"
+#include "backup/backup_worker.h"
+#include "catalogue/memo_tags.h"
 #include "config/config_store.h"
 #include "config/program_folder.h"
 #include "platform/linux/freedesktop_trash.h"
+#include "sensors/com_ports.h"
+#include "sensors/gyrosc_receiver.h"
 #include "sensors/head_orientation.h"
-#include "sensors/sensor_port.h"
+#include "sensors/serial_sensor_worker.h"
 #include "util/diagnostics_log.h"
 #include "util/geometry.h"
 #include "video/camera_offset.h"
+#include "video/catalogue_rebuild_worker.h"
 #include "video/frame_slot.h"
 #include "video/playback_control.h"
 #include "video/playback_worker.h"
@@ -23,6 +30,16 @@
 namespace tarvix {
 
 class CTarvix2Dlg;
+
+// Memo tags until the tag module is built: every recording reads as having
+// no memo, without a fault (a rebuild then lists empty memos).
+class NoMemoTags final : public MemoTags {
+  public:
+    MemoTagResult readMemo(const std::filesystem::path&) override { return {}; }
+    MemoTagResult writeMemo(const std::filesystem::path&, const std::string&) override {
+        return {};
+    }
+};
 
 // The objects of one run that are not widgets. Each is made once here and
 // handed to whoever reads or writes it; nothing is fetched from a
@@ -39,9 +56,9 @@ struct ProgramServices {
     FrameSlot frameSlot;
     FreedesktopTrash trash;
     VideoFileLengthProbe lengthProbe;
+    ComPortTable comPorts;  // TARVIX_COM_DEVICE may point it at other nodes
     // Services this build does not have yet, as null objects.
-    IdleSensorPort sensor;
-    NoCatalogueRebuild rebuild;
+    NoMemoTags memoTags;
 };
 
 // The controller's head port over the run's head orientation and model.
@@ -89,6 +106,24 @@ class RecordingStorageOver final : public RecordingStorage {
     Catalogue& catalogue_;
 };
 
+// The controller's rebuild port: the recording folder of the settings now,
+// the rebuild dialog over the run's rebuild worker, the catalogue file in
+// the program folder.
+class CatalogueRebuildOver final : public CatalogueRebuildPort {
+  public:
+    CatalogueRebuildOver(ProgramServices& services, QWidget* window)
+        : services_(services),
+          window_(window),
+          worker_(services.lengthProbe, services.memoTags, *services.log) {}
+    bool hasRecordings() override;
+    bool runRebuildDialog(const std::string& message) override;
+
+  private:
+    ProgramServices& services_;
+    QWidget* window_;
+    CatalogueRebuildWorker worker_;  // last: joins before the rest goes
+};
+
 // Everything the main window runs on, in the order it is built and (in
 // reverse) torn down: services, controls, catalogue, workers, controller.
 struct Program {
@@ -100,6 +135,11 @@ struct Program {
     std::unique_ptr<HeadPortOver> head;
     std::unique_ptr<CameraPortOver> camera;
     std::unique_ptr<RecordingStorageOver> storage;
+    std::unique_ptr<CatalogueRebuildOver> rebuild;
+    std::unique_ptr<BackupWorker> backup;
+    // Before the video workers, which stop the serial worker as they end.
+    std::unique_ptr<SerialSensorWorker> serial;
+    std::unique_ptr<GyrOscReceiver> phone;
     std::unique_ptr<RecordingWorker> recorder;
     std::unique_ptr<PreviewWorker> preview;
     std::unique_ptr<PlaybackWorker> playback;

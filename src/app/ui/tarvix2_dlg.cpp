@@ -110,6 +110,8 @@ void CTarvix2Dlg::connectButtons() {
         {ControlId::AllListButton, &MainController::wholeList},
         {ControlId::Quit, &MainController::quit},
         {ControlId::ResetHead, &MainController::resetHeadButton},
+        {ControlId::Bkup, &MainController::backupCommand},
+        {ControlId::BkupF, &MainController::chooseBackupFolderCommand},
     };
     for (const auto& [id, command] : commands) {
         connect(controls_.button(id), &QPushButton::clicked, this,
@@ -118,6 +120,10 @@ void CTarvix2Dlg::connectButtons() {
     connect(controls_.button(ControlId::IdListButton), &QPushButton::clicked, this,
             [this] { controller_->idListButton(); });
     connect(controls_.button(ControlId::Menu), &QPushButton::clicked, this, &CTarvix2Dlg::openMenu);
+    CanvasControl* portIndicator = controls_.canvas(ControlId::PortIndicator);
+    portIndicator->setNotifiesClicks(true);
+    connect(portIndicator, &CanvasControl::clicked, this,
+            [this] { controller_->portIndicatorClicked(); });
 }
 
 void CTarvix2Dlg::connectLists() {

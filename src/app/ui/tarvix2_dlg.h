@@ -73,6 +73,9 @@ class CTarvix2Dlg : public QDialog, public MainView {
     KeypadResult runNewIdKeypad(int presetId,
                                 const std::function<std::string()>& refuseStart) override;
     void showMessage(const std::string& text) override;
+    std::optional<int> runBackupDateKeypad() override;
+    void runBackupProgress(const std::string& prefixText, BackupPort& backup) override;
+    std::optional<std::string> chooseFolder(const std::string& title) override;
     void showRecordingWarning(const std::string& text) override;
     void clearRecordingWarning() override;
     void showAbout() override;

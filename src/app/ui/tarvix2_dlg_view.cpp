@@ -1,6 +1,7 @@
 // The main window seen from the controller: what each MainView call draws
 // or shows.
 #include <QCursor>
+#include <QFileDialog>
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
@@ -12,8 +13,11 @@
 #include "app/ui/popup_menu.h"
 #include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
+#include "backup/backup_dates.h"
 #include "dialogs/about_dlg.h"
+#include "dialogs/cdayretr.h"
 #include "dialogs/cget_new_id.h"
+#include "dialogs/trans.h"
 
 namespace tarvix {
 namespace {
@@ -241,6 +245,26 @@ void CTarvix2Dlg::showAbout() {
 void CTarvix2Dlg::closeWindow() {
     closeRequested_ = true;
     reject();
+}
+
+std::optional<int> CTarvix2Dlg::runBackupDateKeypad() {
+    CDayretr keypad(this);
+    const DateKeypadPosition at = dateKeypadPosition(width(), height());
+    keypad.move(mapToGlobal(QPoint(at.x, at.y)));
+    if (keypad.exec() != QDialog::Accepted) return std::nullopt;
+    return keypad.datePrefix();
+}
+
+void CTarvix2Dlg::runBackupProgress(const std::string& prefixText, BackupPort& backup) {
+    Trans progress(this, prefixText, backup);
+    progress.exec();
+}
+
+std::optional<std::string> CTarvix2Dlg::chooseFolder(const std::string& title) {
+    const QString folder = QFileDialog::getExistingDirectory(this, QString::fromStdString(title),
+                                                             QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder.toStdString();
 }
 
 }  // namespace tarvix

@@ -1,0 +1,86 @@
+#include "backup/backup_worker.h"
+
+#include "backup/backup_copy.h"
+
+namespace tarvix {
+namespace {
+
+constexpr std::size_t kNamedFailures = 10;
+
+}  // namespace
+
+std::string backupFailureMessage(const BackupProgress& progress) {
+    if (progress.failures.empty()) return "";
+    std::string text = std::to_string(progress.failures.size()) + " of " +
+                       std::to_string(progress.total) +
+                       " recording(s) could NOT be copied to the backup folder:\n";
+    for (std::size_t i = 0; i < progress.failures.size() && i < kNamedFailures; ++i) {
+        const BackupFailure& failure = progress.failures[i];
+        text += "\n" + failure.path + "\n    " + failure.reason;
+    }
+    if (progress.failures.size() > kNamedFailures)
+        text += "\n... and " + std::to_string(progress.failures.size() - kNamedFailures) + " more";
+    text +=
+        "\n\nCheck the backup drive (connected? free space?) and run the same backup again: "
+        "files already copied are kept, only the missing ones are copied.";
+    return text;
+}
+
+bool BackupWorker::start(std::vector<std::string> paths, std::string folder) {
+    if (thread_.active()) return false;
+    {
+        std::lock_guard lock(mutex_);
+        progress_ = {};
+        progress_.total = static_cast<int>(paths.size());
+    }
+    return thread_.start(
+        [this, paths = std::move(paths), folder = std::move(folder)] { run(paths, folder); });
+}
+
+void BackupWorker::run(const std::vector<std::string>& paths, const std::string& folder) {
+    log_.write("backup of " + std::to_string(paths.size()) + " recording(s) to " + folder);
+    const auto stopRequested = [this] { return thread_.stopRequested(); };
+    for (const std::string& path : paths) {
+        if (stopRequested()) break;
+        const CopyResult result = copyIntoFolder(path, folder, stopRequested);
+        std::lock_guard lock(mutex_);
+        switch (result.outcome) {
+            case CopyOutcome::Copied:
+                ++progress_.copied;
+                break;
+            case CopyOutcome::AlreadyThere:
+                break;
+            case CopyOutcome::Failed:
+                progress_.failures.push_back({path, result.reason});
+                log_.write("backup: " + path + " not copied: " + result.reason);
+                break;
+            case CopyOutcome::Stopped:
+                continue;  // not looked at to the end: not counted
+        }
+        ++progress_.processed;
+    }
+    std::function<void()> finished;
+    {
+        std::lock_guard lock(mutex_);
+        progress_.stopped = progress_.processed < progress_.total;
+        progress_.done = !progress_.stopped;
+        finished = finished_;
+        log_.write("backup ended: " + std::to_string(progress_.copied) + " copied, " +
+                   std::to_string(progress_.failures.size()) + " failed, " +
+                   std::to_string(progress_.processed) + " of " + std::to_string(progress_.total) +
+                   " looked at");
+    }
+    if (finished) finished();
+}
+
+BackupProgress BackupWorker::progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+void BackupWorker::setFinishedHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    finished_ = std::move(handler);
+}
+
+}  // namespace tarvix

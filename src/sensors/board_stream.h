@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "sensors/head_orientation.h"
+
+namespace tarvix {
+
+// The byte stream of the motion board: 14-byte packets
+//   '$' 0x02 w(2) x(2) y(2) z(2) unused(2) 0x0D 0x0A
+// with big-endian signed values in units of 1/16384.
+//
+// The decoder first synchronises: it needs four framing checks in a row
+// ('$' and 0x02 at the start, 0x0D 0x0A at the end) at the positions it
+// counts, which one clean packet supplies. From then on only '$' frames a
+// packet, and the decoder stays synchronised for the rest of the run, also
+// across the workers that feed it one after another. A '$' always restarts
+// the packet, even among the value bytes.
+class BoardStreamDecoder {
+  public:
+    static constexpr int kPacketSize = 14;
+    static constexpr int kChecksToSynchronise = 4;
+    static constexpr int kNoByte = -1;  // a read that timed out
+
+    // One byte (0..255), or kNoByte after a read time-out. Gives the
+    // quaternion (w, x, y, z) when the byte completes a packet.
+    std::optional<Quaternion> feed(int c);
+
+    // A new reader takes over the stream: a packet begun by the previous
+    // one is dropped, since its first bytes were never kept for the new one.
+    // Synchronisation is kept.
+    void beginRun() { position_ = 0; }
+
+    bool synchronised() const { return syncCount_ >= kChecksToSynchronise; }
+    int position() const { return position_; }
+
+  private:
+    void synchroniseOn(int c);
+
+    int position_ = 0;
+    int syncCount_ = 0;
+    std::array<std::uint8_t, kPacketSize> packet_{};
+};
+
+// The four values of a whole packet; every component lies in [-2, 2).
+Quaternion decodeBoardPacket(const std::array<std::uint8_t, BoardStreamDecoder::kPacketSize>& p);
+
+}  // namespace tarvix

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The head figure follows the motion board: the simulator plays the board
+# into a pseudo-terminal that TARVIX_COM_DEVICE makes COM5, the settings
+# name the board and COM5. The recording's head figure turns with the
+# board. A click on the port indicator searches one port down; COM5 being
+# the only port, it wraps round to COM5 again, and the recording restarts
+# on it (the first file to the trash, the second turning like the first).
+source "$(dirname "$0")/lib.sh"
+start_x 1920x1080x24
+
+prog="$work/prog"
+mkdir -p "$prog" "$work/com"
+ini="$prog/Tarvix2config.ini"
+start_democam "$ini"
+set_setting "$ini" "Sensor Mode 0/off 1/Arduino 2/SmartPhone:" 1
+set_setting "$ini" "COM-PORT:" 5
+export TARVIX_COM_DEVICE="$work/com/com%d"
+trash="$XDG_DATA_HOME/Trash/files"
+
+"$(sensorsim_bin)" --board --link "$work/com/com5" --seconds 90 >"$work/sensorsim.out" 2>&1 &
+pids+=($!)
+wait_for 5 test -L "$work/com/com5" || fail "the simulator made no port: $(cat "$work/sensorsim.out")"
+
+start_program "$prog"
+start_recording 5151
+sleep 4
+
+# The indicator (client 96, 5) shows the port; a click restarts the recording.
+xdotool mousemove $((mx + 96 + 40)) $((my + 5 + 40)) click 1
+for _ in $(seq 50); do
+  [ -n "$(ls "$trash" 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ "$(ls "$trash" 2>/dev/null | wc -l)" -eq 1 ] || fail "the indicator click did not restart the recording"
+first="$trash/$(ls "$trash")"
+sleep 5
+xdotool windowfocus --sync "$main" key F2
+wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
+xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
+wait_exit "$app" 20 || fail "exit status $?"
+
+file=$(ls "$prog"/gazou/*.wmv)
+[ "$(echo "$file" | wc -w)" -eq 1 ] || fail "gazou holds '$file'"
+for f in "$first" "$file"; do
+  read -r turned moves <<<"$(figure_motion "$f")"
+  echo "figure of $(basename "$f"): $turned pictures turned from the first, $moves moves"
+  [ "$moves" -ge 5 ] || fail "the head figure did not follow the board in $(basename "$f") ($moves)"
+done
+grep -q $'^COM-PORT:5\r$' "$ini" || fail "the port changed: $(grep 'COM-PORT' "$ini")"
+grep -q "board: COM5 ($work/com/com5) opened" "$diagnostics_log" || fail "no board in the log"
+echo "PASS head_board"

@@ -1,0 +1,254 @@
+// The head-input commands, the direction commands, the port indicator
+// click and the board's port check at start-up, as the controller runs
+// them over its ports.
+#include <gtest/gtest.h>
+
+#include "app/core/main_controller.h"
+#include "main_controller_fakes.h"
+#include "sensors/gyrosc_datagram.h"
+#include "test_folder.h"
+
+using namespace tarvix;
+using namespace tarvix::testing;
+namespace mc = tarvix::menu_command;
+
+namespace {
+
+class HeadInputTest : public ::testing::Test, protected ControllerFakes {
+  protected:
+    void SetUp() override { c.repaint(); }
+    // The events in `expected` occur in this order (others may come between).
+    void expectInOrder(const std::vector<std::string>& expected) const {
+        int last = -1;
+        for (const auto& e : expected) {
+            const int at = log.indexOf(e);
+            EXPECT_GT(at, last) << e;
+            last = at;
+        }
+    }
+    TestFolder folder_{"tarvix_head_input_", true};
+    MainController c{view, config, workerPorts(), shared()};
+};
+
+struct SwitchCase {
+    const char* what;
+    int command;
+    MainMode mode;
+    const char* sensorModeBefore;
+    const char* sensorModeAfter;
+    std::vector<std::string> happens;  // in this order
+    std::vector<std::string> never;
+    int messages;
+};
+
+}  // namespace
+
+TEST_F(HeadInputTest, SourceSwitchesFollowTheModeRules) {
+    const std::string setup = gyrOscSetupText(phone.addresses);
+    const SwitchCase cases[] = {
+        {"manual while recording",
+         mc::kHeadInputManual,
+         MainMode::Recording,
+         "1",
+         "0",
+         {"phone.stop", "sensor.stop", "modeLayout"},
+         {"sensor.start", "phone.start"},
+         0},
+        {"manual while reviewing",
+         mc::kHeadInputManual,
+         MainMode::Review,
+         "2",
+         "0",
+         {"phone.stop"},
+         {"sensor.stop", "modeLayout"},
+         0},
+        {"manual again",
+         mc::kHeadInputManual,
+         MainMode::Recording,
+         "0",
+         "0",
+         {},
+         {"phone.stop", "sensor.stop", "modeLayout"},
+         0},
+        {"board while recording",
+         mc::kHeadInputBoard,
+         MainMode::Recording,
+         "2",
+         "1",
+         {"sensor.stop", "phone.stop", "sensor.wait", "phone.wait", "sensor.check:5",
+          "sensor.start", "modeLayout"},
+         {"phone.start"},
+         0},
+        {"board while reviewing",
+         mc::kHeadInputBoard,
+         MainMode::Review,
+         "2",
+         "1",
+         {"phone.stop"},
+         {"sensor.check:5", "sensor.start", "modeLayout"},
+         0},
+        {"board again",
+         mc::kHeadInputBoard,
+         MainMode::Recording,
+         "1",
+         "1",
+         {},
+         {"sensor.stop", "sensor.start"},
+         0},
+        {"phone while recording",
+         mc::kHeadInputPhone,
+         MainMode::Recording,
+         "1",
+         "2",
+         {"sensor.stop", "phone.stop", "sensor.wait", "phone.wait", "modeLayout", "message",
+          "phone.start"},
+         {"sensor.start"},
+         1},
+        {"phone while reviewing",
+         mc::kHeadInputPhone,
+         MainMode::Review,
+         "0",
+         "2",
+         {},
+         {"phone.start", "message", "modeLayout"},
+         0},
+        // Chosen again: the addresses again, and a receiver if none runs
+        // (the fake counts the call; the real one starts only one).
+        {"phone again while recording",
+         mc::kHeadInputPhone,
+         MainMode::Recording,
+         "2",
+         "2",
+         {"message", "phone.start"},
+         {"phone.stop", "sensor.stop"},
+         1},
+        {"phone again while reviewing",
+         mc::kHeadInputPhone,
+         MainMode::Review,
+         "2",
+         "2",
+         {"message"},
+         {"phone.start", "phone.stop"},
+         1},
+    };
+    for (const SwitchCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        config.setText(kKeySensorMode, k.sensorModeBefore);
+        config.setText(kKeyComPort, "5");
+        sensor.presentPorts = {5};
+        c.setMode(k.mode);
+        log.clear();
+        view.messages.clear();
+        c.runCommand(k.command);
+        EXPECT_EQ(config.text(kKeySensorMode), k.sensorModeAfter);
+        EXPECT_EQ(c.state().mode, k.mode);
+        expectInOrder(k.happens);
+        for (const auto& e : k.never) EXPECT_FALSE(log.has(e)) << e;
+        ASSERT_EQ(static_cast<int>(view.messages.size()), k.messages);
+        if (k.messages) {
+            EXPECT_EQ(view.messages[0], setup);
+        }
+    }
+}
+
+TEST_F(HeadInputTest, TheBoardCommandStoresTheCheckedPort) {
+    const struct {
+        std::set<int> present;
+        const char* stored;
+        const char* after;
+    } cases[] = {
+        {{3}, "3", "3"},     // the stored port opens
+        {{3, 7}, "5", "7"},  // it does not: the highest that does
+        {{}, "5", "5"},      // none: the stored one is kept
+        {{}, "255", "255"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.stored);
+        config.setText(kKeySensorMode, "0");
+        config.setText(kKeyComPort, k.stored);
+        sensor.presentPorts = k.present;
+        c.setMode(MainMode::Recording);
+        c.runCommand(mc::kHeadInputBoard);
+        EXPECT_EQ(config.text(kKeyComPort), k.after);
+    }
+}
+
+TEST_F(HeadInputTest, DirectionCommandsSetTheMappingAndStoreIt) {
+    for (int n = 1; n <= 8; ++n) {
+        log.clear();
+        c.runCommand(mc::kDirectionFirst + n - 1);
+        EXPECT_EQ(config.text(kKeyDirection), std::to_string(n));
+        EXPECT_TRUE(log.has("head.direction:" + std::to_string(n)));
+    }
+}
+
+TEST_F(HeadInputTest, TheIndicatorClickStepsOnePortDownAndRestartsTheRecording) {
+    const struct {
+        std::set<int> present;
+        const char* sensorMode;
+        const char* port;
+        const char* after;
+    } cases[] = {
+        {{3}, "1", "3", "3"},  // a lone port wraps round to itself
+        {{3, 7}, "1", "7", "3"}, {{3, 7}, "1", "3", "7"},
+        {{}, "1", "5", "5"},      // nothing opens: kept
+        {{3, 7}, "0", "7", "7"},  // no sensor: nothing searched
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.sensorMode) + " " + k.port);
+        config.setText(kKeySensorMode, k.sensorMode);
+        config.setText(kKeyComPort, k.port);
+        sensor.presentPorts = k.present;
+        c.setMode(MainMode::Recording);
+        c.state().restartCountdown = 0;
+        recorder.w.running = true;
+        recorder.w.stopRequested = false;
+        log.clear();
+        c.portIndicatorClicked();
+        EXPECT_EQ(config.text(kKeyComPort), k.after);
+        // The port goes blank while the worker lets go of it, then shows
+        // the port the new recording reads.
+        expectInOrder({"sensor.stop", "sensorIndicator:", "sensor.wait",
+                       "sensorIndicator:" + portDisplay(config.intValue(kKeyComPort)).digits});
+        EXPECT_EQ(log.has("sensor.next:" + std::string(k.port)), std::string(k.sensorMode) != "0");
+        EXPECT_EQ(c.state().restartCountdown, kRestartCountdownTicks);
+        EXPECT_TRUE(recorder.w.stopRequested);
+    }
+}
+
+TEST_F(HeadInputTest, StartUpInBoardModeChecksThePortAndWakesTheBoardOnce) {
+    const struct {
+        const char* sensorMode;
+        std::set<int> present;
+        const char* port;
+        const char* after;
+    } cases[] = {
+        {"1", {3}, "3", "3"},
+        {"1", {7}, "3", "7"},
+        {"1", {}, "3", "255"},  // no board anywhere: shown as not found
+        {"0", {7}, "3", "3"},   // manual: the port is not touched
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.sensorMode) + " " + k.port);
+        config.setText(kKeySensorMode, k.sensorMode);
+        config.setText(kKeyComPort, k.port);
+        ASSERT_TRUE(config.save());
+        sensor.presentPorts = k.present;
+        log.clear();
+        ASSERT_TRUE(c.onCreate());
+        EXPECT_EQ(config.text(kKeyComPort), k.after);
+        if (std::string(k.sensorMode) == "1") {
+            expectInOrder({"sensor.check:" + std::string(k.port), "sensor.start", "sensor.stop"});
+            EXPECT_EQ(log.count("sensor.start"), 1);
+        } else {
+            EXPECT_FALSE(log.has("sensor.start"));
+        }
+    }
+}
+
+TEST_F(HeadInputTest, ShutdownStopsBothSensorsAndWaitsForThem) {
+    c.onDestroy();
+    for (const char* e : {"sensor.stop", "phone.stop", "sensor.wait", "phone.wait"}) {
+        EXPECT_TRUE(log.has(e)) << e;
+    }
+}
