@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "util/diagnostics_log.h"
-#include "video/worker_thread.h"
+#include "util/worker_thread.h"
 
 namespace tarvix {
 

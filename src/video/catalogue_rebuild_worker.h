@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalogue/catalogue_rebuild.h"
-#include "video/worker_thread.h"
+#include "util/worker_thread.h"
 
 namespace tarvix {
 
