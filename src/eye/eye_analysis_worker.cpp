@@ -10,7 +10,6 @@ namespace tarvix {
 
 bool EyeAnalysisWorker::start(const std::string& path) {
     if (thread_.active()) return false;
-    thread_.waitFinished(0);
     {
         std::lock_guard lock(resultMutex_);
         result_.reset();

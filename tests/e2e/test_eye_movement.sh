@@ -32,21 +32,25 @@ xdotool mousemove $((mx + 48)) $((my + 47)) click 1
 sleep 0.5
 xdotool key Up Up Return
 eye=$(wait_window '^Eye movement' 10) || fail "the eye-movement window did not open"
-# The trace is drawn in blue and the quick phases in red once the analysis
-# is done (a few seconds at most for ten seconds of video).
+# The title loses its "(analysing)" once the trace is shown (a few seconds
+# for ten seconds of video).
+wait_window '^Eye movement - [0-9]{22}\.wmv$' 30 >/dev/null || fail "the analysis did not finish"
+sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$eye")"
-ex=$X ey=$Y ew=$WIDTH eh=$HEIGHT
-trace_share() {
-  import -window root "$work/eye.png" 2>/dev/null
-  /usr/bin/convert "$work/eye.png" -crop "${ew}x${eh}+${ex}+${ey}" +repage \
-    -fuzz 12% -fill white -opaque "$1" -fill black +opaque white -colorspace Gray \
+import -window root "$work/screen.png" 2>/dev/null
+/usr/bin/convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/eye_window.png"
+# The share of the window's pixels near a colour (the white background
+# first made black, so it never counts).
+colour_in_window() {
+  /usr/bin/convert "$work/eye_window.png" -fuzz 12% -fill black -opaque white \
+    -fill white -opaque "$1" -fuzz 0 -fill black +opaque white -colorspace Gray \
     -format "%[fx:mean]" info:
 }
-has_trace() { awk -v a="$(trace_share 'rgb(20,60,160)')" 'BEGIN { exit !(a > 0.002) }'; }
-wait_for 30 has_trace || fail "no trace drawn in the eye-movement window"
-awk -v a="$(trace_share 'rgb(215,30,30)')" 'BEGIN { exit !(a > 0.0005) }' ||
+# Measured on a good window: trace blue about 0.003, quick-phase red 0.008.
+awk -v a="$(colour_in_window 'rgb(20,60,160)')" 'BEGIN { exit !(a > 0.002) }' ||
+  fail "no trace drawn in the eye-movement window"
+awk -v a="$(colour_in_window 'rgb(215,30,30)')" 'BEGIN { exit !(a > 0.003) }' ||
   fail "no quick phases marked"
-/usr/bin/convert "$work/eye.png" -crop "${ew}x${eh}+${ex}+${ey}" +repage "$work/eye_window.png"
 if [ -n "${TARVIX_E2E_SHOTS:-}" ]; then
   mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/eye_window.png" "$TARVIX_E2E_SHOTS/"
 fi

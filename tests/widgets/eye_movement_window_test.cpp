@@ -74,7 +74,7 @@ class EyeMovementWindowTest : public QObject {
         // Review shows another recording: that one is analysed in turn.
         review->path = leftBeating_;
         QTRY_VERIFY_WITH_TIMEOUT(window.wholeSummaryText().contains("beating left"), 20000);
-        QVERIFY(window.windowTitle().contains("left.wmv"));
+        QCOMPARE(window.windowTitle(), QString("Eye movement - left.wmv"));
         // Outside Review the window keeps what it shows.
         review.reset();
         QTest::qWait(250);
@@ -106,6 +106,7 @@ class EyeMovementWindowTest : public QObject {
         EyeMovementWindow window(nullptr, ports, dir_.filePath("cache2").toStdString(), nullLog());
         window.showForReview();
         QVERIFY(window.statusText().startsWith("Analysing"));
+        QCOMPARE(window.windowTitle(), QString("Eye movement - long.wmv (analysing)"));
         review.reset();
         QTRY_VERIFY(window.statusText().contains("Review was left"));
         QTest::qWait(300);

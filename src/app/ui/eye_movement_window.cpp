@@ -126,7 +126,9 @@ void EyeMovementWindow::follow(const std::string& path) {
     rangeFirst_ = rangeLast_ = -1;
     csvButton_->setEnabled(false);
     pngButton_->setEnabled(false);
-    setWindowTitle(tr("Eye movement - %1").arg(QFileInfo(QString::fromStdString(path)).fileName()));
+    // The title tells an analysis still running, also in the task bar.
+    setWindowTitle(tr("Eye movement - %1 (analysing)")
+                       .arg(QFileInfo(QString::fromStdString(path)).fileName()));
     status_->setText(tr("Analysing %1 ...").arg(QString::fromStdString(path)));
     progress_->setValue(0);
     progress_->show();
@@ -144,6 +146,7 @@ void EyeMovementWindow::abandonAnalysis(const QString& why) {
     worker_.requestStop();
     path_.clear();  // not waited for here: `follow` waits before the next start
     progress_->hide();
+    setWindowTitle(tr("Eye movement"));
     status_->setText(why);
 }
 
@@ -167,6 +170,8 @@ void EyeMovementWindow::poll() {
 void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
     progress_->hide();
     if (result.path != path_) return;
+    setWindowTitle(
+        tr("Eye movement - %1").arg(QFileInfo(QString::fromStdString(path_)).fileName()));
     if (!result.trace) {
         status_->setText(
             tr("No eye-movement trace: %1").arg(QString::fromStdString(result.failure)));

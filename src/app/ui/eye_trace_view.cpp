@@ -48,14 +48,14 @@ void EyeTraceView::setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnal
             quick_[std::size_t(i)] = true;
         }
     }
-    update();
+    invalidatePlot();
 }
 
 void EyeTraceView::clear() {
     trace_.reset();
     analysis_ = {};
     quick_.clear();
-    update();
+    invalidatePlot();
 }
 
 void EyeTraceView::setCursorFrame(int frame) {
@@ -68,18 +68,18 @@ void EyeTraceView::setRange(int firstFrame, int lastFrame) {
     if (firstFrame == rangeFirst_ && lastFrame == rangeLast_) return;
     rangeFirst_ = firstFrame;
     rangeLast_ = lastFrame;
-    update();
+    invalidatePlot();
 }
 
 void EyeTraceView::showFrames(int firstFrame, int lastFrame) {
     shownFrom_ = firstFrame;
     shownTo_ = lastFrame;
-    update();
+    invalidatePlot();
 }
 
 void EyeTraceView::showWholeTrace() {
     shownFrom_ = shownTo_ = -1;
-    update();
+    invalidatePlot();
 }
 
 int EyeTraceView::frames() const {
@@ -114,9 +114,13 @@ void EyeTraceView::mousePressEvent(QMouseEvent* event) {
     emit frameClicked(frameAtX(int(event->position().x())));
 }
 
+void EyeTraceView::invalidatePlot() {
+    plotStale_ = true;
+    update();
+}
+
 void EyeTraceView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     if (frames() == 0) {
         p.setPen(Qt::darkGray);
         p.drawText(rect(), Qt::AlignCenter, tr("No trace yet"));
@@ -126,8 +130,34 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
     const int plotWidth = width() - kLeftMargin - kRightMargin;
     const QRect top(kLeftMargin, kTopMargin, plotWidth, plotHeight);
     const QRect bottom(kLeftMargin, top.bottom() + kPlotGap + kTopMargin, plotWidth, plotHeight);
-    paintPlot(p, top, true);
-    paintPlot(p, bottom, false);
+    // The plots are drawn once into a picture; the cursor, which moves with
+    // every frame of the playback, is drawn over it, so an hour-long trace
+    // is not redrawn ten times a second.
+    const qreal ratio = devicePixelRatioF();
+    if (plotStale_ || plot_.size() != size() * ratio) {
+        plot_ = QPixmap(size() * ratio);
+        plot_.setDevicePixelRatio(ratio);
+        plot_.fill(Qt::white);
+        QPainter q(&plot_);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setFont(font());
+        paintPlot(q, top, true);
+        paintPlot(q, bottom, false);
+        paintTimeAxis(q, bottom);
+        plotStale_ = false;
+    }
+    p.drawPixmap(0, 0, plot_);
+    if (cursor_ >= shownFirst() && cursor_ < shownFirst() + shownCount()) {
+        p.setPen(QPen(kCursorColour, 1.5));
+        const double x = xOfFrame(cursor_);
+        for (const QRect& area : {top, bottom}) {
+            p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        }
+    }
+}
+
+void EyeTraceView::paintTimeAxis(QPainter& p, const QRect& bottom) const {
+    const int plotWidth = bottom.width();
 
     // Time axis under both plots: seconds, a tick every 0.5, 1, 2, 5, ... s.
     const double from = shownFirst() / trace_->fps;
@@ -237,11 +267,6 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
                    QString::number(v, 'f', 1));
     }
     p.setFont(font());
-    if (cursor_ >= first && cursor_ < n) {
-        p.setPen(QPen(kCursorColour, 1.5));
-        const double x = xOfFrame(cursor_);
-        p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-    }
     p.restore();
     p.setPen(Qt::gray);
     p.drawRect(area);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 
@@ -39,6 +40,8 @@ class EyeTraceView : public QWidget {
 
   private:
     void paintPlot(class QPainter& p, const QRect& area, bool horizontal) const;
+    void paintTimeAxis(QPainter& p, const QRect& bottom) const;
+    void invalidatePlot();
     int frames() const;
     // The frames on the time axis: [shownFirst, shownFirst + shownCount).
     int shownFirst() const;
@@ -52,6 +55,8 @@ class EyeTraceView : public QWidget {
     int rangeLast_ = -1;
     int shownFrom_ = -1;  // -1: the whole trace
     int shownTo_ = -1;
+    QPixmap plot_;  // everything but the cursor
+    bool plotStale_ = true;
 };
 
 }  // namespace tarvix
