@@ -71,6 +71,18 @@ ReadTally readFor(CameraReader& reader, std::chrono::milliseconds duration) {
     return tally;
 }
 
+// Reads until `frames` frames came or `limit` passed; the frames read. A
+// busy machine may take long to connect, which is not what is tested.
+int readUntil(CameraReader& reader, int frames, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    int read = 0;
+    cv::Mat frame;
+    while (read < frames && Clock::now() < end) {
+        if (reader.read(frame)) ++read;
+    }
+    return read;
+}
+
 // The peak memory of reading `url` for `ms`, measured in a fresh process
 // (this test binary again, running only ChildProcess.ReadsTheStreamNamedByTheEnvironment)
 // so that nothing this process did before counts.
@@ -218,13 +230,13 @@ TEST(CameraReader, ACameraThatComesUpLateIsOpenedAndGapsAreLogged) {
     std::optional<DemoCamera> camera;
     camera.emplace(std::vector<std::string>{"--port", std::to_string(port), "--size", "320x240"});
     ASSERT_EQ(camera->port(), port);
-    EXPECT_GT(readFor(reader, 1000ms).frames, 10);
+    EXPECT_GT(readUntil(reader, 11, 15000ms), 10);
     EXPECT_TRUE(reader.opened());
 
     camera.reset();  // unplugged ...
     EXPECT_EQ(readFor(reader, 600ms).frames, 0);
     camera.emplace(std::vector<std::string>{"--port", std::to_string(port), "--size", "320x240"});
-    EXPECT_GT(readFor(reader, 1000ms).frames, 10);  // ... and back
+    EXPECT_GT(readUntil(reader, 11, 15000ms), 10);  // ... and back
 
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);

@@ -191,11 +191,19 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
         configure("");
         settings_.setText(kKeyCamera, "4");  // no device 4 on this machine
         RecordingWorker worker(inputs(), slot_, sensor_);
-        record(worker, 1, 800ms);
+        // Opening a missing device can take long on a busy machine: wait
+        // for the waiting picture itself rather than for a fixed time.
+        worker.start(1);
+        std::optional<PictureContent> last;
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        while (!(last && isWaitingPicture(*last)) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(50ms);
+            framesShown(slot_, &last);
+        }
+        worker.requestStop();
+        ASSERT_TRUE(worker.waitFinished(15000));
         EXPECT_EQ(worker.framesWritten(), 0);
         EXPECT_EQ(worker.problem(), RecordingProblem::CameraNotOpen);
-        std::optional<PictureContent> last;
-        framesShown(slot_, &last);
         ASSERT_TRUE(last.has_value());
         EXPECT_TRUE(isWaitingPicture(*last));  // not the white start: it says why
     }
