@@ -116,6 +116,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     std::optional<CatalogueListKind> listOfViewport(QObject* watched) const;
     // The list row under a mouse event on a list's viewport, -1 for none.
     static int listRowAt(QWidget* viewport, QEvent* mouseEvent);
+    // The font of a face the settings name (key 12), at its size.
+    QFont faceFont(const ListFontChoice& choice) const;
     // The repaint sequence once the current event is done (several requests
     // in one event give one repaint).
     void scheduleRepaint();

@@ -62,12 +62,17 @@ void CTarvix2Dlg::loadButtonImages() {
     setButtonImages(controls_);
 }
 
+QFont CTarvix2Dlg::faceFont(const ListFontChoice& choice) const {
+    QFont font = this->font();
+    font.setFamilies(familiesFor(choice.face));
+    if (choice.tenthsOfPoint > 0) font.setPointSizeF(choice.tenthsOfPoint / 10.0);
+    return font;
+}
+
 void CTarvix2Dlg::applyListFont(const ListFontChoice& choice) {
     QFont font;  // a face number above 7: the platform's default font
     if (choice.kind == ListFontChoice::Kind::Face) {
-        font = this->font();
-        font.setFamilies(familiesFor(choice.face));
-        if (choice.tenthsOfPoint > 0) font.setPointSizeF(choice.tenthsOfPoint / 10.0);
+        font = faceFont(choice);
     } else if (choice.kind == ListFontChoice::Kind::Keep) {
         return;
     }
@@ -313,7 +318,13 @@ std::string CTarvix2Dlg::chooseSaveFile(const std::string& fileName, bool wmv) {
 
 std::optional<std::string> CTarvix2Dlg::runTextDialog(const std::string& caption,
                                                       const std::string& text) {
-    CSetMemo dialog(this, caption, text);
+    // The text takes the lists' font when the settings name a face, so a
+    // memo reads as it will in the list.
+    const ListFontChoice choice =
+        listFontChoice(configInt(settings(), kKeyFont), configSecond(settings(), kKeyFont));
+    const QFont font = faceFont(choice);
+    CSetMemo dialog(this, caption, text,
+                    choice.kind == ListFontChoice::Kind::Face ? &font : nullptr);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.text();
 }
