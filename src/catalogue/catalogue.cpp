@@ -65,7 +65,10 @@ void Catalogue::fillIdList(int id) {
     idList_.fill(id, allList_);
 }
 
-void Catalogue::removeRecordingRows(std::string_view path) {
+void Catalogue::removeRecordingRows(std::string_view pathGiven) {
+    // The caller's text may be a row's own path, which the first removal
+    // frees: keep a copy for the lists after it.
+    const std::string path(pathGiven);
     const int row = allList_.findPath(path);
     if (row >= 0) allList_.remove(row);
     idList_.removePath(path);

@@ -150,7 +150,11 @@ TEST_F(SerialWorkerTest, AnUnpluggedBoardLeavesTheHeadAndIsFoundAgainWhenPlugged
     ASSERT_TRUE(eventually([&] { return sampleIs(head_, 0.5f, 0.5f, 0, 0); }));
 
     board_->closeTerminalSide();
-    board_->unplug();  // the node vanishes once the worker lets it go
+    board_->unplug();
+    // An unplugged board's node is gone. The link stands in for it: left
+    // dangling, it would point at a terminal number the system may hand to
+    // another test's terminal running at the same time.
+    std::filesystem::remove(link());
     ASSERT_TRUE(eventually([&] { return log_.countContaining("lost") == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(log_.countContaining("lost"), 1);  // no storm of retries
