@@ -74,6 +74,13 @@ const std::string& source() {
 
 double loopFps = 0;
 
+// Each timed part starts with nothing left to write back: the rewrite syncs
+// its file as it goes, and on ext4 such a sync also waits for what the
+// part before it (the source, the loop's copy) left unwritten.
+void settleDisk() {
+    ::sync();
+}
+
 // PSNR of the rewritten frames against the source's, the ID box excluded.
 double psnrOutsideIdBox(const std::string& a, const std::string& b) {
     cv::VideoCapture ca(a), cb(b);
@@ -99,6 +106,7 @@ void BM_OpenCvCopyLoop(benchmark::State& state) {
     const std::string& in = source();
     const std::string out = tempVideo("loop");
     for (auto _ : state) {
+        settleDisk();
         cv::VideoCapture capture(in);
         cv::VideoWriter writer(out, cv::VideoWriter::fourcc('W', 'M', 'V', '2'), 30.0, kSize);
         cv::Mat frame;
@@ -123,6 +131,7 @@ void runRewrite(benchmark::State& state, const char* name, bool trim) {
     const int frames = benchFrames();
     for (auto _ : state) {
         std::filesystem::remove(out);
+        settleDisk();
         RecordingRewriter rewriter;
         RewriteJob job{in, out, trim ? frames / 4 : 0,
                        trim ? std::optional<int>(frames / 2) : std::nullopt,
