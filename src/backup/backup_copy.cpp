@@ -10,32 +10,13 @@
 #include <vector>
 
 #include "catalogue/recording_names.h"
+#include "util/unique_fd.h"
 
 namespace tarvix {
 namespace {
 
 // Large enough to keep a drive busy, small enough that a stop is seen at once.
 constexpr std::size_t kBlockBytes = 8u << 20;
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now: a close can report a write error of a network or USB drive.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 std::string why(const char* step, int error) {
     return std::string(step) + ": " + std::strerror(error);
@@ -139,14 +120,14 @@ CopyResult copyIntoFolder(const std::string& source, const std::string& folder,
     struct stat existing {};
     if (::lstat(target.c_str(), &existing) == 0) return {CopyOutcome::AlreadyThere, ""};
 
-    FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0) return {CopyOutcome::Failed, why("open the recording", errno)};
     struct stat sourceInfo {};
     if (::fstat(from.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
         return {CopyOutcome::Failed, "the recording is not a regular file"};
 
     const std::string partial = pathInFolder(folder, partialCopyName(name));
-    FileDescriptor to(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    UniqueFd to(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (to.get() < 0) return {CopyOutcome::Failed, why("create the copy", errno)};
 
     std::string reason;

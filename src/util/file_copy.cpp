@@ -10,27 +10,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "util/unique_fd.h"
+
 namespace tarvix {
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 bool fail(std::string* why, const std::string& what) {
     if (why) *why = what + ": " + std::strerror(errno);
@@ -66,7 +49,7 @@ bool copyFileSafely(const std::string& from, const std::string& to, bool replace
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string temporary = (folder / ("." + target.filename().string() + ".copy")).string();
 
-    Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return fail(why, "the file cannot be opened");
     struct stat source {};
     if (::fstat(in.get(), &source) != 0) return fail(why, "the file cannot be read");
@@ -78,7 +61,7 @@ bool copyFileSafely(const std::string& from, const std::string& to, bool replace
         errno = EEXIST;
         return fail(why, "the name is taken");
     }
-    Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (out.get() < 0) return fail(why, "the copy cannot be made in " + folder.string());
     bool ok = copyBytes(in.get(), out.get(), why);
     struct stat written {};
@@ -101,7 +84,7 @@ bool copyFileSafely(const std::string& from, const std::string& to, bool replace
         ::unlink(temporary.c_str());
         return false;
     }
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());  // the new name survives a power cut
     return true;
 }
