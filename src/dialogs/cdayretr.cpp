@@ -118,13 +118,9 @@ void CDayretr::apply(const KeypadCommand& command) {
 }
 
 void CDayretr::keyPressEvent(QKeyEvent* event) {
-    const KeypadCommand command = keypadCommandOf(*event, false);
-    if (command.action == KeypadAction::None) {
+    if (!takeKeypadKey(*event, false, [this](const KeypadCommand& c) { apply(c); })) {
         QDialog::keyPressEvent(event);
-        return;
     }
-    apply(command);
-    event->accept();
 }
 
 }  // namespace tarvix

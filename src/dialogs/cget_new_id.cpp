@@ -158,13 +158,9 @@ void CGetNewID::confirm() {
 }
 
 void CGetNewID::keyPressEvent(QKeyEvent* event) {
-    const KeypadCommand command = keypadCommandOf(*event, true);
-    if (command.action == KeypadAction::None) {
+    if (!takeKeypadKey(*event, true, [this](const KeypadCommand& c) { apply(c); })) {
         QDialog::keyPressEvent(event);  // Escape cancels, as in every dialog
-        return;
     }
-    apply(command);
-    event->accept();
 }
 
 void CGetNewID::mousePressEvent(QMouseEvent* event) {

@@ -33,4 +33,13 @@ KeypadCommand keypadCommandOf(const QKeyEvent& event, bool newIdKeypad) {
     return {};
 }
 
+bool takeKeypadKey(QKeyEvent& event, bool newIdKeypad,
+                   const std::function<void(const KeypadCommand&)>& apply) {
+    const KeypadCommand command = keypadCommandOf(event, newIdKeypad);
+    if (command.action == KeypadAction::None) return false;
+    apply(command);
+    event.accept();
+    return true;
+}
+
 }  // namespace tarvix
