@@ -95,12 +95,12 @@ void CTrim::reject() {
         rewriter_.waitFinished(kCancelWaitMs);
         timer_.stop();
         running_ = false;
-        // Finished in the moment of the cancel: the examiner asked for no
-        // new file, and this one is ours.
-        if (!rewriter_.active() && rewriter_.end() == RewriteEnd::Complete) {
-            std::error_code ignored;
-            std::filesystem::remove(request_.job.destination, ignored);
-        }
+    }
+    // Finished before or in the moment of the cancel: the examiner asked for
+    // no new file, and this one is ours (the copy never takes a used name).
+    if (!rewriter_.active() && rewriter_.end() == RewriteEnd::Complete) {
+        std::error_code ignored;
+        std::filesystem::remove(request_.job.destination, ignored);
     }
     outcome_.end = RewriteEnd::Cancelled;
     QDialog::reject();
