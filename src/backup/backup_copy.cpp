@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/backup_texts.h"
 #include "catalogue/recording_names.h"
 #include "util/unique_fd.h"
 
@@ -114,7 +115,8 @@ std::string partialCopyName(const std::string& fileName) {
 }
 
 CopyResult copyIntoFolder(const std::string& source, const std::string& folder,
-                          const std::function<bool()>& stopRequested) {
+                          const std::function<bool()>& stopRequested,
+                          std::optional<std::uint64_t> folderFileSystem) {
     const std::string name = fileNameOf(source);
     const std::string target = pathInFolder(folder, name);
     struct stat existing {};
@@ -129,6 +131,12 @@ CopyResult copyIntoFolder(const std::string& source, const std::string& folder,
     const std::string partial = pathInFolder(folder, partialCopyName(name));
     UniqueFd to(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (to.get() < 0) return {CopyOutcome::Failed, why("create the copy", errno)};
+    struct stat copyInfo {};
+    if (folderFileSystem && (::fstat(to.get(), &copyInfo) != 0 ||
+                             static_cast<std::uint64_t>(copyInfo.st_dev) != *folderFileSystem)) {
+        ::unlink(partial.c_str());
+        return {CopyOutcome::Failed, kBackupDriveGoneReason};
+    }
 
     std::string reason;
     bool ok = copyBytes(from.get(), to.get(), stopRequested, reason);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tarvix {
@@ -27,8 +29,11 @@ std::string partialCopyName(const std::string& fileName);
 // renamed to the recording's name (never over an entry that appeared
 // meanwhile). A failure at any step (missing folder, full disk, unplugged
 // drive, unreadable source) or a stop removes the partial copy.
-// `stopRequested` is asked between blocks of a few megabytes.
+// `stopRequested` is asked between blocks of a few megabytes. With
+// `folderFileSystem` given, a copy that finds itself created on another file
+// system (the drive was unmounted under the backup) is removed and failed.
 CopyResult copyIntoFolder(const std::string& source, const std::string& folder,
-                          const std::function<bool()>& stopRequested);
+                          const std::function<bool()>& stopRequested,
+                          std::optional<std::uint64_t> folderFileSystem = std::nullopt);
 
 }  // namespace tarvix

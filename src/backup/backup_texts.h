@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace tarvix {
 
@@ -16,5 +17,19 @@ inline constexpr const char* kBackupStillRunningText =
 inline constexpr const char* kFolderPathTooLongText =
     "The path of this folder is too long (more than 199 bytes). Choose a folder with a "
     "shorter path.\n";
+
+// Why the files after an unplugged or unmounted backup drive were not copied:
+// its mount point is then a folder of the system disk, and copies there
+// would protect nothing.
+inline constexpr const char* kBackupDriveGoneReason =
+    "the backup folder is no longer on the drive the backup started on (unplugged or "
+    "unmounted?): nothing more was copied";
+// Asked before a backup into a folder on the recordings' own disk (a drive
+// not plugged in leaves its mount point as a folder of the system disk).
+inline std::string backupOnSameDiskText(const std::string& folder) {
+    return "The backup folder is on the same disk as the recordings:\n" + folder +
+           "\n\nA backup there does not protect the recordings if that disk fails. Is the "
+           "backup drive connected?\n\nOK: back up there anyway. Cancel: no backup.";
+}
 
 }  // namespace tarvix

@@ -1,6 +1,8 @@
 #include "backup/backup_worker.h"
 
 #include "backup/backup_copy.h"
+#include "backup/backup_drive.h"
+#include "backup/backup_texts.h"
 
 namespace tarvix {
 namespace {
@@ -40,9 +42,18 @@ bool BackupWorker::start(std::vector<std::string> paths, std::string folder) {
 void BackupWorker::run(const std::vector<std::string>& paths, const std::string& folder) {
     log_.write("backup of " + std::to_string(paths.size()) + " recording(s) to " + folder);
     const auto stopRequested = [this] { return thread_.stopRequested(); };
-    for (const std::string& path : paths) {
+    // The drive the run started on; checked before every copy and by the
+    // copy itself, so that an unplugged drive's files never land on the
+    // system disk under its empty mount point.
+    const std::optional<std::uint64_t> drive = fileSystemOf(folder);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
         if (stopRequested()) break;
-        const CopyResult result = copyIntoFolder(path, folder, stopRequested);
+        if (fileSystemOf(folder) != drive) {
+            leaveTheRest(paths, i);
+            break;
+        }
+        const CopyResult result = copyIntoFolder(path, folder, stopRequested, drive);
         std::lock_guard lock(mutex_);
         switch (result.outcome) {
             case CopyOutcome::Copied:
@@ -71,6 +82,16 @@ void BackupWorker::run(const std::vector<std::string>& paths, const std::string&
                    " looked at");
     }
     if (finished) finished();
+}
+
+void BackupWorker::leaveTheRest(const std::vector<std::string>& paths, std::size_t from) {
+    log_.write(std::string("backup stopped: ") + kBackupDriveGoneReason + "; " +
+               std::to_string(paths.size() - from) + " recording(s) not copied");
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = from; i < paths.size(); ++i) {
+        progress_.failures.push_back({paths[i], kBackupDriveGoneReason});
+        ++progress_.processed;
+    }
 }
 
 BackupProgress BackupWorker::progress() const {

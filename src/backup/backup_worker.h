@@ -62,6 +62,8 @@ class BackupWorker final : public BackupPort {
 
   private:
     void run(const std::vector<std::string>& paths, const std::string& folder);
+    // Counts paths[from...] as failed: the drive went away under the run.
+    void leaveTheRest(const std::vector<std::string>& paths, std::size_t from);
 
     DiagnosticsLog& log_;
     mutable std::mutex mutex_;

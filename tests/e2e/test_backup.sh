@@ -3,7 +3,8 @@
 # keypad, 2020 and OK copy the recordings of 2020 (not those of 2019) into
 # the backup folder while the progress dialog runs; the copies are
 # byte-identical. The same backup run again copies nothing new and leaves the
-# copies untouched; no partial copy is ever left in the folder.
+# copies untouched; no partial copy is ever left in the folder. The backup
+# folder lies on the recordings' own disk, so each run is asked about first.
 source "$(dirname "$0")/lib.sh"
 : "${TARVIX_BUILD_DIR:?TARVIX_BUILD_DIR must name the build folder}"
 start_x
@@ -28,6 +29,10 @@ backup_2020() {
   dates=$(wait_window '^Backup / Year Month Day$') || fail "the date keypad did not open"
   xdotool windowfocus --sync "$dates" key Delete type 2020
   xdotool key Return
+  # The backup folder lies on the recordings' own disk here: asked first.
+  local question
+  question=$(wait_message_box) || fail "no question before a backup onto the recordings' disk"
+  xdotool windowfocus --sync "$question" key Return
   local progress
   progress=$(wait_window '^BackUP$') || fail "the progress dialog did not open"
   wait_for 20 test -f "$usb/0000000220201205101010.wmv" || fail "nothing arrived in the backup folder"

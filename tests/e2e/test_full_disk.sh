@@ -2,8 +2,8 @@
 # The saving folder's file system fills up during a recording. The saving
 # folder is a small tmpfs, sized from the program's own room rule (room for
 # three minutes at the 320 x 240 capture size) plus a little, so that the
-# first recording may start; three seconds in, the test fills it up to the
-# last few KB. Within about a second of the writer finding the disk full the
+# first recording may start; three seconds in, the test fills it up until
+# it refuses to take more. Within about a second of the writer finding the disk full the
 # red "RECORDING STOPPED" banner shows over the picture, the recording stops
 # into Review with its row, and a message box says so. The file keeps what
 # was stored: ffprobe reads it, every frame checks out with consecutive
@@ -58,7 +58,13 @@ sleep 3
 # a few tenths of a second each.
 (until [ "$(stat -f -c %a "$disk")" -eq 0 ]; do sleep 0.02; done; now_s >"$work/full_at") &
 pids+=($!)
-fallocate -l $(($(free_bytes) - 64 * 1024)) "$disk/filler" || fail "could not fill $disk"
+# Written until the file system refuses, not sized by arithmetic: the
+# recording goes on writing meanwhile, so "free minus a little" may no longer
+# fit by the time it is asked for. Large blocks first, then pages for the rest.
+fill_up() { dd if=/dev/zero of="$1" bs="$2" oflag=append conv=notrunc status=none 2>/dev/null || true; }
+fill_up "$disk/filler" 1M
+fill_up "$disk/filler" 4K
+[ "$(stat -f -c %a "$disk")" -eq 0 ] || fail "could not fill $disk ($(free_bytes) bytes free)"
 filled_at=$(now_s)
 
 # A strip down the middle of the window, from under the top controls to the
@@ -83,7 +89,7 @@ since() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a - b }'; }
 # a second, more on a busy machine), so the banner came after the last
 # screenshot without it was begun and before the one with it ended.
 missed=$(since "${missed_at:-$filled_at}" "$full_at")
-echo "the recording took the last 64 KB in $(since "$full_at" "$filled_at")s; the banner came" \
+echo "the disk was full $(since "$filled_at" "$full_at")s before the filler ended; the banner came" \
   "between $(awk -v d="$missed" 'BEGIN { print (d < 0 ? 0 : d) }')s and" \
   "$(since "$seen_at" "$full_at")s after the file system was full"
 awk -v d="$missed" 'BEGIN { exit !(d <= 1) }' ||

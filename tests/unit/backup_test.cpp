@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,15 +10,18 @@
 
 #include "backup/backup_copy.h"
 #include "backup/backup_dates.h"
+#include "backup/backup_drive.h"
 #include "backup/backup_selection.h"
 #include "backup/backup_texts.h"
 #include "backup/backup_worker.h"
+#include "eventually.h"
 #include "test_folder.h"
 
 namespace tarvix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::eventually;
 using testing::TestFolder;
 
 TEST(BackupSelection, TakesTheRowsWhoseStartDateBeginsWithThePrefix) {
@@ -280,6 +286,50 @@ TEST_F(BackupCopyTest, ASecondRunIsRefusedWhileTheFirstCopies) {
     EXPECT_FALSE(worker_.start(paths, backup().string()));
     ASSERT_TRUE(worker_.waitFinished(60000));
     EXPECT_EQ(worker_.progress().copied, 8);
+}
+
+// The drive is unmounted (lazily, as an unplugged drive is) while the backup
+// waits for the second file: that file and every later one are reported, and
+// nothing lands in the mount point's own folder on the system disk.
+TEST_F(BackupCopyTest, ADriveUnmountedDuringTheRunStopsItAndNothingLandsOnTheSystemDisk) {
+    if (!mountSmallDisk(64 << 20)) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    // Opening a named pipe waits for its writer: the run holds there, so the
+    // unmount comes at a known point.
+    const fs::path pipe = folder_.path() / "gazou" / "0000000220200101000000.wmv";
+    const std::vector<std::string> paths = {recording("0000000120200101000000.wmv", 1 << 20),
+                                            pipe.string(),
+                                            recording("0000000320200101000000.wmv", 1 << 20),
+                                            recording("0000000420200101000000.wmv", 1 << 20)};
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(worker_.start(paths, backup().string()));
+    ASSERT_TRUE(eventually([&] { return worker_.progress().processed == 1; }));
+    ASSERT_EQ(::umount2(backup().c_str(), MNT_DETACH), 0);
+    mounted_ = false;
+    // The run either waits in the pipe's open (a writer lets it go on) or saw
+    // the drive gone before it and ends without opening it.
+    ASSERT_TRUE(eventually([&] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0 || !worker_.active();
+    }));
+    ASSERT_TRUE(worker_.waitFinished(60000));
+
+    const BackupProgress progress = worker_.progress();
+    EXPECT_EQ(progress.copied, 1);
+    EXPECT_EQ(progress.processed, 4);
+    ASSERT_EQ(progress.failures.size(), 3u);
+    EXPECT_EQ(progress.failures[1].path, paths[2]);
+    EXPECT_EQ(progress.failures[2].reason, kBackupDriveGoneReason);
+    EXPECT_TRUE(backupEntries().empty());  // the mount point's folder, now bare
+    EXPECT_NE(backupFailureMessage(progress).find(paths[3]), std::string::npos);
+}
+
+TEST(BackupDrive, TellsFoldersOnOneFileSystemFromFoldersOnAnother) {
+    const std::string tmp = fs::temp_directory_path().string();
+    EXPECT_TRUE(onSameFileSystem(tmp, tmp));
+    EXPECT_FALSE(onSameFileSystem(tmp, "/proc"));
+    EXPECT_FALSE(onSameFileSystem(tmp, tmp + "/no such folder here"));
+    EXPECT_FALSE(fileSystemOf("/no such folder here").has_value());
 }
 
 }  // namespace

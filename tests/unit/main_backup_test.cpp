@@ -57,6 +57,25 @@ TEST_F(BackupCommandTest, CopiesTheRecordingsOfThePrefixAndARepeatCopiesNone) {
     EXPECT_TRUE(view.messages.empty());
 }
 
+// A folder on the recordings' own disk (here both lie in the test's folder)
+// protects nothing against that disk failing: the examiner is asked first.
+TEST_F(BackupCommandTest, ABackupOntoTheRecordingsOwnDiskIsAskedFirst) {
+    withBackupFolder();
+    config.setText(kKeySaveFolder, (dir_ / "gazou").string());
+    catalogue.rows = {recording("0000000120200101000000.wmv")};
+    view.datePrefix = 2020;
+    for (const bool ok : {false, true}) {
+        MainController c(view, config, allPorts(), shared());
+        view.questions.clear();
+        view.okAnswer = ok;
+        c.backupCommand();
+        EXPECT_EQ(view.questions,
+                  std::vector<std::string>{backupOnSameDiskText(backupFolder().string())});
+        EXPECT_EQ(log.has("backupProgress:2020"), ok);
+        EXPECT_EQ(fs::exists(backupFolder() / "0000000120200101000000.wmv"), ok);
+    }
+}
+
 TEST_F(BackupCommandTest, StopsBeforeCopyingWhenThereIsNothingToDo) {
     struct Case {
         const char* what;

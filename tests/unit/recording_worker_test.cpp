@@ -8,6 +8,7 @@
 
 #include "config/config_store.h"
 #include "democam_process.h"
+#include "eventually.h"
 #include "stream_servers.h"
 #include "video/camera_source.h"
 #include "video/frame_code.h"
@@ -54,10 +55,13 @@ class RecordingTest : public ::testing::Test {
         settings_.setText(kKeySaveFolder, dir_.string());
     }
 
-    // Records for about `duration` and waits until the file is complete.
-    void record(RecordingWorker& worker, int id, std::chrono::milliseconds duration) {
+    // Records until `enough` holds (or a generous bound passes) and waits
+    // until the file is complete. What a recording holds is judged by what
+    // it stored, never by how long it ran: a busy machine stores fewer
+    // frames per second.
+    void record(RecordingWorker& worker, int id, const std::function<bool()>& enough) {
         worker.start(id);
-        std::this_thread::sleep_for(duration);
+        eventually(enough);
         worker.requestStop();
         ASSERT_TRUE(worker.waitFinished(15000));
         EXPECT_FALSE(worker.active());
@@ -101,17 +105,18 @@ TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFra
     DemoCamera camera;
     configure(camera.url());
     RecordingWorker worker(inputs(), slot_, sensor_);
-    record(worker, 1234, 3000ms);
+    record(worker, 1234,
+           [&] { return worker.framesWritten() >= 90 && worker.elapsedMs() >= 3000; });
 
     const std::string path = worker.recordingPath();
     ASSERT_EQ(fs::path(path).parent_path(), dir_);
     EXPECT_EQ(fs::path(path).filename().string().substr(0, 8), "00001234");
     EXPECT_EQ(fs::path(path).extension(), ".wmv");
     EXPECT_EQ(worker.problem(), RecordingProblem::None);
-    EXPECT_GT(worker.elapsedMs(), 2500);
+    EXPECT_GE(worker.elapsedMs(), 3000);
     EXPECT_EQ(sensor_.stops, 1);
     const long written = worker.framesWritten();
-    EXPECT_GT(written, 45);  // ~90 at 30 fps; far fewer would mean lost frames
+    EXPECT_GE(written, 90);
 
     auto probe = probeVideo(path);
     EXPECT_EQ(probe["codec_name"], "wmv2");
@@ -175,7 +180,7 @@ TEST_F(RecordingTest, FramesLargerThanTheCaptureSizeAreScaledDownAndWritten) {
     DemoCamera camera({"--size", "1280x720"});
     configure(camera.url());
     RecordingWorker worker(inputs(), slot_, sensor_);
-    record(worker, 5, 1500ms);
+    record(worker, 5, [&] { return worker.framesWritten() > 10; });
     EXPECT_GT(worker.framesWritten(), 10);
     auto probe = probeVideo(worker.recordingPath());
     EXPECT_EQ(probe["width"], "640");
@@ -212,11 +217,13 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
         SCOPED_TRACE("frames of a size the writer refuses");
         configure(camera.url());
         RecordingWorker worker(inputs(), slot_, sensor_);
-        record(worker, 2, 1000ms);
+        std::optional<PictureContent> last;
+        int shown = 0;
+        record(worker, 2, [&] { return (shown += framesShown(slot_, &last)) >= 10; });
         EXPECT_EQ(worker.framesWritten(), 0);
         EXPECT_EQ(worker.problem(), RecordingProblem::NoFrameOfCaptureSize);
-        std::optional<PictureContent> last;
-        EXPECT_GT(framesShown(slot_, &last), 0);  // shown all the same
+        EXPECT_GE(shown, 10);  // shown all the same
+        ASSERT_TRUE(last.has_value());
         EXPECT_EQ(last->frame.size(), cv::Size(352, 288));
     }
     {
@@ -224,10 +231,11 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
         configure(camera.url(), "352,288");
         settings_.setText(kKeySaveFolder, (dir_ / "missing").string());
         RecordingWorker worker(inputs(), slot_, sensor_);
-        record(worker, 3, 1000ms);
+        int shown = 0;
+        record(worker, 3, [&] { return (shown += framesShown(slot_)) >= 10; });
         EXPECT_EQ(worker.framesWritten(), 0);
         EXPECT_EQ(worker.problem(), RecordingProblem::WriterNotOpen);
-        EXPECT_GT(framesShown(slot_), 0);
+        EXPECT_GE(shown, 10);
     }
 }
 
@@ -237,7 +245,9 @@ TEST_F(RecordingTest, AStalledStreamHoldsNeitherStartNorStopBeyondTheTimeouts) {
     RecordingWorker worker(inputs(), slot_, sensor_);
     const auto start = std::chrono::steady_clock::now();
     worker.start(1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);  // start returns at once
+    // A start that waited for the stream would take its whole open time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(kStreamOpenTimeoutMs));
     worker.requestStop();
     EXPECT_TRUE(worker.waitFinished(kStreamOpenTimeoutMs + kStreamReadTimeoutMs + 5000));
     EXPECT_EQ(worker.problem(), RecordingProblem::CameraNotOpen);
@@ -246,9 +256,9 @@ TEST_F(RecordingTest, AStalledStreamHoldsNeitherStartNorStopBeyondTheTimeouts) {
     DemoCamera camera({"--size", "640x480"});
     configure(camera.url());
     worker.start(2);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(eventually([&] { return worker.framesWritten() > 0; }));
     ::kill(camera.pid(), SIGSTOP);
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(500ms);  // the stop comes while the reader waits on the stream
     worker.requestStop();
     const bool finished = worker.waitFinished(kStreamReadTimeoutMs + 5000);
     ::kill(camera.pid(), SIGCONT);
@@ -263,7 +273,7 @@ TEST_F(RecordingTest, AStreamThatComesBackAfterAGapIsRecordedAgain) {
     configure(camera.url());
     RecordingWorker worker(inputs(), slot_, sensor_);
     worker.start(3);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(eventually([&] { return worker.framesWritten() > 0; }));
     // Longer than the read time-out, with room for the pictures a slow
     // reader may still find in the socket buffers. (A capture whose read
     // timed out never delivers again unless it is opened anew.)
@@ -271,11 +281,10 @@ TEST_F(RecordingTest, AStreamThatComesBackAfterAGapIsRecordedAgain) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kStreamReadTimeoutMs + 4000));
     const long beforeResume = worker.framesWritten();
     ::kill(camera.pid(), SIGCONT);
-    std::this_thread::sleep_for(3000ms);
+    EXPECT_TRUE(eventually([&] { return worker.framesWritten() - beforeResume > 30; }));
     worker.requestStop();
     ASSERT_TRUE(worker.waitFinished(10000));
 
-    EXPECT_GT(worker.framesWritten() - beforeResume, 30);  // about 90 at 30 fps
     const auto frames = decodeAllFrames(worker.recordingPath());
     ASSERT_EQ(long(frames.size()), worker.framesWritten());
     std::optional<std::uint32_t> previous;
@@ -319,7 +328,7 @@ TEST_F(RecordingTest, PreviewShowsTheCameraWithTheHeadFigureAndEndsLightBlue) {
 
     // Handed over to a recording that is about to start, the last picture stays.
     preview.start();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return slot_.take().has_value(); }));
     preview.handOverToRecording();
     ASSERT_TRUE(preview.waitFinished(5000));
     last.reset();
@@ -333,7 +342,7 @@ TEST_F(RecordingTest, OneRecordingAtATime) {
     configure(camera.url());
     RecordingWorker worker(inputs(), slot_, sensor_);
     worker.start(11);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(eventually([&] { return !worker.recordingPath().empty(); }));
     const std::string first = worker.recordingPath();
     worker.start(12);  // ignored while the first one runs
     EXPECT_EQ(worker.recordingPath(), first);
@@ -348,23 +357,20 @@ TEST_F(RecordingTest, ACameraThatComesUpAfterTheStartIsRecordedFromThenOn) {
     RecordingWorker worker(inputs(), slot_, sensor_);
     worker.start(21);
     // Meanwhile the picture area says that no picture comes.
-    bool waitingShown = false;
-    for (auto end = std::chrono::steady_clock::now() + 1000ms;
-         std::chrono::steady_clock::now() < end;) {
-        if (auto content = slot_.take()) waitingShown |= isWaitingPicture(*content);
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(waitingShown);
+    EXPECT_TRUE(eventually([&] {
+        auto content = slot_.take();
+        return content && isWaitingPicture(*content);
+    }));
     EXPECT_EQ(worker.framesWritten(), 0);
 
     DemoCamera camera({"--port", std::to_string(port), "--size", "640x480"});
     ASSERT_EQ(camera.port(), port);
-    std::this_thread::sleep_for(2500ms);
+    EXPECT_TRUE(eventually([&] { return worker.framesWritten() > 30; }));
     worker.requestStop();
     ASSERT_TRUE(worker.waitFinished(10000));
 
     EXPECT_EQ(worker.problem(), RecordingProblem::None);
-    EXPECT_GT(worker.framesWritten(), 30);  // about 70 at 30 fps
+    EXPECT_GT(worker.framesWritten(), 30);
     const auto frames = decodeAllFrames(worker.recordingPath());
     ASSERT_EQ(long(frames.size()), worker.framesWritten());
     std::optional<std::uint32_t> previous;

@@ -3,8 +3,10 @@
 #include "app/core/app_texts.h"
 #include "app/core/main_controller.h"
 #include "backup/backup_dates.h"
+#include "backup/backup_drive.h"
 #include "backup/backup_selection.h"
 #include "backup/backup_texts.h"
+#include "catalogue/recording_names.h"
 #include "config/config_store.h"
 
 namespace tarvix {
@@ -35,6 +37,9 @@ void MainController::backupCommand() {
     }
     const int rows = ports_.catalogue->rowCount();
     if (rows == 0) return;
+    if (onSameFileSystem(folder, recordingFolder(config_, programFolder_)) &&
+        !view_.askOkCancel(backupOnSameDiskText(folder)))
+        return;
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row)
