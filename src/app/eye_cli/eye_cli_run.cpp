@@ -85,10 +85,10 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
                        std::to_string(check.frames) + " frames can be decoded"};
     }
     if (options.range && options.range->last >= frames) {
-        return Failure{"--range " + std::to_string(options.range->first) + ":" +
-                       std::to_string(options.range->last) +
-                       " is out of bounds: the recording has frames 0:" +
-                       std::to_string(frames - 1)};
+        return Failure{
+            "--range " + std::to_string(options.range->first) + ":" +
+            std::to_string(options.range->last) +
+            " is out of bounds: the recording has frames 0:" + std::to_string(frames - 1)};
     }
     const NystagmusAnalysis analysis = analyseNystagmus(trace);
     RecordingFigures figures;
@@ -135,7 +135,8 @@ int runEyeCli(const EyeCliOptions& options, const TraceCache& cache, std::FILE* 
     const int count = int(options.recordings.size());
     Progress progress(err, count);
     // Two recordings of the same name (from two folders) would write the
-    // same outputs: the later one is refused rather than overwrite.
+    // same outputs: the later one is refused rather than overwrite those of
+    // the earlier one.
     std::map<std::string, std::string> nameTakenBy;
     int failed = 0;
     for (int i = 0; i < count; ++i) {
@@ -145,12 +146,11 @@ int runEyeCli(const EyeCliOptions& options, const TraceCache& cache, std::FILE* 
         std::string done;
         const std::string name = outputName(path, "");
         const bool writesFiles = !options.csvFolder.empty() || !options.jsonFolder.empty();
-        if (const auto taken = nameTakenBy.find(name);
-            writesFiles && taken != nameTakenBy.end()) {
+        if (const auto taken = nameTakenBy.find(name); writesFiles && taken != nameTakenBy.end()) {
             failure = Failure{"its outputs would overwrite those of " + taken->second};
         } else {
-            nameTakenBy.emplace(name, path);
             failure = analyseOne(path, options, cache, progress, out, done);
+            if (!failure) nameTakenBy.emplace(name, path);
         }
         progress.finish(failure ? "" : done);
         if (failure) {

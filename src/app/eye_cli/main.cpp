@@ -36,8 +36,7 @@ void quietenVideoLibraries() {
 int main(int argc, char** argv) {
     using namespace tarvix;
     std::string error;
-    const auto options =
-        parseEyeCliOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    const auto options = parseEyeCliOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "tarvix2-eye: %s\n%s", error.c_str(), kEyeCliUsage);
         return 2;
