@@ -3,8 +3,8 @@
 // gives (the window's path: EyeAnalysisWorker, then analyseNystagmus and
 // summariseNystagmus), shares the window's trace cache, and names each file
 // it cannot analyse with the reason.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -102,10 +102,9 @@ void expectSameFigures(const QJsonObject& o, const NystagmusSummary& s, const st
 // Twenty short recordings of unlike eyes: every beat direction, slow and
 // fast slow phases, two beat rates, some blinking.
 std::vector<democam::EyeMotion> twentyEyes() {
-    const democam::BeatDirection beats[] = {democam::BeatDirection::Right,
-                                            democam::BeatDirection::Left,
-                                            democam::BeatDirection::Up,
-                                            democam::BeatDirection::Down};
+    const democam::BeatDirection beats[] = {
+        democam::BeatDirection::Right, democam::BeatDirection::Left, democam::BeatDirection::Up,
+        democam::BeatDirection::Down};
     std::vector<democam::EyeMotion> eyes;
     for (int i = 0; i < 20; ++i) {
         democam::EyeMotion m;
@@ -214,10 +213,8 @@ TEST(EyeCli, EachFileItCannotAnalyseIsNamedWithItsReason) {
         std::string file;
         std::string reason;
     } bad[] = {
-        {"missing.wmv", "no such file"},
-        {"notes.wmv", "not a video file"},
-        {"empty.wmv", "not a video file"},
-        {"truncated.wmv", "truncated or unfinished recording"},
+        {"missing.wmv", "no such file"},   {"notes.wmv", "not a video file"},
+        {"empty.wmv", "not a video file"}, {"truncated.wmv", "truncated or unfinished recording"},
         {"a folder.wmv", "not a file"},
     };
     std::vector<std::string> args;
@@ -248,8 +245,8 @@ TEST(EyeCli, EachFileItCannotAnalyseIsNamedWithItsReason) {
     fs::create_directories(in / "other");
     fs::copy_file(good, in / "other" / "good.wmv");
     const CliRun more = runEyeCli({good, (in / "other" / "good.wmv").string(), "--range", "30:60",
-                                "--json", (folder.path() / "out2").string()},
-                               folder.path(), folder.path() / "cache");
+                                   "--json", (folder.path() / "out2").string()},
+                                  folder.path(), folder.path() / "cache");
     EXPECT_EQ(more.exitCode, 1);
     EXPECT_NE(more.err.find("cannot analyse " + good +
                             ": --range 30:60 is out of bounds: the recording has frames 0:59"),

@@ -35,8 +35,16 @@ TEST(SummaryJson, EveryFigureReadsBackExactly) {
     f.file = "/archive/12345678 \"left\".wmv";
     f.frames = 901;
     f.fps = 29.97;
-    f.whole = {0, 901, 901 / 29.97, 27, 27 / (901 / 29.97), 25, -40.123456789, 0.1 + 0.2,
-               BeatDirection::Right, 7.0 / 901};
+    f.whole = {0,
+               901,
+               901 / 29.97,
+               27,
+               27 / (901 / 29.97),
+               25,
+               -40.123456789,
+               0.1 + 0.2,
+               BeatDirection::Right,
+               7.0 / 901};
     NystagmusSummary range;
     range.fromFrame = 100;
     range.toFrame = 160;
