@@ -240,23 +240,32 @@ TEST(EyeCli, EachFileItCannotAnalyseIsNamedWithItsReason) {
     EXPECT_NE(run.err.find("1 of 6 recordings analysed"), std::string::npos) << run.err;
     EXPECT_EQ(jsonOf(readAll(out / "good_eye.json"))["frames"].toInt(), 60);
 
-    // A range past the end of a recording, and a second recording of the
-    // same name whose outputs would replace the first one's.
-    fs::create_directories(in / "other");
-    fs::copy_file(good, in / "other" / "good.wmv");
-    const CliRun more = runEyeCli({good, (in / "other" / "good.wmv").string(), "--range", "30:60",
-                                   "--json", (folder.path() / "out2").string()},
-                                  folder.path(), folder.path() / "cache");
-    EXPECT_EQ(more.exitCode, 1);
-    EXPECT_NE(more.err.find("cannot analyse " + good +
+    // A range past the end of a recording.
+    const CliRun past =
+        runEyeCli({good, "--range", "30:60", "--json", (folder.path() / "out2").string()},
+                  folder.path(), folder.path() / "cache");
+    EXPECT_EQ(past.exitCode, 1);
+    EXPECT_NE(past.err.find("cannot analyse " + good +
                             ": --range 30:60 is out of bounds: the recording has frames 0:59"),
               std::string::npos)
-        << more.err;
-    EXPECT_NE(more.err.find("cannot analyse " + (in / "other" / "good.wmv").string() +
-                            ": its outputs would overwrite those of " + good),
-              std::string::npos)
-        << more.err;
+        << past.err;
     EXPECT_FALSE(fs::exists(folder.path() / "out2" / "good_eye.json"));
+
+    // A second recording of the same name, whose outputs would replace the
+    // first one's.
+    fs::create_directories(in / "other");
+    const std::string other = (in / "other" / "good.wmv").string();
+    fs::copy_file(good, other);
+    const CliRun twice =
+        runEyeCli({good, other, "--range", "30:59", "--json", (folder.path() / "out3").string()},
+                  folder.path(), folder.path() / "cache");
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_NE(twice.err.find("cannot analyse " + other + ": its outputs would overwrite those of " +
+                             good),
+              std::string::npos)
+        << twice.err;
+    EXPECT_EQ(jsonOf(readAll(folder.path() / "out3" / "good_eye.json"))["file"].toString(),
+              QString::fromStdString(good));
 }
 
 TEST(EyeCli, AWrongCommandLineIsRefusedBeforeAnyWork) {
