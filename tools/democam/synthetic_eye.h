@@ -2,35 +2,24 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 
+#include "eye_motion.h"
+
 namespace democam {
 
-// Which way the quick phase of the synthetic nystagmus jumps, in the
-// picture's own directions (right = growing x, up = shrinking y). The slow
-// phase drifts the other way.
-enum class BeatDirection { Right, Left, Up, Down };
-
-// How the synthetic eye moves. Velocities are in pixels per second of the
-// picture as rendered; the quick phase takes `quickPhaseSeconds` (at most a
-// quarter of the beat), so one beat sweeps slowPhaseVelocity * (1 / rate -
-// quick phase) pixels. Blinks close the lids for `blinkSeconds`, one every
-// `blinkEverySeconds` (0: never), the first half an interval in.
-struct EyeMotion {
-    double slowPhaseVelocity = -1;  // below 0: 0.12 picture widths per slow phase
-    double beatsPerSecond = 2;
-    BeatDirection beat = BeatDirection::Right;
-    double quickPhaseSeconds = 0.06;
-    double blinkEverySeconds = 0;
-    double blinkSeconds = 0.2;
-    bool verticalWander = true;  // a slow sine of 1 % of the height on top
-};
-
-// Where the pupil is in one frame: its exact centre, whether the lids leave
-// the whole pupil visible (false while a blink covers any of it) and whether
-// the upper lid is down past the pupil's centre (no tracker can see it).
+// Where the pupil is in one frame: its exact centre, its outline (an ellipse:
+// full axes in pixels, the first axis at `angleDegrees` from the picture's x
+// axis towards y), whether the lids leave the whole pupil visible (false
+// while a lid covers any of it) and whether the upper lid is down past the
+// pupil's centre (no tracker can see it). Also the iris's roll and whether
+// the eye is in a quick phase.
 struct PupilTruth {
     cv::Point2d centre;
+    cv::Size2d axes;
+    double angleDegrees = 0;
     bool visible = true;
     bool covered = false;
+    double torsionDegrees = 0;
+    bool quickPhase = false;
 };
 
 // An infrared picture of an eye, as an examination camera shows it: grey skin
@@ -47,18 +36,16 @@ class SyntheticEye {
     PupilTruth truth(std::uint64_t number) const;
 
     int pupilRadius() const;
-    double slowPhaseVelocity() const { return motion_.slowPhaseVelocity; }
+    double slowPhaseVelocity() const { return movement_.motion().slowPhaseVelocity; }
+    const EyeMovement& movement() const { return movement_; }
+    double fps() const { return fps_; }
 
   private:
-    // Offset of the gaze along the beat direction at `seconds`.
-    double beatOffset(double seconds) const;
-    // 0 with the eye open, 1 closed; the lids take 40 ms each way.
-    double lidClosure(double seconds) const;
     double upperLidY(double closure) const;
 
     cv::Size size_;
     double fps_;
-    EyeMotion motion_;
+    EyeMovement movement_;
     cv::Size opening_;
     cv::Mat face_;         // skin, eyelids and sclera, drawn once
     cv::Mat closedFace_;   // the same with the lids shut
