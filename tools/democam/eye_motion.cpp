@@ -12,8 +12,8 @@ constexpr double kPi = 3.14159265358979323846;
 // A fixed random number in [0, 1) for (seed, index, channel): the fixation's
 // microsaccades must be the same whichever frame is asked first.
 double hashedUniform(std::uint32_t seed, std::int64_t index, int channel) {
-    std::uint64_t z = (std::uint64_t(seed) << 40) ^ (std::uint64_t(index) << 4) ^
-                      std::uint64_t(channel);
+    std::uint64_t z =
+        (std::uint64_t(seed) << 40) ^ (std::uint64_t(index) << 4) ^ std::uint64_t(channel);
     z += 0x9e3779b97f4a7c15ULL;
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
@@ -54,13 +54,14 @@ cv::Point2d EyeMovement::beatUnit() const {
 bool EyeMovement::beatsInPicture() const {
     const Waveform w = motion_.waveform;
     return motion_.slowPhaseVelocity > 0 &&
-           (w == Waveform::Jerk || w == Waveform::JerkIncreasing ||
-            w == Waveform::JerkDecreasing || w == Waveform::TorsionalJerk);
+           (w == Waveform::Jerk || w == Waveform::JerkIncreasing || w == Waveform::JerkDecreasing ||
+            w == Waveform::TorsionalJerk);
 }
 
 bool EyeMovement::rollsInJerks() const {
     const Waveform w = motion_.waveform;
-    return motion_.torsionVelocity > 0 && (w == Waveform::Torsional || w == Waveform::TorsionalJerk);
+    return motion_.torsionVelocity > 0 &&
+           (w == Waveform::Torsional || w == Waveform::TorsionalJerk);
 }
 
 double EyeMovement::slowShare(double u) const {

@@ -82,6 +82,22 @@ struct BeatTruth {
     double slowPhaseTorsion = 0;
 };
 
+// Where the pupil is in one frame: its exact centre, its outline (an ellipse:
+// full axes in pixels, the first axis at `angleDegrees` from the picture's x
+// axis towards y), whether the lids leave the whole pupil visible (false
+// while a lid covers any of it) and whether the upper lid is down past the
+// pupil's centre (no tracker can see it). Also the iris's roll and whether
+// the eye is in a quick phase.
+struct PupilTruth {
+    cv::Point2d centre;
+    cv::Size2d axes;
+    double angleDegrees = 0;
+    bool visible = true;
+    bool covered = false;
+    double torsionDegrees = 0;
+    bool quickPhase = false;
+};
+
 // The eye's movement over time, with its defaults resolved for a picture of
 // `size`. Everything is a pure function of time, so any frame can be
 // rendered or checked on its own.

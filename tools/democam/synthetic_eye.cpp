@@ -4,6 +4,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "goggle_eye.h"
 #include "video/frame_code.h"
 
 namespace democam {
@@ -19,8 +20,12 @@ cv::Point subPixel(cv::Point2d p) {
 
 }  // namespace
 
-SyntheticEye::SyntheticEye(cv::Size size, double fps, EyeMotion motion)
+SyntheticEye::SyntheticEye(cv::Size size, double fps, EyeMotion motion, EyeLook look)
     : size_(size), fps_(fps), movement_(motion, size) {
+    if (look.goggle) {
+        goggle_ = std::make_shared<const GoggleEye>(size, look, pupilRadius());
+        return;
+    }
     const int w = size.width;
     const int h = size.height;
     const cv::Point centre(w / 2, h / 2);
@@ -62,6 +67,7 @@ double SyntheticEye::upperLidY(double closure) const {
 PupilTruth SyntheticEye::truth(std::uint64_t number) const {
     const double seconds = fps_ > 0 ? number / fps_ : 0;
     const GazeState gaze = movement_.at(seconds);
+    if (goggle_) return goggle_->truth(gaze, seconds);
     PupilTruth t;
     t.centre = cv::Point2d(size_.width / 2.0, size_.height / 2.0) + gaze.offset;
     t.axes = cv::Size2d(2.0 * pupilRadius(), 2.0 * pupilRadius());
@@ -77,6 +83,11 @@ PupilTruth SyntheticEye::truth(std::uint64_t number) const {
 
 cv::Mat SyntheticEye::render(std::uint64_t number) const {
     const double seconds = fps_ > 0 ? number / fps_ : 0;
+    if (goggle_) {
+        cv::Mat frame = goggle_->render(movement_.at(seconds), seconds, number);
+        tarvix::drawFrameCode(frame, static_cast<std::uint32_t>(number % tarvix::kFrameCodeModulo));
+        return frame;
+    }
     const int w = size_.width;
     const int h = size_.height;
     cv::Mat frame = face_.clone();

@@ -2,34 +2,22 @@
 #include <cstdint>
 #include <opencv2/core.hpp>
 
+#include <memory>
+
+#include "eye_look.h"
 #include "eye_motion.h"
 
 namespace democam {
-
-// Where the pupil is in one frame: its exact centre, its outline (an ellipse:
-// full axes in pixels, the first axis at `angleDegrees` from the picture's x
-// axis towards y), whether the lids leave the whole pupil visible (false
-// while a lid covers any of it) and whether the upper lid is down past the
-// pupil's centre (no tracker can see it). Also the iris's roll and whether
-// the eye is in a quick phase.
-struct PupilTruth {
-    cv::Point2d centre;
-    cv::Size2d axes;
-    double angleDegrees = 0;
-    bool visible = true;
-    bool covered = false;
-    double torsionDegrees = 0;
-    bool quickPhase = false;
-};
 
 // An infrared picture of an eye, as an examination camera shows it: grey skin
 // and eyelids, a light sclera, a dark iris and pupil and the bright corneal
 // reflection of the camera's lamp. The eye beats like a nystagmus (see
 // EyeMotion) and may blink. Every frame carries its number in the frame code
-// of the top-right corner; `truth` says where its pupil really is.
+// of the top-right corner; `truth` says where its pupil really is. With
+// `look.goggle` it is a goggle camera's close view instead (see GoggleEye).
 class SyntheticEye {
   public:
-    SyntheticEye(cv::Size size, double fps, EyeMotion motion = {});
+    SyntheticEye(cv::Size size, double fps, EyeMotion motion = {}, EyeLook look = {});
 
     // The picture of frame `number` (8-bit BGR, `size` as given).
     cv::Mat render(std::uint64_t number) const;
@@ -46,6 +34,7 @@ class SyntheticEye {
     cv::Size size_;
     double fps_;
     EyeMovement movement_;
+    std::shared_ptr<const class GoggleEye> goggle_;
     cv::Size opening_;
     cv::Mat face_;         // skin, eyelids and sclera, drawn once
     cv::Mat closedFace_;   // the same with the lids shut
