@@ -113,9 +113,10 @@ TEST(EyeMotion, PendularFollowsItsSine) {
     EyeMotion m = jerk(Waveform::Pendular, BeatDirection::Up, 0, 2);
     m.pendularAmplitude = 5;
     m.pendularHz = 4;
+    m.gaze = {30, -10};  // about a point up and to the right
     const EyeMovement eye(m, kPicture);
-    EXPECT_NEAR(eye.at(1 / 16.0).offset.y, -5, 1e-9);  // a quarter period: the peak, upwards
-    EXPECT_NEAR(eye.at(1 / 4.0).offset.y, 0, 1e-9);    // a whole period later: back
+    EXPECT_NEAR(cv::norm(eye.at(1 / 16.0).offset - cv::Point2d(30, -15)), 0, 1e-9);  // the peak
+    EXPECT_NEAR(cv::norm(eye.at(1 / 4.0).offset - cv::Point2d(30, -10)), 0, 1e-9);   // a period
     EXPECT_TRUE(eye.beats(10).empty());
 }
 
@@ -131,8 +132,8 @@ TEST(EyeMotion, TorsionRollsInJerksAtTheSetVelocity) {
         ASSERT_EQ(beats.size(), 10u);
         for (const auto& b : beats) {
             EXPECT_DOUBLE_EQ(b.slowPhaseTorsion, -12);
-            const double roll = eye.at(b.slowEnd - 1e-6).torsionDegrees -
-                                eye.at(b.slowStart).torsionDegrees;
+            const double roll =
+                eye.at(b.slowEnd - 1e-6).torsionDegrees - eye.at(b.slowStart).torsionDegrees;
             EXPECT_NEAR(roll / (b.slowEnd - b.slowStart), -12, 1e-3);
         }
         const double moved = cv::norm(eye.at(0.3).offset - eye.at(0.1).offset);
@@ -174,7 +175,7 @@ TEST(EyeMotion, BlinksCloseTheLidToTheSetDepth) {
         const EyeMovement eye(m, kPicture);
         EXPECT_EQ(eye.at(0.5).closure, 0);
         EXPECT_DOUBLE_EQ(eye.at(1.15).closure, depth);  // mid-blink
-        EXPECT_GT(eye.at(1.02).closure, 0);              // closing
+        EXPECT_GT(eye.at(1.02).closure, 0);             // closing
         EXPECT_LT(eye.at(1.02).closure, depth);
         EXPECT_DOUBLE_EQ(eye.at(3.15).closure, depth);  // the next one
     }

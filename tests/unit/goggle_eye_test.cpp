@@ -28,7 +28,8 @@ DrawnPupil measure(const cv::Mat& bgr, const PupilTruth& t) {
     for (int y = int(t.centre.y - reach); y <= int(t.centre.y + reach); ++y) {
         for (int x = int(t.centre.x - reach); x <= int(t.centre.x + reach); ++x) {
             const double grey = bgr.at<cv::Vec3b>(y, x)[0];
-            const double share = std::clamp((kIrisGrey - grey) / (kIrisGrey - kPupilGrey), 0.0, 1.0);
+            const double share =
+                std::clamp((kIrisGrey - grey) / (kIrisGrey - kPupilGrey), 0.0, 1.0);
             m0 += share;
             mx += share * x;
             my += share * y;

@@ -11,11 +11,11 @@ namespace democam {
 struct EyeLook {
     bool goggle = false;
 
-    bool irisTexture = false;  // radial fibres and crypts that roll with the eye, a dark limbus
-    int glints = 0;            // corneal reflections of the lamps, fixed to the camera (0..2);
-                               // the first one lies where the pupil's edge sweeps past it
-    double lidDroop = 0;       // share of the pupil's height the upper lid hides at rest
-    bool lashes = false;       // upper lashes hanging over the top of the iris
+    bool irisTexture = false;     // radial fibres and crypts that roll with the eye, a dark limbus
+    int glints = 0;               // corneal reflections of the lamps, fixed to the camera (0..2);
+                                  // the first one lies where the pupil's edge sweeps past it
+    double lidDroop = 0;          // share of the pupil's height the upper lid hides at rest
+    bool lashes = false;          // upper lashes hanging over the top of the iris
     bool projectedPupil = false;  // the pupil is a disc on a turning eyeball: an ellipse
     double eyeballRadius = 150;   // from the eye's centre of rotation to the pupil
     double pupilChange = 0;       // the pupil's radius swings by this share ...

@@ -170,6 +170,7 @@ GazeState EyeMovement::at(double seconds) const {
             g.offset = fixationOffset(seconds, g.microsaccade);
             break;
     }
+    g.offset += motion_.gaze;
     g.offset.y += wander(seconds);
     g.closure = lidClosure(seconds);
     return g;

@@ -31,6 +31,7 @@ enum class Waveform {
 // one every `blinkEverySeconds` (0: never), the first half an interval in.
 struct EyeMotion {
     double slowPhaseVelocity = -1;  // below 0: 0.12 picture widths per slow phase
+    cv::Point2d gaze;               // where the eye looks on average, from the middle
     double beatsPerSecond = 2;
     BeatDirection beat = BeatDirection::Right;
     double quickPhaseSeconds = 0.06;

@@ -145,7 +145,8 @@ cv::Point2d GoggleEye::jitterAt(double seconds) const {
 }
 
 double GoggleEye::pupilRadiusAt(double seconds) const {
-    return pupilRadius_ * (1 + look_.pupilChange * std::sin(2 * kPi * look_.pupilChangeHz * seconds));
+    return pupilRadius_ *
+           (1 + look_.pupilChange * std::sin(2 * kPi * look_.pupilChangeHz * seconds));
 }
 
 double GoggleEye::upperLidY(double x, double apex) const {
@@ -194,8 +195,7 @@ PupilTruth GoggleEye::truth(const GazeState& gaze, double seconds) const {
     t.quickPhase = gaze.quickPhase;
     // Half the ellipse's height: its extent along y.
     const cv::Point2d along(-p.across.y, p.across.x);
-    const double halfHeight =
-        p.radius * std::hypot(p.cosTilt * p.across.y, along.y);
+    const double halfHeight = p.radius * std::hypot(p.cosTilt * p.across.y, along.y);
     const double upper = upperLidY(p.centre.x, p.upperApex);
     const double lower = lowerLidY(p.centre.x);
     t.covered = upper > p.centre.y || lower < p.centre.y;
@@ -278,8 +278,7 @@ void GoggleEye::addGlints(cv::Mat& frame) const {
         const int cy = int(std::lround(g.y));
         for (int y = std::max(0, cy - reach); y <= std::min(size_.height - 1, cy + reach); ++y) {
             auto* row = frame.ptr<float>(y);
-            for (int x = std::max(0, cx - reach); x <= std::min(size_.width - 1, cx + reach);
-                 ++x) {
+            for (int x = std::max(0, cx - reach); x <= std::min(size_.width - 1, cx + reach); ++x) {
                 const double r2 = (x - g.x) * (x - g.x) + (y - g.y) * (y - g.y);
                 row[x] += float(kGlintPeak * std::exp(-r2 / (2 * sigma * sigma)));
             }
@@ -313,11 +312,13 @@ cv::Mat GoggleEye::render(const GazeState& gaze, double seconds, std::uint64_t n
             const double lower = lowerLidY(hx);
             // The lid's margin is darker, and it shades the eye just below it.
             const double aboveLid = upper - hy;
-            if (aboveLid > -1 && aboveLid < 6) row[x] *= float(0.75 + 0.25 * std::clamp(aboveLid / 6, 0.0, 1.0));
+            if (aboveLid > -1 && aboveLid < 6)
+                row[x] *= float(0.75 + 0.25 * std::clamp(aboveLid / 6, 0.0, 1.0));
             const float open = coverage(-aboveLid) * coverage(lower - hy);
             if (open <= 0) continue;
             const double belowLid = hy - upper;
-            const float shade = belowLid < 20 ? float(1 - 0.3 * std::exp(-std::max(0.0, belowLid) / 3)) : 1.f;
+            const float shade =
+                belowLid < 20 ? float(1 - 0.3 * std::exp(-std::max(0.0, belowLid) / 3)) : 1.f;
             const float eye = eyeValue(p, hx, hy) * shade;
             row[x] = row[x] * (1 - open) + eye * open;
         }

@@ -29,12 +29,12 @@ class GoggleEye {
     // The eye's geometry in one frame, in the head's coordinates (the
     // picture's less the camera's shake).
     struct Pose {
-        cv::Point2d centre;   // of the pupil
-        cv::Point2d across;   // unit vector along which the disc is foreshortened
-        double cosTilt = 1;   // the foreshortening
-        double radius = 0;    // of the pupil
-        double torsion = 0;   // radians
-        double upperApex = 0; // the upper lid's lowest point
+        cv::Point2d centre;    // of the pupil
+        cv::Point2d across;    // unit vector along which the disc is foreshortened
+        double cosTilt = 1;    // the foreshortening
+        double radius = 0;     // of the pupil
+        double torsion = 0;    // radians
+        double upperApex = 0;  // the upper lid's lowest point
         cv::Point2d jitter;
     };
     Pose pose(const GazeState& gaze, double seconds) const;
@@ -50,13 +50,13 @@ class GoggleEye {
     double pupilRadius_;
     double irisRadius_;
     cv::Point2d primary_;
-    double halfWidth_;   // of the opening
-    double cornerY_;     // where the lids meet
-    double restApex_;    // of the upper lid when open
+    double halfWidth_;  // of the opening
+    double cornerY_;    // where the lids meet
+    double restApex_;   // of the upper lid when open
     double lowerApex_;
-    cv::Mat skin_;       // CV_32F, the face without the eye
-    cv::Mat gain_;       // CV_32F, uneven light and vignetting (empty: none)
-    cv::Mat noise_;      // CV_32F, a pool larger than the picture
+    cv::Mat skin_;         // CV_32F, the face without the eye
+    cv::Mat gain_;         // CV_32F, uneven light and vignetting (empty: none)
+    cv::Mat noise_;        // CV_32F, a pool larger than the picture
     cv::Mat irisTexture_;  // CV_32F, angle x radius
     std::vector<cv::Point2d> glints_;
     struct Lash {

@@ -27,6 +27,7 @@ class SyntheticEye {
     double slowPhaseVelocity() const { return movement_.motion().slowPhaseVelocity; }
     const EyeMovement& movement() const { return movement_; }
     double fps() const { return fps_; }
+    cv::Size size() const { return size_; }
 
   private:
     double upperLidY(double closure) const;
