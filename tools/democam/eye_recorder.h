@@ -11,8 +11,8 @@
 namespace democam {
 
 struct EyeRecording {
-    bool written = false;                // the whole file, closed and complete
-    std::vector<PupilTruth> truth;       // index = frame number
+    bool written = false;           // the whole file, closed and complete
+    std::vector<PupilTruth> truth;  // index = frame number
 };
 
 // `frames` pictures of `eye` (whose size must be the encoder's, 640 x 480 for

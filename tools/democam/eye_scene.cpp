@@ -42,9 +42,9 @@ std::string truthJson(const democam::EyeScene& scene, const democam::SceneTruth&
                   "  \"slow_phase_horizontal\": %.4f,\n  \"slow_phase_vertical\": %.4f,\n"
                   "  \"pendular_hz\": %.4f,\n  \"pendular_amplitude\": %.4f,\n"
                   "  \"torsional_beats\": %d,\n  \"torsion_velocity\": %.4f\n}\n",
-                  scene.name.c_str(), frames, fps, t.waveform.c_str(), t.beats,
-                  t.direction.c_str(), t.slowPhaseHorizontal, t.slowPhaseVertical, t.pendularHz,
-                  t.pendularAmplitude, t.torsionalBeats, t.torsionVelocity);
+                  scene.name.c_str(), frames, fps, t.waveform.c_str(), t.beats, t.direction.c_str(),
+                  t.slowPhaseHorizontal, t.slowPhaseVertical, t.pendularHz, t.pendularAmplitude,
+                  t.torsionalBeats, t.torsionVelocity);
     return text;
 }
 

@@ -62,10 +62,10 @@ std::vector<EyeScene> makeScenes() {
         look);
     EyeMotion rollAndBeat = jerk(W::TorsionalJerk, B::Right, 20, 2);
     rollAndBeat.torsionVelocity = 15;
-    add("torsional-horizontal", "rolling 15 deg/s and beating right 20 px/s at 2 Hz",
-        rollAndBeat, look);
-    add("fixation", "steady gaze, drift and microsaccades every 0.7 s", jerk(W::Fixation, B::Right, 0, 2),
+    add("torsional-horizontal", "rolling 15 deg/s and beating right 20 px/s at 2 Hz", rollAndBeat,
         look);
+    add("fixation", "steady gaze, drift and microsaccades every 0.7 s",
+        jerk(W::Fixation, B::Right, 0, 2), look);
 
     EyeLook glint = look;
     glint.glints = 1;
@@ -82,8 +82,10 @@ std::vector<EyeScene> makeScenes() {
     EyeMotion halfBlinks = jerk(W::Jerk, B::Left, 25, 2);
     halfBlinks.blinkEverySeconds = 2.3;
     halfBlinks.blinkSeconds = 0.35;
-    halfBlinks.blinkDepth = 0.55;
-    add("partial-blinks", "the lid half down every 2.3 s; beating left 25 px/s", halfBlinks, look);
+    halfBlinks.blinkDepth = 0.45;
+    add("partial-blinks",
+        "the lid comes down to just above the pupil's centre every 2.3 s; beating left 25 px/s",
+        halfBlinks, look);
     EyeMotion eccentric = jerk(W::JerkDecreasing, B::Right, 20, 2);
     eccentric.gaze = {75, 0};
     add("eccentric-gaze", "gazing 75 px right (an elliptical pupil), decreasing slow phase 20 px/s",
@@ -102,8 +104,8 @@ std::vector<EyeScene> makeScenes() {
         jerk(W::Jerk, B::Right, 25, 2), poor);
     EyeLook shaking = look;
     shaking.jitter = 1;
-    add("jitter", "the camera shakes by a pixel; beating up 20 px/s",
-        jerk(W::Jerk, B::Up, 20, 2), shaking);
+    add("jitter", "the camera shakes by a pixel; beating up 20 px/s", jerk(W::Jerk, B::Up, 20, 2),
+        shaking);
     return s;
 }
 
@@ -150,7 +152,8 @@ const std::vector<EyeScene>& eyeScenes() {
 
 const EyeScene* findEyeScene(std::string_view name) {
     const auto& all = eyeScenes();
-    const auto it = std::find_if(all.begin(), all.end(), [&](const EyeScene& s) { return s.name == name; });
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](const EyeScene& s) { return s.name == name; });
     return it == all.end() ? nullptr : &*it;
 }
 
