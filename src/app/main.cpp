@@ -5,20 +5,52 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "app/core/command_line.h"
+#include "app/core/program_version.h"
 #include "app/ui/tarvix2_app.h"
 
-int main(int argc, char** argv) {
-    // --folder DIR makes DIR the program folder (settings, catalogue, "gazou").
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--folder") == 0) {
-            if (::chdir(argv[i + 1]) != 0) {
-                std::fprintf(stderr, "tarvix2: cannot enter folder %s\n", argv[i + 1]);
-                return 1;
-            }
-        }
+namespace {
+
+// Enters the program folder the command line names (settings, catalogue,
+// "gazou"); the default folder is made on first start. False, said on
+// stderr, when it cannot be entered.
+bool enterProgramFolder(const tarvix::CommandLine& line) {
+    if (line.folder.empty()) return true;
+    std::error_code ec;
+    if (line.makeFolder) std::filesystem::create_directories(line.folder, ec);
+    if (ec || ::chdir(line.folder.c_str()) != 0) {
+        std::fprintf(stderr, "tarvix2: cannot enter folder %s\n", line.folder.c_str());
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* home = std::getenv("HOME");
+    const tarvix::CommandLine line =
+        tarvix::readCommandLine(std::vector<std::string>(argv + 1, argv + argc), home ? home : "");
+    switch (line.action) {
+        case tarvix::CommandLine::Action::ShowVersion:
+            std::printf("tarvix2 %s\n", tarvix::programVersion());
+            return 0;
+        case tarvix::CommandLine::Action::ShowUsage:
+            std::fputs(tarvix::usageText().c_str(), stdout);
+            return 0;
+        case tarvix::CommandLine::Action::Refuse:
+            std::fprintf(stderr, "tarvix2: %s\n%s", line.fault.c_str(),
+                         tarvix::usageText().c_str());
+            return 2;
+        case tarvix::CommandLine::Action::Run:
+            break;
+    }
+    if (!enterProgramFolder(line)) return 1;
     QApplication app(argc, argv);
     // Standard buttons (OK, Cancel) in the examiner's language, e.g. Japanese.
     QTranslator qtTranslations;

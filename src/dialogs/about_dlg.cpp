@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/core/program_version.h"
+
 namespace tarvix {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
@@ -15,7 +17,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(QPixmap(":/images/app_icon.png")
                         .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     row->addWidget(icon);
-    row->addWidget(new QLabel("Tarvix2", this));
+    auto* names = new QVBoxLayout;
+    names->addWidget(new QLabel("Tarvix2", this));
+    // Support asks for the version first; the window title does not carry it.
+    names->addWidget(new QLabel(QString("Version ") + programVersion(), this));
+    row->addLayout(names);
     row->addStretch();
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

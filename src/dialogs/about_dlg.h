@@ -3,7 +3,7 @@
 
 namespace tarvix {
 
-// The About box: the program icon, "Tarvix2" and an OK button.
+// The About box: the program icon, "Tarvix2", the version and an OK button.
 class CAboutDlg : public QDialog {
     Q_OBJECT
   public:

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "numbered_video.h"
+#include "platform/linux/installed_files.h"
 #include "test_folder.h"
 #include "video/wmv_writer.h"
 #include "video_file_checks.h"
@@ -97,6 +98,25 @@ TEST_F(TagModuleTest, FaultsAreTheExaminersMessagesAndLeaveTheFile) {
         EXPECT_FALSE(memoTagMessage(read).empty());
     }
     EXPECT_EQ(fs::file_size(recording_), size);
+}
+
+TEST_F(TagModuleTest, TheModuleIsFoundInTheInstalledLayoutAndBesideTheExecutable) {
+    // An installed program in <prefix>/bin, its module in <prefix>/lib/tarvix2.
+    const fs::path bin = folder_.path() / "usr/bin";
+    const fs::path installed = folder_.path() / "usr/lib/tarvix2" / kTagModuleFileName;
+    fs::create_directories(bin);
+    fs::create_directories(installed.parent_path());
+    TagModuleMemoTags tags(tagModulePlaces(bin.string()));
+    EXPECT_EQ(tags.writeMemo(recording_, "x").fault, MemoTagFault::ModuleMissing);
+    // Looked for at each operation: installed, then removed, then a build
+    // folder's module beside the executable.
+    fs::copy_file(kModule, installed);
+    ASSERT_TRUE(tags.writeMemo(recording_, "installed").ok());
+    EXPECT_EQ(ffprobeTitle(recording_), "installed");
+    fs::remove(installed);
+    EXPECT_EQ(tags.readMemo(recording_).fault, MemoTagFault::ModuleMissing);
+    fs::copy_file(kModule, bin / kTagModuleFileName);
+    EXPECT_EQ(tags.readMemo(recording_).memo, "installed");
 }
 
 TEST_F(TagModuleTest, ACutRecordingIsRefusedWithoutHarm) {

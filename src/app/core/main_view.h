@@ -119,8 +119,9 @@ class MainView {
     // the text: the text on OK, nothing on Cancel.
     virtual std::optional<std::string> runTextDialog(const std::string& caption,
                                                      const std::string& text) = 0;
-    // The folder of the program's own files (the executable's), where the
-    // installed help page lies.
+    // The folder of the program's own files where the installed help page
+    // lies (beside the executable in a build folder, under share/ when
+    // installed).
     virtual std::string installedFilesFolder() const = 0;
     // Opens a document with the desktop's program for it; false when none took it.
     virtual bool openDocument(const std::string& path) = 0;

@@ -8,6 +8,7 @@
 #include "catalogue/catalogue_rebuild.h"
 #include "catalogue/recording_names.h"
 #include "dialogs/cmake_db.h"
+#include "platform/linux/installed_files.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
 #include "video/camera_source.h"
@@ -101,7 +102,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     s.log = std::make_unique<RotatingFileLog>(defaultLogPath());
     s.cameraOffset.setLibrary(std::make_unique<V4l2CameraControl>());
     s.memoTags = std::make_unique<TagModuleMemoTags>(
-        (QCoreApplication::applicationDirPath() + "/" + kTagModuleFileName).toStdString());
+        tagModulePlaces(QCoreApplication::applicationDirPath().toStdString()));
 
     program->controls = createMainControls(&window, s.frameSlot, s.geometry);
     const MainControls& c = program->controls;

@@ -24,6 +24,7 @@
 #include "dialogs/cset_memo.h"
 #include "dialogs/ctrim.h"
 #include "dialogs/trans.h"
+#include "platform/linux/installed_files.h"
 
 namespace tarvix {
 namespace {
@@ -330,7 +331,7 @@ std::optional<std::string> CTarvix2Dlg::runTextDialog(const std::string& caption
 }
 
 std::string CTarvix2Dlg::installedFilesFolder() const {
-    return QCoreApplication::applicationDirPath().toStdString();
+    return installedHelpFolder(QCoreApplication::applicationDirPath().toStdString());
 }
 
 bool CTarvix2Dlg::openDocument(const std::string& path) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 #include "util/text.h"
 
 namespace tarvix {
@@ -23,7 +25,7 @@ using Save = unsigned (*)(const char*);
 class Module {
   public:
     explicit Module(const std::string& path)
-        : handle_(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+        : handle_(path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~Module() {
         if (handle_) ::dlclose(handle_);
     }
@@ -72,8 +74,17 @@ MemoTagFault prepare(const Module& module, const std::filesystem::path& recordin
 
 }  // namespace
 
+std::string TagModuleMemoTags::modulePath() const {
+    for (const std::string& place : modulePlaces_) {
+        std::error_code ec;
+        if (std::filesystem::exists(place, ec)) return place;
+    }
+    // None there: the first place, whose failed loading says "missing".
+    return modulePlaces_.empty() ? std::string() : modulePlaces_.front();
+}
+
 MemoTagResult TagModuleMemoTags::readMemo(const std::filesystem::path& recording) {
-    Module module(modulePath_);
+    Module module(modulePath());
     Entries entries;
     MemoTagResult result;
     result.fault = prepare(module, recording, entries);
@@ -100,7 +111,7 @@ MemoTagResult TagModuleMemoTags::readMemo(const std::filesystem::path& recording
 
 MemoTagResult TagModuleMemoTags::writeMemo(const std::filesystem::path& recording,
                                            const std::string& memo) {
-    Module module(modulePath_);
+    Module module(modulePath());
     Entries entries;
     MemoTagResult result;
     result.fault = prepare(module, recording, entries);
