@@ -105,7 +105,9 @@ TEST(GoggleEye, DrawsThePupilWhereTheTruthSaysToAHundredthOfAPixel) {
         EXPECT_LT(cv::norm(d.centre - t.centre), 0.02) << d.centre << " " << t.centre;
         EXPECT_NEAR(d.major, t.axes.width / 2, 0.05);
         EXPECT_NEAR(d.minor, t.axes.height / 2, 0.05);
-        if (c.axisRatio > 0) EXPECT_NEAR(t.axes.height / t.axes.width, c.axisRatio, 1e-9);
+        if (c.axisRatio > 0) {
+            EXPECT_NEAR(t.axes.height / t.axes.width, c.axisRatio, 1e-9);
+        }
         EXPECT_TRUE(t.visible);
         EXPECT_FALSE(t.covered);
     }
