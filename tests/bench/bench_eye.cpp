@@ -1,11 +1,18 @@
 // Eye-movement analysis speed: a 2-minute 640 x 480 WMV2 recording of the
 // demo eye with the overlay, decoded and tracked frame by frame, then the
-// nystagmus analysis. Run on one core for the figure that counts:
-//   taskset -c 0 build/tests/bench/bench_eye
-// Counters: fps (frames analysed per second) and x_real_time (how many
-// times faster than the recording plays).
+// nystagmus analysis, as the window and tarvix2-eye run it. The benchmark
+// keeps itself (and the decoder's threads) on one core, the figure that
+// counts:
+//   build/tests/bench/bench_eye
+// Counters: fps (frames analysed per second of wall-clock time) and
+// x_real_time (how many times faster than the recording plays); on a busy
+// machine the wall clock also counts other programs' turns on the core, so
+// fps_cpu and x_real_time_cpu give the same per second of the process's own
+// processor time.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
+#include <ctime>
 #include <filesystem>
 #include <opencv2/core.hpp>
 
@@ -15,6 +22,7 @@
 namespace {
 
 constexpr double kSeconds = 120;
+constexpr double kRecordingFps = 30;
 
 // Written once per run, removed at exit.
 struct TwoMinuteRecording {
@@ -34,6 +42,23 @@ struct TwoMinuteRecording {
     }
 };
 
+// Pins the calling thread, and every thread it starts afterwards, to the
+// core it runs on now.
+bool stayOnOneCore() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 const std::string& twoMinuteRecording() {
     static const TwoMinuteRecording recording;
     return recording.path;
@@ -46,8 +71,14 @@ void BM_AnalyseTwoMinuteRecording(benchmark::State& state) {
         state.SkipWithError("recording not written");
         return;
     }
+    if (!stayOnOneCore()) {
+        state.SkipWithError("cannot keep to one core");
+        return;
+    }
     std::size_t frames = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
         const auto trace = tarvix::traceRecording(path, {});
         if (!trace) {
             state.SkipWithError("recording not read");
@@ -55,11 +86,16 @@ void BM_AnalyseTwoMinuteRecording(benchmark::State& state) {
         }
         const auto analysis = tarvix::analyseNystagmus(*trace);
         benchmark::DoNotOptimize(analysis.quickPhases.data());
+        cpuSeconds += processCpuSeconds() - cpuBefore;
         frames += trace->samples.size();
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["x_real_time"] =
-        benchmark::Counter(double(frames) / 30.0, benchmark::Counter::kIsRate);
+        benchmark::Counter(double(frames) / kRecordingFps, benchmark::Counter::kIsRate);
+    if (cpuSeconds > 0) {
+        state.counters["fps_cpu"] = double(frames) / cpuSeconds;
+        state.counters["x_real_time_cpu"] = double(frames) / kRecordingFps / cpuSeconds;
+    }
 }
 BENCHMARK(BM_AnalyseTwoMinuteRecording)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
