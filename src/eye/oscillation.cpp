@@ -73,7 +73,8 @@ double fastResidualVariance(const Detrended& d, const SineFit& fit, double fps) 
     std::size_t lo = 0, hi = 0;
     cv::Point2d window;
     for (std::size_t k = 0; k < d.frame.size(); ++k) {
-        while (hi < d.frame.size() && d.frame[hi] <= d.frame[k] + half) window += fit.residual[hi++];
+        while (hi < d.frame.size() && d.frame[hi] <= d.frame[k] + half)
+            window += fit.residual[hi++];
         while (d.frame[lo] < d.frame[k] - half) window -= fit.residual[lo++];
         const cv::Point2d fast = fit.residual[k] - window / double(hi - lo);
         sum += fast.dot(fast);
@@ -162,10 +163,9 @@ std::optional<Oscillation> strongestOscillation(const std::vector<PupilSample>& 
     const double best = (lo + hi) / 2;
     const SineFit fit = fitSine(d, best);
     // Explained against what the sinusoid leaves at its own pace and faster.
-    const double sine = d.variance - std::accumulate(fit.residual.begin(), fit.residual.end(), 0.0,
-                                                     [](double a, const cv::Point2d& r) {
-                                                         return a + r.dot(r);
-                                                     });
+    const double sine =
+        d.variance - std::accumulate(fit.residual.begin(), fit.residual.end(), 0.0,
+                                     [](double a, const cv::Point2d& r) { return a + r.dot(r); });
     const double rest = fastResidualVariance(d, fit, fps);
     const double explained = sine > 0 ? sine / (sine + rest) : 0;
     return Oscillation{best * fps, fit.semiMajor, explained};

@@ -30,8 +30,8 @@ constexpr double kNoiseFloor = 0.02;
 struct Sums {
     double n = 0, t = 0, tt = 0, x = 0, xx = 0, tx = 0, y = 0, yy = 0, ty = 0;
     Sums operator-(const Sums& o) const {
-        return {n - o.n,   t - o.t,   tt - o.tt, x - o.x,  xx - o.xx,
-                tx - o.tx, y - o.y,   yy - o.yy, ty - o.ty};
+        return {n - o.n,   t - o.t, tt - o.tt, x - o.x,  xx - o.xx,
+                tx - o.tx, y - o.y, yy - o.yy, ty - o.ty};
     }
 };
 
@@ -182,9 +182,8 @@ PiecewiseFit fitPiecewiseLines(const std::vector<PupilSample>& samples, double f
         const double t = frames[k] - frames.front();
         const cv::Point2d p = pos[k];
         const Sums& a = sums[k];
-        sums[k + 1] = {a.n + 1,           a.t + t,           a.tt + t * t,
-                       a.x + p.x,         a.xx + p.x * p.x,  a.tx + t * p.x,
-                       a.y + p.y,         a.yy + p.y * p.y,  a.ty + t * p.y};
+        sums[k + 1] = {a.n + 1,        a.t + t,   a.tt + t * t,     a.x + p.x,     a.xx + p.x * p.x,
+                       a.tx + t * p.x, a.y + p.y, a.yy + p.y * p.y, a.ty + t * p.y};
     }
     const int maxFrames = std::max(kMinSegmentSamples, int(std::lround(kMaxSegmentSeconds * fps)));
     const int maxSkip = std::max(2, int(std::lround(kMaxSkipSeconds * fps)));
