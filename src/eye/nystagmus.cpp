@@ -4,84 +4,286 @@
 #include <cmath>
 #include <limits>
 
+#include "eye/oscillation.h"
+#include "eye/piecewise_lines.h"
+
 namespace tarvix {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// The slow drift is the median velocity of this many seconds around a frame:
-// long enough that quick phases are a small minority in it, short enough to
-// follow a nystagmus that changes with the head position.
-constexpr double kDriftWindowSeconds = 2.0;
-// A quick phase must jump at least this far against the drift (pixels).
-constexpr double kMinQuickJump = 1.5;
+
+// A cut between two straight segments of the path is a quick phase when:
+// - the two lines do not meet where the cut is (their gap's square over its
+//   variance, both axes together, 2 on average for noise alone); a bend of
+//   a curved path, pendular or exponential, keeps them together;
+constexpr double kMinApartScore = 6;
+// - the jump stands out of the noise when both sides drift with the slow
+//   phases within a second of the cut: a slow phase of a few frames gives
+//   its own slope too roughly to tell a small jump at 4-5 beats a second;
+constexpr double kMinJumpScore = 16;
+constexpr double kContextSeconds = 1.0;
+// - it is at least this far (pixels): below it the tracker's own wobble on
+//   a rolling iris or a lid edge is as large;
+constexpr double kMinJump = 0.5;
+// - it runs against the slow phases either side (cosine to their
+//   direction), which run the same way (cosine between them), move clearly
+//   (speed over its standard error) and do not turn back on themselves;
+constexpr double kMaxJumpCosine = -0.7;
+constexpr double kMinSlowCosine = 0.5;
+constexpr double kMinSlowScore = 3;
+constexpr double kTurnScore = 3;
+// - it takes back about what a slow phase swept: a saccade of a steady gaze
+//   jumps far more than the eye drifted around it;
+constexpr double kMaxJumpPerSweep = 3;
+// - and another beat the same way is near: a nystagmus beats on, a lone
+//   saccade against a drift is none.
+constexpr double kTrainSeconds = 3;
+constexpr double kTrainCosine = 0.7;
+// Nor is a jump far smaller than the beats around it (the median within
+// that time): the bend of an exponential slow phase may show one.
+constexpr double kMinJumpShare = 0.3;
+// A beat is looked for across at most this long a loss (a blink), and a
+// slow phase measured over at most this long a stretch.
+constexpr double kMaxBridgeSeconds = 1.0;
+constexpr double kMaxSlowPhaseSeconds = 3;
+// A segment of at most this long between two slow phases, not running with
+// them and faster than either, is part of a quick phase (a pendular path's
+// turn is as fast as the rest of it).
+constexpr double kMaxQuickSegmentSeconds = 0.1;
+constexpr double kQuickSegmentSpeedRatio = 1.5;
+// A slow phase's shape needs this many found frames for its parabola, and
+// a speed change of more than a quarter from start to end names it.
+constexpr int kMinShapeSamples = 5;
+constexpr double kShapeRatio = 1.25;
+// A pendular nystagmus: a sinusoid that explains most of the movement and
+// is clearly larger than the noise.
+constexpr double kMinPendularExplained = 0.6;
+constexpr double kMinPendularPeak = 0.5;
+constexpr double kMinPendularPeakPerNoise = 3;
+// Fewer beats than this share of such a sinusoid's cycles are its bends.
+constexpr double kMaxPendularBeatsPerCycle = 0.25;
+
+bool looksPendular(const Oscillation& wave, double noise) {
+    return wave.explained >= kMinPendularExplained &&
+           wave.amplitude >= std::max(kMinPendularPeak, kMinPendularPeakPerNoise * noise);
+}
 
 bool valid(const cv::Point2d& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-double median(std::vector<double>& values) {
-    auto middle = values.begin() + long(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+double cosine(cv::Point2d a, cv::Point2d b) {
+    const double n = cv::norm(a) * cv::norm(b);
+    return n > 0 ? a.dot(b) / n : 0;
 }
 
-// Central differences: a frame's velocity needs both neighbours found.
-std::vector<cv::Point2d> centralVelocity(const EyeTrace& trace) {
+// Smoothed for showing: central differences (a frame's velocity needs both
+// neighbours found), averaged with the neighbours' own.
+std::vector<cv::Point2d> shownVelocity(const EyeTrace& trace) {
     const auto& s = trace.samples;
-    std::vector<cv::Point2d> v(s.size(), {kNaN, kNaN});
-    for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+    const int n = int(s.size());
+    std::vector<cv::Point2d> raw(n, {kNaN, kNaN}), out(n, {kNaN, kNaN});
+    for (int i = 1; i + 1 < n; ++i) {
         if (s[i - 1].found && s[i].found && s[i + 1].found) {
-            v[i] = (s[i + 1].centre - s[i - 1].centre) * (trace.fps / 2);
+            raw[i] = (s[i + 1].centre - s[i - 1].centre) * (trace.fps / 2);
         }
     }
-    return v;
-}
-
-std::vector<cv::Point2d> runningMedian(const std::vector<cv::Point2d>& v, int half) {
-    std::vector<cv::Point2d> out(v.size(), {kNaN, kNaN});
-    std::vector<double> xs, ys;
-    for (int i = 0; i < int(v.size()); ++i) {
-        xs.clear();
-        ys.clear();
-        for (int j = std::max(0, i - half); j <= std::min(int(v.size()) - 1, i + half); ++j) {
-            if (!valid(v[j])) continue;
-            xs.push_back(v[j].x);
-            ys.push_back(v[j].y);
+    for (int i = 0; i < n; ++i) {
+        if (!valid(raw[i])) continue;
+        cv::Point2d sum = raw[i];
+        int count = 1;
+        for (int j : {i - 1, i + 1}) {
+            if (j >= 0 && j < n && valid(raw[j])) {
+                sum += raw[j];
+                ++count;
+            }
         }
-        if (xs.size() >= 3) out[i] = {median(xs), median(ys)};
+        out[i] = sum / count;
     }
     return out;
 }
 
-// Least-squares slope of position over time on the found frames of [a, b].
-bool slope(const EyeTrace& trace, int a, int b, cv::Point2d& velocity) {
-    double n = 0, st = 0, sx = 0, sy = 0, stt = 0, stx = 0, sty = 0;
-    for (int i = a; i <= b; ++i) {
-        const PupilSample& p = trace.samples[i];
-        if (!p.found) continue;
-        const double t = i / trace.fps;
-        n += 1;
-        st += t;
-        sx += p.centre.x;
-        sy += p.centre.y;
-        stt += t * t;
-        stx += t * p.centre.x;
-        sty += t * p.centre.y;
+// A quick phase caught on a few frames may be fitted as a short segment of
+// its own between two slow ones: it is taken out, so that the cut between
+// the slow phases around it shows the jump.
+void dropQuickSegments(std::vector<LineSegment>& seg, double fps) {
+    const double maxFrames = kMaxQuickSegmentSeconds * fps;
+    std::vector<LineSegment> kept;
+    for (std::size_t k = 0; k < seg.size(); ++k) {
+        if (!kept.empty() && k + 1 < seg.size() &&
+            seg[k].lastFrame - seg[k].firstFrame <= maxFrames) {
+            const cv::Point2d around = kept.back().velocity + seg[k + 1].velocity;
+            const double c = cosine(seg[k].velocity, around);
+            const double fastest =
+                std::max(cv::norm(kept.back().velocity), cv::norm(seg[k + 1].velocity));
+            if (c < kMinSlowCosine &&
+                cv::norm(seg[k].velocity) > kQuickSegmentSpeedRatio * fastest) {
+                continue;
+            }
+        }
+        kept.push_back(seg[k]);
     }
-    const double d = n * stt - st * st;
-    if (n < 4 || d <= 0) return false;
-    velocity = {(n * stx - st * sx) / d, (n * sty - st * sy) / d};
+    seg = std::move(kept);
+}
+
+// How far apart two neighbouring lines are where they meet (the middle of
+// the frames between them), and that jump's square over its variance.
+double apartWhereTheyMeet(const LineSegment& a, const LineSegment& b, double noise,
+                          cv::Point2d& jump) {
+    const double meet = (a.lastFrame + b.firstFrame) / 2.0;
+    jump = b.at(meet) - a.at(meet);
+    const double da = meet - a.meanFrame, db = meet - b.meanFrame;
+    const double variance =
+        noise * noise *
+        (1.0 / a.samples + da * da / a.spread + 1.0 / b.samples + db * db / b.spread);
+    return jump.dot(jump) / variance;
+}
+
+// A cut after segments[segment] that may be a quick phase: its jump beyond
+// the drift, and the jump's square over its variance.
+struct Candidate {
+    int segment = 0;
+    cv::Point2d jump;
+    double score = 0;
+};
+
+// The jump at the cut after segment k when both sides drift with the slow
+// phases within a second of it (the segments there that run the same way).
+Candidate jumpAgainstContext(const std::vector<LineSegment>& seg, int k, double noise, double fps) {
+    const LineSegment& a = seg[k];
+    const LineSegment& b = seg[k + 1];
+    const double meet = (a.lastFrame + b.firstFrame) / 2.0;
+    const double reach = kContextSeconds * fps;
+    const cv::Point2d way = a.velocity + b.velocity;
+    cv::Point2d weighted;
+    double spread = 0;
+    for (int j = 0; j < int(seg.size()); ++j) {
+        if (std::abs(seg[j].meanFrame - meet) > reach || seg[j].velocity.dot(way) <= 0) continue;
+        weighted += seg[j].velocity * seg[j].spread;
+        spread += seg[j].spread;
+    }
+    Candidate c;
+    c.segment = k;
+    if (spread <= 0) return c;
+    const cv::Point2d drift = weighted / spread;
+    const double dt = b.meanFrame - a.meanFrame;
+    c.jump = b.meanPosition - a.meanPosition - drift * dt;
+    const double variance = noise * noise * (1.0 / a.samples + 1.0 / b.samples + dt * dt / spread);
+    c.score = c.jump.dot(c.jump) / variance;
+    return c;
+}
+
+// The drift of a slow phase over segments [first, last], at most
+// `maxFrames` long (its end at the cut kept): the common slope of its
+// segments, so that a jump left inside it (a cut not taken as a beat) does
+// not bend it. False when it turns back on itself, a segment in it running
+// clearly the other way, as a pendular path does between two bends.
+struct Drift {
+    cv::Point2d velocity;  // pixels per frame
+    double spread = 0;
+    int frames = 0;
+};
+bool driftOver(const std::vector<LineSegment>& seg, int first, int last, double noise,
+               int maxFrames, bool endsAtCut, Drift& drift) {
+    const int from = endsAtCut ? seg[last].lastFrame - maxFrames : seg[first].firstFrame;
+    const int to = endsAtCut ? seg[last].lastFrame : seg[first].firstFrame + maxFrames;
+    auto inside = [&](const LineSegment& s) { return s.firstFrame >= from && s.lastFrame <= to; };
+    drift = {};
+    cv::Point2d weighted;
+    int firstFrame = -1, lastFrame = -1;
+    for (int k = first; k <= last; ++k) {
+        if (!inside(seg[k])) continue;
+        weighted += seg[k].velocity * seg[k].spread;
+        drift.spread += seg[k].spread;
+        if (firstFrame < 0) firstFrame = seg[k].firstFrame;
+        lastFrame = seg[k].lastFrame;
+    }
+    if (drift.spread <= 0) return false;
+    drift.velocity = weighted / drift.spread;
+    drift.frames = lastFrame - firstFrame;
+    const double speed = cv::norm(drift.velocity);
+    if (speed <= 0) return false;
+    const cv::Point2d u = drift.velocity / speed;
+    for (int k = first; k <= last; ++k) {
+        if (inside(seg[k]) &&
+            seg[k].velocity.dot(u) * std::sqrt(seg[k].spread) < -kTurnScore * noise)
+            return false;
+    }
     return true;
 }
 
-// The found frame nearest before `i` (or -1) and after it (or size).
-int foundBefore(const EyeTrace& t, int i) {
-    while (i >= 0 && !t.samples[i].found) --i;
-    return i;
+// Whether a candidate reads as a quick phase between the slow phases around it.
+bool readsAsQuickPhase(const Candidate& c, const Drift& before, const Drift& after, double noise) {
+    const cv::Point2d vb = before.velocity, va = after.velocity;
+    if (cosine(vb, va) < kMinSlowCosine) return false;
+    const cv::Point2d direction = vb / cv::norm(vb) + va / cv::norm(va);
+    if (cosine(c.jump, direction) > kMaxJumpCosine) return false;
+    const cv::Point2d u = direction / cv::norm(direction);
+    const double score = (std::abs(vb.dot(u)) * std::sqrt(before.spread) +
+                          std::abs(va.dot(u)) * std::sqrt(after.spread)) /
+                         (noise * std::sqrt(2.0));
+    if (score < kMinSlowScore) return false;
+    const double sweep = std::max(cv::norm(vb) * before.frames, cv::norm(va) * after.frames);
+    return cv::norm(c.jump) <= kMaxJumpPerSweep * sweep + 3 * noise;
 }
-int foundAfter(const EyeTrace& t, int i) {
-    while (i < int(t.samples.size()) && !t.samples[i].found) ++i;
-    return i;
+
+// A slow phase measured over segments [first, last]: the found frames of its
+// segments, each segment moved back by the jumps at the cuts before it in the
+// slow phase that its lines show (a beat not taken as one, which would
+// otherwise flatten the slope), fitted with a line (its velocity) and a
+// parabola (its velocity at the start and end). Pixels per frame.
+bool measureSlowPhase(const std::vector<PupilSample>& samples, const std::vector<LineSegment>& seg,
+                      int first, int last, double noise, SlowPhase& out) {
+    std::vector<double> t;
+    std::vector<cv::Point2d> p;
+    cv::Point2d shift;
+    for (int k = first; k <= last; ++k) {
+        cv::Point2d jump;
+        if (k > first && apartWhereTheyMeet(seg[k - 1], seg[k], noise, jump) >= kMinApartScore)
+            shift += jump;
+        for (int i = seg[k].firstFrame; i <= seg[k].lastFrame; ++i) {
+            if (!samples[i].found) continue;
+            t.push_back(i);
+            p.push_back(samples[i].centre - shift);
+        }
+    }
+    const int n = int(t.size());
+    if (n < 3) return false;
+    double meanT = 0;
+    cv::Point2d meanP;
+    for (int k = 0; k < n; ++k) {
+        meanT += t[k] / n;
+        meanP += p[k] / n;
+    }
+    // Least squares on 1, t and t^2 about the mean frame; the line's slope
+    // from the first two alone.
+    cv::Matx33d normal = cv::Matx33d::zeros();
+    cv::Vec3d bx(0, 0, 0), by(0, 0, 0);
+    double stt = 0;
+    cv::Point2d stp;
+    for (int k = 0; k < n; ++k) {
+        const double dt = t[k] - meanT;
+        const cv::Point2d dp = p[k] - meanP;
+        stt += dt * dt;
+        stp += dp * dt;
+        const cv::Vec3d basis(1, dt, dt * dt);
+        normal += basis * basis.t();
+        bx += basis * dp.x;
+        by += basis * dp.y;
+    }
+    if (stt <= 0) return false;
+    out.firstFrame = seg[first].firstFrame;
+    out.lastFrame = seg[last].lastFrame;
+    out.velocity = stp / stt;
+    out.startVelocity = out.endVelocity = out.velocity;
+    cv::Vec3d cx, cy;
+    if (n >= kMinShapeSamples && cv::solve(normal, bx, cx, cv::DECOMP_CHOLESKY) &&
+        cv::solve(normal, by, cy, cv::DECOMP_CHOLESKY)) {
+        const double ts = t.front() - meanT, te = t.back() - meanT;
+        out.startVelocity = {cx[1] + 2 * cx[2] * ts, cy[1] + 2 * cy[2] * ts};
+        out.endVelocity = {cx[1] + 2 * cx[2] * te, cy[1] + 2 * cy[2] * te};
+    }
+    return true;
 }
 
 }  // namespace
@@ -102,96 +304,126 @@ std::string beatDirectionName(BeatDirection d) {
     return "none";
 }
 
+std::string nystagmusKindName(NystagmusKind k) {
+    switch (k) {
+        case NystagmusKind::Jerk:
+            return "jerk";
+        case NystagmusKind::Pendular:
+            return "pendular";
+        case NystagmusKind::None:
+            break;
+    }
+    return "none";
+}
+
+std::string slowPhaseShapeName(SlowPhaseShape s) {
+    switch (s) {
+        case SlowPhaseShape::Linear:
+            return "linear";
+        case SlowPhaseShape::Increasing:
+            return "increasing velocity";
+        case SlowPhaseShape::Decreasing:
+            return "decreasing velocity";
+        case SlowPhaseShape::Unknown:
+            break;
+    }
+    return "unknown";
+}
+
 NystagmusAnalysis analyseNystagmus(const EyeTrace& trace) {
     NystagmusAnalysis out;
     const int n = int(trace.samples.size());
     if (n == 0 || !(trace.fps > 0)) return out;
-    const std::vector<cv::Point2d> raw = centralVelocity(trace);
-    const std::vector<cv::Point2d> drift =
-        runningMedian(raw, std::max(3, int(trace.fps * kDriftWindowSeconds / 2)));
+    const auto& samples = trace.samples;
+    out.velocity = shownVelocity(trace);
+    PiecewiseFit fit = fitPiecewiseLines(samples, trace.fps);
+    dropQuickSegments(fit.segments, trace.fps);
+    const auto& seg = fit.segments;
+    const double noise = fit.noise;
+    out.noise = noise;
 
-    // Smoothed for showing: the mean of a frame and its found neighbours.
-    out.velocity.assign(n, {kNaN, kNaN});
-    for (int i = 0; i < n; ++i) {
-        if (!valid(raw[i])) continue;
-        cv::Point2d sum = raw[i];
-        int count = 1;
-        for (int j : {i - 1, i + 1}) {
-            if (j >= 0 && j < n && valid(raw[j])) {
-                sum += raw[j];
-                ++count;
-            }
-        }
-        out.velocity[i] = sum / count;
+    std::vector<Candidate> candidates;
+    const double maxBridge = kMaxBridgeSeconds * trace.fps;
+    for (int k = 0; k + 1 < int(seg.size()); ++k) {
+        if (seg[k + 1].firstFrame - seg[k].lastFrame > maxBridge) continue;
+        cv::Point2d apart;
+        if (apartWhereTheyMeet(seg[k], seg[k + 1], noise, apart) < kMinApartScore) continue;
+        const Candidate c = jumpAgainstContext(seg, k, noise, trace.fps);
+        if (c.score < kMinJumpScore || cv::norm(c.jump) < kMinJump) continue;
+        const cv::Point2d way = seg[k].velocity + seg[k + 1].velocity;
+        if (cosine(c.jump, way) > kMaxJumpCosine || cosine(apart, way) > kMaxJumpCosine) continue;
+        candidates.push_back(c);
     }
 
-    auto isQuick = [&](int i) {
-        if (!valid(raw[i]) || !valid(drift[i])) return false;
-        const double driftSpeed = cv::norm(drift[i]);
-        return cv::norm(raw[i] - drift[i]) > std::max(2 * driftSpeed, kMinQuickSpeed);
-    };
-    auto jumpsAgainstDrift = [&](cv::Point2d jump, cv::Point2d d, double seconds) {
-        const cv::Point2d beyondDrift = jump - d * seconds;
-        if (cv::norm(beyondDrift) < kMinQuickJump) return false;
-        return cv::norm(d) * seconds < 0.2 || jump.dot(d) < 0;
-    };
+    // Each candidate is judged between the slow phases that reach to its
+    // neighbours.
+    const int maxSlowFrames = int(kMaxSlowPhaseSeconds * trace.fps);
+    std::vector<Candidate> judged;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const int cut = candidates[i].segment;
+        const int first = i > 0 ? candidates[i - 1].segment + 1 : 0;
+        const int last =
+            i + 1 < candidates.size() ? candidates[i + 1].segment : int(seg.size()) - 1;
+        Drift before, after;
+        if (driftOver(seg, first, cut, noise, maxSlowFrames, true, before) &&
+            driftOver(seg, cut + 1, last, noise, maxSlowFrames, false, after) &&
+            readsAsQuickPhase(candidates[i], before, after, noise)) {
+            judged.push_back(candidates[i]);
+        }
+    }
+    std::vector<Candidate> beats;
+    const double train = kTrainSeconds * trace.fps;
+    std::vector<double> near;
+    for (std::size_t i = 0; i < judged.size(); ++i) {
+        const int at = seg[judged[i].segment].lastFrame;
+        bool company = false;
+        near.clear();
+        for (std::size_t j = 0; j < judged.size(); ++j) {
+            if (std::abs(seg[judged[j].segment].lastFrame - at) > train) continue;
+            near.push_back(cv::norm(judged[j].jump));
+            company |= j != i && cosine(judged[i].jump, judged[j].jump) >= kTrainCosine;
+        }
+        auto middle = near.begin() + long(near.size() / 2);
+        std::nth_element(near.begin(), middle, near.end());
+        if (company && cv::norm(judged[i].jump) >= kMinJumpShare * *middle) {
+            beats.push_back(judged[i]);
+        }
+    }
 
-    for (int i = 0; i < n;) {
-        if (!isQuick(i)) {
-            ++i;
+    // A few beats on a path that is a sinusoid with many cycles are the
+    // bends of a pendular nystagmus, not quick phases.
+    if (!beats.empty()) {
+        const auto wave = strongestOscillation(samples, trace.fps, 0, n);
+        if (wave && looksPendular(*wave, noise) &&
+            double(beats.size()) < kMaxPendularBeatsPerCycle * wave->frequency * n / trace.fps) {
+            beats.clear();
+        }
+    }
+
+    for (const Candidate& c : beats) {
+        const int lastSlow = seg[c.segment].lastFrame, nextSlow = seg[c.segment + 1].firstFrame;
+        QuickPhase q;
+        q.firstFrame = nextSlow - lastSlow > 1 ? lastSlow + 1 : nextSlow;
+        q.lastFrame = nextSlow - lastSlow > 1 ? nextSlow - 1 : nextSlow;
+        q.jump = c.jump;
+        for (int i = lastSlow + 1; i < nextSlow; ++i) q.hiddenInLostFrames |= !samples[i].found;
+        out.quickPhases.push_back(q);
+    }
+
+    // Slow phases between two beats the same way (a nystagmus that turns
+    // round has no slow phase at the turn).
+    for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+        if (cosine(beats[i].jump, beats[i + 1].jump) <= 0) continue;
+        const int first = beats[i].segment + 1, last = beats[i + 1].segment;
+        SlowPhase slow;
+        if (seg[last].lastFrame - seg[first].firstFrame > maxSlowFrames ||
+            !measureSlowPhase(samples, seg, first, last, noise, slow)) {
             continue;
         }
-        int last = i;
-        while (last + 1 < n && isQuick(last + 1)) ++last;
-        const int before = foundBefore(trace, i - 1);
-        const int after = foundAfter(trace, last + 1);
-        if (before >= 0 && after < n) {
-            const cv::Point2d jump = trace.samples[after].centre - trace.samples[before].centre;
-            const cv::Point2d d = valid(drift[i]) ? drift[i] : cv::Point2d{0, 0};
-            if (jumpsAgainstDrift(jump, d, (after - before) / trace.fps)) {
-                out.quickPhases.push_back({i, last, jump, false});
-            }
-        }
-        i = last + 1;
-    }
-
-    // Lost stretches (blinks) may hide a quick phase: the pupil comes back
-    // off the line its drift was on, against the drift, by at least half a
-    // typical jump.
-    std::vector<double> jumps;
-    for (const auto& q : out.quickPhases) jumps.push_back(cv::norm(q.jump));
-    const double typicalJump = jumps.empty() ? 0 : median(jumps);
-    std::vector<QuickPhase> hidden;
-    for (int i = 1; i < n; ++i) {
-        if (trace.samples[i].found || !trace.samples[i - 1].found) continue;
-        const int after = foundAfter(trace, i);
-        if (after >= n) break;
-        const int before = i - 1;
-        cv::Point2d d = drift[before];
-        if (!valid(d)) d = valid(drift[after]) ? drift[after] : cv::Point2d{0, 0};
-        const double seconds = (after - before) / trace.fps;
-        const cv::Point2d jump = trace.samples[after].centre - trace.samples[before].centre;
-        const bool overlapsKnown =
-            std::any_of(out.quickPhases.begin(), out.quickPhases.end(), [&](const QuickPhase& q) {
-                return q.lastFrame >= before - 1 && q.firstFrame <= after + 1;
-            });
-        if (typicalJump > 0 && !overlapsKnown && jumpsAgainstDrift(jump, d, seconds) &&
-            cv::norm(jump - d * seconds) >= typicalJump / 2) {
-            hidden.push_back({i, after - 1, jump, true});
-        }
-        i = after;
-    }
-    out.quickPhases.insert(out.quickPhases.end(), hidden.begin(), hidden.end());
-    std::sort(out.quickPhases.begin(), out.quickPhases.end(),
-              [](const QuickPhase& a, const QuickPhase& b) { return a.firstFrame < b.firstFrame; });
-
-    // Slow phases: between quick phases, one frame in from each end, which
-    // may still hold part of the jump.
-    for (std::size_t k = 0; k + 1 < out.quickPhases.size(); ++k) {
-        const int a = out.quickPhases[k].lastFrame + 2;
-        const int b = out.quickPhases[k + 1].firstFrame - 2;
-        SlowPhase slow{a, b, {}};
-        if (b - a >= 3 && slope(trace, a, b, slow.velocity)) out.slowPhases.push_back(slow);
+        slow.velocity *= trace.fps;
+        slow.startVelocity *= trace.fps;
+        slow.endVelocity *= trace.fps;
+        out.slowPhases.push_back(slow);
     }
     return out;
 }
@@ -217,22 +449,72 @@ NystagmusSummary summariseNystagmus(const EyeTrace& trace, const NystagmusAnalys
     }
     s.beatsPerSecond = s.seconds > 0 ? s.beats / s.seconds : 0;
     if (s.beats >= 2) {
+        s.kind = NystagmusKind::Jerk;
         if (std::abs(summedJump.x) >= std::abs(summedJump.y)) {
             s.direction = summedJump.x > 0 ? BeatDirection::Right : BeatDirection::Left;
         } else {
             s.direction = summedJump.y < 0 ? BeatDirection::Up : BeatDirection::Down;
         }
     }
+
+    std::vector<const SlowPhase*> slow;
     cv::Point2d sum;
     for (const auto& p : analysis.slowPhases) {
         const int middle = (p.firstFrame + p.lastFrame) / 2;
         if (middle < s.fromFrame || middle >= s.toFrame) continue;
-        ++s.slowPhasesMeasured;
+        slow.push_back(&p);
         sum += p.velocity;
     }
-    if (s.slowPhasesMeasured > 0) {
-        s.slowPhaseHorizontal = sum.x / s.slowPhasesMeasured;
-        s.slowPhaseVertical = -sum.y / s.slowPhasesMeasured;
+    s.slowPhasesMeasured = int(slow.size());
+    if (!slow.empty()) {
+        const cv::Point2d mean = sum / double(slow.size());
+        s.slowPhaseHorizontal = mean.x;
+        s.slowPhaseVertical = -mean.y;
+        // Speeds along the slow phases' mean direction.
+        const cv::Point2d u = cv::norm(mean) > 0 ? mean / cv::norm(mean) : cv::Point2d(1, 0);
+        double starts = 0, ends = 0;
+        int shaped = 0;
+        double st = 0, sv = 0, stt = 0, stv = 0;
+        for (const SlowPhase* p : slow) {
+            const double t = (p->firstFrame + p->lastFrame) / 2.0;
+            const double v = p->velocity.dot(u);
+            st += t;
+            sv += v;
+            stt += t * t;
+            stv += t * v;
+            if (p->startVelocity != p->velocity || p->endVelocity != p->velocity) {
+                starts += p->startVelocity.dot(u);
+                ends += p->endVelocity.dot(u);
+                ++shaped;
+            }
+        }
+        const double m = double(slow.size());
+        const double spread = stt - st * st / m;
+        const double slope = m >= 3 && spread > 0 ? (stv - st * sv / m) / spread : 0;
+        const double meanT = st / m, meanV = sv / m;
+        const double t0 = (slow.front()->firstFrame + slow.front()->lastFrame) / 2.0;
+        const double t1 = (slow.back()->firstFrame + slow.back()->lastFrame) / 2.0;
+        s.slowPhaseSpeedFirst = meanV + slope * (t0 - meanT);
+        s.slowPhaseSpeedLast = meanV + slope * (t1 - meanT);
+        if (shaped >= 3 && starts > 0 && ends > 0) {
+            s.slowPhaseSpeedRatio = ends / starts;
+            s.shape = s.slowPhaseSpeedRatio > kShapeRatio       ? SlowPhaseShape::Increasing
+                      : s.slowPhaseSpeedRatio < 1 / kShapeRatio ? SlowPhaseShape::Decreasing
+                                                                : SlowPhaseShape::Linear;
+        } else if (shaped >= 3) {
+            // One end standing still or moving back: the speed changes
+            // through the slow phase by far more than any ratio says.
+            s.shape = ends > starts ? SlowPhaseShape::Increasing : SlowPhaseShape::Decreasing;
+        }
+    }
+
+    if (s.kind == NystagmusKind::None) {
+        const auto wave = strongestOscillation(trace.samples, trace.fps, s.fromFrame, s.toFrame);
+        if (wave && looksPendular(*wave, analysis.noise)) {
+            s.kind = NystagmusKind::Pendular;
+            s.pendularFrequency = wave->frequency;
+            s.pendularAmplitude = wave->amplitude;
+        }
     }
     return s;
 }

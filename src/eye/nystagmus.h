@@ -14,8 +14,8 @@ struct EyeTrace {
 };
 
 // One quick phase ("beat") of a nystagmus: the frames it spans and the jump
-// it makes, in picture pixels (x right, y down). A beat hidden in a blink is
-// found from the jump across the lost frames.
+// it makes beyond the slow drift, in picture pixels (x right, y down). A beat
+// hidden in a blink is found from where the pupil comes back.
 struct QuickPhase {
     int firstFrame = 0;
     int lastFrame = 0;
@@ -23,13 +23,17 @@ struct QuickPhase {
     bool hiddenInLostFrames = false;
 };
 
-// One slow phase between two quick phases: its frames and its velocity, the
-// least-squares slope of the pupil's position over them (pixels per second,
-// x right, y down).
+// One slow phase between two quick phases: its frames, its mean velocity
+// (the least-squares slope of the pupil's position over them) and the
+// velocity at its start and end, from a parabola through the same frames
+// (pixels per second, x right, y down). An exponential slow phase speeds up
+// or slows down from start to end; a linear one keeps its speed.
 struct SlowPhase {
     int firstFrame = 0;
     int lastFrame = 0;
     cv::Point2d velocity;
+    cv::Point2d startVelocity;
+    cv::Point2d endVelocity;
 };
 
 struct NystagmusAnalysis {
@@ -38,20 +42,33 @@ struct NystagmusAnalysis {
     std::vector<cv::Point2d> velocity;
     std::vector<QuickPhase> quickPhases;
     std::vector<SlowPhase> slowPhases;
+    // The tracker's noise per axis (pixels), as the fit leaves it.
+    double noise = 0;
 };
 
-// Finds quick and slow phases in a trace. A frame is part of a quick phase
-// when its velocity differs from the slow drift around it (the median of
-// the two seconds around it) by more than twice that drift and at least
-// kMinQuickSpeed; neighbouring such frames form one quick phase, which must
-// jump against the drift. The slow phases are the stretches between, less
-// one frame at each end, measured when they hold at least four found frames.
+// Finds quick and slow phases in a trace. The pupil's path is cut into
+// straight segments (see piecewise_lines.h); a cut is a quick phase when the
+// two lines either side are apart where they meet by clearly more than the
+// noise allows, and the jump runs against the slow phases either side, which
+// run the same way, move clearly and sweep at least a third as far as the
+// jump. Bends of a curved path (a pendular or exponential movement) keep the
+// lines together, so they are no beats; nor are saccades of a steady gaze,
+// with hardly any slow phase around them. A cut across lost frames (a blink)
+// is judged the same way, so a beat inside a blink is kept.
 NystagmusAnalysis analyseNystagmus(const EyeTrace& trace);
-
-inline constexpr double kMinQuickSpeed = 20;  // pixels per second
 
 enum class BeatDirection { None, Right, Left, Up, Down };
 std::string beatDirectionName(BeatDirection d);
+
+// What the movement in a stretch is: a jerk nystagmus (slow and quick
+// phases), a pendular one (a sinusoid, no quick phases) or neither.
+enum class NystagmusKind { None, Jerk, Pendular };
+std::string nystagmusKindName(NystagmusKind k);
+
+// How a jerk nystagmus's slow phases run: at a steady speed, or speeding
+// up or slowing down towards the quick phase (by more than a quarter).
+enum class SlowPhaseShape { Unknown, Linear, Increasing, Decreasing };
+std::string slowPhaseShapeName(SlowPhaseShape s);
 
 // The figures of a stretch of a recording [fromFrame, toFrame).
 // Slow-phase velocities are the mean over the slow phases whose middle lies
@@ -62,13 +79,28 @@ struct NystagmusSummary {
     int fromFrame = 0;
     int toFrame = 0;
     double seconds = 0;
+    NystagmusKind kind = NystagmusKind::None;
     int beats = 0;
     double beatsPerSecond = 0;
     int slowPhasesMeasured = 0;
     double slowPhaseHorizontal = 0;  // pixels per second, + right
     double slowPhaseVertical = 0;    // pixels per second, + up
     BeatDirection direction = BeatDirection::None;
-    double lostShare = 0;  // of the stretch's frames
+    // The slow phases' speed at their end over that at their start (pooled
+    // over the stretch), and the shape it names.
+    double slowPhaseSpeedRatio = 1;
+    SlowPhaseShape shape = SlowPhaseShape::Unknown;
+    // The slow-phase speed's straight trend over the stretch: its value at
+    // the first and at the last slow phase (pixels per second; equal with
+    // fewer than three slow phases).
+    double slowPhaseSpeedFirst = 0;
+    double slowPhaseSpeedLast = 0;
+    // A pendular nystagmus: its frequency and amplitude (the peak offset
+    // from the middle) along the long axis of its path (0 unless `kind` is
+    // Pendular).
+    double pendularFrequency = 0;  // per second
+    double pendularAmplitude = 0;  // pixels
+    double lostShare = 0;          // of the stretch's frames
 };
 NystagmusSummary summariseNystagmus(const EyeTrace& trace, const NystagmusAnalysis& analysis,
                                     int fromFrame, int toFrame);

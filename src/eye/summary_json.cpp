@@ -62,6 +62,27 @@ std::string stretchJson(const NystagmusSummary& s, const char* indent) {
            (measured ? jsonNumber(s.slowPhaseHorizontal) : "null") + ",\n";
     out += in + "\"slow_phase_vertical_px_s\": " +
            (measured ? jsonNumber(s.slowPhaseVertical) : "null") + ",\n";
+    out += in + "\"kind\": " + jsonString(nystagmusKindName(s.kind)) + ",\n";
+    const bool shaped = s.shape != SlowPhaseShape::Unknown;
+    out += in +
+           "\"slow_phase_shape\": " + (shaped ? jsonString(slowPhaseShapeName(s.shape)) : "null") +
+           ",\n";
+    out += in +
+           "\"slow_phase_speed_ratio\": " + (shaped ? jsonNumber(s.slowPhaseSpeedRatio) : "null") +
+           ",\n";
+    // The trend needs three slow phases at least.
+    const bool trend = s.slowPhasesMeasured >= 3;
+    out += in + "\"slow_phase_speed_first_px_s\": " +
+           (trend ? jsonNumber(s.slowPhaseSpeedFirst) : "null") + ",\n";
+    out += in + "\"slow_phase_speed_last_px_s\": " +
+           (trend ? jsonNumber(s.slowPhaseSpeedLast) : "null") + ",\n";
+    const bool pendular = s.kind == NystagmusKind::Pendular;
+    out += in +
+           "\"pendular_frequency_hz\": " + (pendular ? jsonNumber(s.pendularFrequency) : "null") +
+           ",\n";
+    out += in +
+           "\"pendular_amplitude_px\": " + (pendular ? jsonNumber(s.pendularAmplitude) : "null") +
+           ",\n";
     out += in + "\"lost_share\": " + jsonNumber(s.lostShare) + "\n";
     return out + indent + "}";
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "eye/nystagmus.h"
+#include "eye_scenes.h"
 #include "synthetic_eye.h"
 
 using namespace tarvix;
@@ -27,6 +28,31 @@ void appendTrace(EyeTrace& trace, const democam::SyntheticEye& eye, int from, in
         s.confidence = 1;
         trace.samples.push_back(s);
     }
+}
+
+// A scene of the synthetic goggle eye as a tracker with `noise` pixels of
+// Gaussian noise would trace it: frames with the centre under a lid lost,
+// and one frame in a hundred lost at random besides.
+EyeTrace sceneTrace(const democam::EyeScene& scene, double noise, unsigned seed) {
+    const democam::SyntheticEye eye({640, 480}, kFps, scene.motion, scene.look);
+    std::mt19937 random(seed);
+    std::normal_distribution<double> jitter(0, noise);
+    std::uniform_real_distribution<double> chance(0, 1);
+    EyeTrace trace;
+    trace.fps = kFps;
+    const int frames = int(scene.seconds * kFps);
+    for (int i = 0; i < frames; ++i) {
+        const auto truth = eye.truth(std::uint64_t(i));
+        PupilSample s;
+        s.found = !truth.covered && chance(random) >= 0.01;
+        if (s.found) {
+            s.centre = truth.centre + cv::Point2d(jitter(random), jitter(random));
+            s.radius = 29;
+            s.confidence = 1;
+        }
+        trace.samples.push_back(s);
+    }
+    return trace;
 }
 
 democam::SyntheticEye beatingEye(Beat beat, double slowPhase, double rate = 2) {
@@ -127,4 +153,85 @@ TEST(Nystagmus, EmptyLostAndOutOfRangeInputsGiveEmptyFigures) {
     noRate.fps = 0;
     appendTrace(noRate, beatingEye(Beat::Left, 50), 0, 60);
     EXPECT_TRUE(analyseNystagmus(noRate).quickPhases.empty());
+}
+
+// Every waveform of the synthetic goggle eye, traced with realistic noise,
+// against its truth: the beats (within 5 %), their direction, the slow
+// phase's mean velocity (within 5 %, 10 % for the exponential ones), the
+// slow phase's shape, and the kind of movement: no beats at all for a
+// pendular, a torsional-only and a fixating eye, the pendular one's
+// frequency within 5 %.
+TEST(Nystagmus, EveryKindOfEyeMovementIsToldApartAndMeasured) {
+    struct Case {
+        const char* scene;
+        NystagmusKind kind;
+        SlowPhaseShape shape;
+        double velocityTolerance;  // share of the truth
+    };
+    using K = NystagmusKind;
+    using S = SlowPhaseShape;
+    const Case cases[] = {
+        {"jerk-right", K::Jerk, S::Linear, 0.05},
+        {"jerk-left", K::Jerk, S::Linear, 0.05},
+        {"jerk-up", K::Jerk, S::Linear, 0.05},
+        {"jerk-down", K::Jerk, S::Linear, 0.05},
+        {"increasing", K::Jerk, S::Increasing, 0.10},
+        {"decreasing", K::Jerk, S::Decreasing, 0.10},
+        {"eccentric-gaze", K::Jerk, S::Decreasing, 0.10},
+        {"low-amplitude", K::Jerk, S::Unknown, 0.05},
+        {"fast-4.5hz", K::Jerk, S::Unknown, 0.05},
+        {"fast-5hz", K::Jerk, S::Unknown, 0.05},
+        {"torsional-horizontal", K::Jerk, S::Linear, 0.05},
+        {"blinks", K::Jerk, S::Linear, 0.05},
+        {"partial-blinks", K::Jerk, S::Linear, 0.05},
+        {"jitter", K::Jerk, S::Unknown, 0.05},
+        {"pendular", K::Pendular, S::Unknown, 0},
+        {"torsional", K::None, S::Unknown, 0},
+        {"fixation", K::None, S::Unknown, 0},
+    };
+    for (const Case& c : cases) {
+        const democam::EyeScene* scene = democam::findEyeScene(c.scene);
+        ASSERT_NE(scene, nullptr) << c.scene;
+        for (unsigned seed : {1u, 2u}) {
+            SCOPED_TRACE(::testing::Message() << c.scene << ", seed " << seed);
+            const EyeTrace trace = sceneTrace(*scene, 0.3, seed);
+            const int frames = int(trace.samples.size());
+            const auto truth = democam::sceneTruth(*scene, frames, kFps);
+            const auto s = summariseNystagmus(trace, analyseNystagmus(trace), 0, frames);
+            EXPECT_EQ(s.kind, c.kind);
+            EXPECT_NEAR(s.beats, truth.beats, 0.05 * truth.beats);
+            EXPECT_EQ(beatDirectionName(s.direction), truth.direction);
+            const double tolerance = c.velocityTolerance *
+                                     std::hypot(truth.slowPhaseHorizontal, truth.slowPhaseVertical);
+            EXPECT_NEAR(s.slowPhaseHorizontal, truth.slowPhaseHorizontal, tolerance);
+            EXPECT_NEAR(s.slowPhaseVertical, truth.slowPhaseVertical, tolerance);
+            if (c.shape != S::Unknown) {
+                EXPECT_EQ(s.shape, c.shape);
+            }
+            EXPECT_NEAR(s.pendularFrequency, truth.pendularHz, 0.05 * truth.pendularHz);
+            EXPECT_NEAR(s.pendularAmplitude, truth.pendularAmplitude,
+                        0.1 * truth.pendularAmplitude);
+        }
+    }
+}
+
+// A nystagmus that fades (as a caloric response does): the slow phases'
+// trend over the stretch follows it, while each part alone is steady.
+TEST(Nystagmus, TheSlowPhaseTrendFollowsAFadingNystagmus) {
+    EyeTrace trace;
+    trace.fps = kFps;
+    const double speeds[] = {40, 32, 24, 16};
+    for (int part = 0; part < 4; ++part) {
+        appendTrace(trace, beatingEye(Beat::Left, speeds[part]), part * 300, (part + 1) * 300,
+                    unsigned(part + 1));
+    }
+    const auto analysis = analyseNystagmus(trace);
+    const auto whole = summariseNystagmus(trace, analysis, 0, 1200);
+    EXPECT_EQ(whole.direction, BeatDirection::Left);
+    EXPECT_NEAR(whole.slowPhaseSpeedFirst, 43, 4);
+    EXPECT_NEAR(whole.slowPhaseSpeedLast, 13, 4);
+    const auto last = summariseNystagmus(trace, analysis, 900, 1200);
+    EXPECT_NEAR(last.slowPhaseSpeedFirst, 16, 1.5);
+    EXPECT_NEAR(last.slowPhaseSpeedLast, 16, 1.5);
+    EXPECT_EQ(last.shape, SlowPhaseShape::Linear);
 }

@@ -35,22 +35,30 @@ TEST(SummaryJson, EveryFigureReadsBackExactly) {
     f.file = "/archive/12345678 \"left\".wmv";
     f.frames = 901;
     f.fps = 29.97;
-    f.whole = {0,
-               901,
-               901 / 29.97,
-               27,
-               27 / (901 / 29.97),
-               25,
-               -40.123456789,
-               0.1 + 0.2,
-               BeatDirection::Right,
-               7.0 / 901};
+    f.whole.fromFrame = 0;
+    f.whole.toFrame = 901;
+    f.whole.seconds = 901 / 29.97;
+    f.whole.kind = NystagmusKind::Jerk;
+    f.whole.beats = 27;
+    f.whole.beatsPerSecond = 27 / (901 / 29.97);
+    f.whole.slowPhasesMeasured = 25;
+    f.whole.slowPhaseHorizontal = -40.123456789;
+    f.whole.slowPhaseVertical = 0.1 + 0.2;
+    f.whole.direction = BeatDirection::Right;
+    f.whole.slowPhaseSpeedRatio = 0.25;
+    f.whole.shape = SlowPhaseShape::Decreasing;
+    f.whole.slowPhaseSpeedFirst = 41.5;
+    f.whole.slowPhaseSpeedLast = 38.25;
+    f.whole.lostShare = 7.0 / 901;
     NystagmusSummary range;
     range.fromFrame = 100;
     range.toFrame = 160;
     range.seconds = 2;
     range.direction = BeatDirection::None;
     range.slowPhaseHorizontal = 12;  // not measured: must not be shown as a velocity
+    range.kind = NystagmusKind::Pendular;
+    range.pendularFrequency = 3.2;
+    range.pendularAmplitude = 5.875;
     f.range = range;
     const std::string text = summaryJson(f);
 
@@ -71,12 +79,24 @@ TEST(SummaryJson, EveryFigureReadsBackExactly) {
     EXPECT_EQ(whole["slow_phase_horizontal_px_s"].toDouble(), -40.123456789);
     EXPECT_EQ(whole["slow_phase_vertical_px_s"].toDouble(), 0.1 + 0.2);
     EXPECT_EQ(whole["lost_share"].toDouble(), 7.0 / 901);
+    EXPECT_EQ(whole["kind"].toString(), "jerk");
+    EXPECT_EQ(whole["slow_phase_shape"].toString(), "decreasing velocity");
+    EXPECT_EQ(whole["slow_phase_speed_ratio"].toDouble(), 0.25);
+    EXPECT_EQ(whole["slow_phase_speed_first_px_s"].toDouble(), 41.5);
+    EXPECT_EQ(whole["slow_phase_speed_last_px_s"].toDouble(), 38.25);
+    EXPECT_TRUE(whole["pendular_frequency_hz"].isNull());
+    EXPECT_TRUE(whole["pendular_amplitude_px"].isNull());
     const QJsonObject r = o["range"].toObject();
     EXPECT_EQ(r["first_frame"].toInt(), 100);
     EXPECT_EQ(r["last_frame"].toInt(), 159);
     EXPECT_EQ(r["beating"].toString(), "none");
     EXPECT_TRUE(r["slow_phase_horizontal_px_s"].isNull());
     EXPECT_TRUE(r["slow_phase_vertical_px_s"].isNull());
+    EXPECT_EQ(r["kind"].toString(), "pendular");
+    EXPECT_EQ(r["pendular_frequency_hz"].toDouble(), 3.2);
+    EXPECT_EQ(r["pendular_amplitude_px"].toDouble(), 5.875);
+    EXPECT_TRUE(r["slow_phase_shape"].isNull());
+    EXPECT_TRUE(r["slow_phase_speed_first_px_s"].isNull());
 
     f.range.reset();
     f.fps = std::numeric_limits<double>::quiet_NaN();

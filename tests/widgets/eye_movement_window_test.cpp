@@ -2,6 +2,7 @@
 // the recording Review shows, prints its figures, follows the playback with
 // its cursor, seeks on a click, follows another recording, and exports.
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
@@ -24,6 +25,10 @@ class EyeMovementWindowTest : public QObject {
         democam::EyeMotion left = right;
         left.beat = democam::BeatDirection::Left;
         QVERIFY(testing::recordSyntheticEye(leftBeating_, left, 4).written);
+        pendular_ = dir_.filePath("pendular.wmv").toStdString();
+        democam::EyeMotion pendular;
+        pendular.waveform = democam::Waveform::Pendular;  // 8 px peak at 3 per s
+        QVERIFY(testing::recordSyntheticEye(pendular_, pendular, 6).written);
         long_ = dir_.filePath("long.wmv").toStdString();
         QVERIFY(testing::recordSyntheticEye(long_, right, 40).written);
     }
@@ -40,6 +45,7 @@ class EyeMovementWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 20000);
         QVERIFY(window.wholeSummaryText().contains("beating right"));
         QVERIFY(window.wholeSummaryText().contains("-40."));
+        QVERIFY(window.traceView().caption().startsWith("jerk nystagmus beating right"));
         QTRY_VERIFY(window.rangeSummaryText().contains("frames 60-89"));
         QVERIFY(window.rangeSummaryText().contains("1.0 s"));
 
@@ -79,6 +85,26 @@ class EyeMovementWindowTest : public QObject {
         review.reset();
         QTest::qWait(250);
         QVERIFY(window.wholeSummaryText().contains("beating left"));
+    }
+
+    // A pendular nystagmus has no beats: the window names it, with its
+    // frequency and amplitude, in the figures and over the plot.
+    void aPendularEyeIsShownAsPendular() {
+        std::optional<MainController::ReviewPosition> review =
+            MainController::ReviewPosition{pendular_, 0, 180, 0, 179};
+        EyeWindowPorts ports;
+        ports.reviewPosition = [&] { return review; };
+        EyeMovementWindow window(nullptr, ports, dir_.filePath("cache").toStdString(), nullLog());
+        window.showForReview();
+        QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 20000);
+        const QString whole = window.wholeSummaryText();
+        QVERIFY2(whole.contains(" 0 beats"), qPrintable(whole));
+        const auto match =
+            QRegularExpression("pendular, ([0-9.]+) per s, amplitude ([0-9.]+) px").match(whole);
+        QVERIFY2(match.hasMatch(), qPrintable(whole));
+        QVERIFY(std::abs(match.captured(1).toDouble() - 3) <= 0.15);
+        QVERIFY(std::abs(match.captured(2).toDouble() - 8) <= 0.8);
+        QVERIFY(window.traceView().caption().startsWith("pendular nystagmus, "));
     }
 
     void aSecondOpeningComesFromTheCache() {
@@ -127,6 +153,7 @@ class EyeMovementWindowTest : public QObject {
   private:
     QTemporaryDir dir_;
     std::string long_;
+    std::string pendular_;
     std::string rightBeating_;
     std::string leftBeating_;
 };

@@ -17,6 +17,29 @@ namespace {
 
 constexpr int kPollMs = 100;
 
+// What kind of movement the stretch shows, in a few words: also the plot's
+// caption.
+QString kindText(const NystagmusSummary& s) {
+    switch (s.kind) {
+        case NystagmusKind::Pendular:
+            return QObject::tr("pendular nystagmus, %1 per s, amplitude %2 px")
+                .arg(s.pendularFrequency, 0, 'f', 2)
+                .arg(s.pendularAmplitude, 0, 'f', 1);
+        case NystagmusKind::Jerk: {
+            QString text = QObject::tr("jerk nystagmus beating %1")
+                               .arg(QString::fromStdString(beatDirectionName(s.direction)));
+            if (s.shape != SlowPhaseShape::Unknown) {
+                text += QObject::tr(", slow phase %1")
+                            .arg(QString::fromStdString(slowPhaseShapeName(s.shape)));
+            }
+            return text;
+        }
+        case NystagmusKind::None:
+            break;
+    }
+    return QObject::tr("no nystagmus");
+}
+
 QString summaryText(const QString& heading, const NystagmusSummary& s) {
     if (s.toFrame <= s.fromFrame) return heading + QObject::tr(": no frames");
     QString text = heading + QObject::tr(": %1 s, %2 beats (%3 per s), beating %4")
@@ -24,6 +47,11 @@ QString summaryText(const QString& heading, const NystagmusSummary& s) {
                                  .arg(s.beats)
                                  .arg(s.beatsPerSecond, 0, 'f', 2)
                                  .arg(QString::fromStdString(beatDirectionName(s.direction)));
+    if (s.kind == NystagmusKind::Pendular) {
+        text += QObject::tr("; pendular, %1 per s, amplitude %2 px (peak, along its axis)")
+                    .arg(s.pendularFrequency, 0, 'f', 2)
+                    .arg(s.pendularAmplitude, 0, 'f', 1);
+    }
     if (s.slowPhasesMeasured > 0) {
         text += QObject::tr(
                     "; slow phase %1 px/s horizontal (+ right), %2 px/s vertical (+ up), "
@@ -31,6 +59,18 @@ QString summaryText(const QString& heading, const NystagmusSummary& s) {
                     .arg(s.slowPhaseHorizontal, 0, 'f', 1)
                     .arg(s.slowPhaseVertical, 0, 'f', 1)
                     .arg(s.slowPhasesMeasured);
+        if (s.shape != SlowPhaseShape::Unknown) {
+            text += QObject::tr("; %1 (speed at its end %2 times that at its start)")
+                        .arg(QString::fromStdString(slowPhaseShapeName(s.shape)))
+                        .arg(s.slowPhaseSpeedRatio, 0, 'f', 2);
+        }
+        if (s.slowPhasesMeasured >= 3) {
+            text += QObject::tr(
+                        "; slow-phase speed %1 px/s at the start of the stretch, %2 at "
+                        "its end")
+                        .arg(s.slowPhaseSpeedFirst, 0, 'f', 1)
+                        .arg(s.slowPhaseSpeedLast, 0, 'f', 1);
+        }
     } else {
         text += QObject::tr("; no slow phase measured");
     }
@@ -187,6 +227,7 @@ void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
                          .arg(result.fromCache ? tr(" (from the cache)") : QString()));
     const auto s = summariseNystagmus(*trace_, analysis_, 0, int(trace_->samples.size()));
     whole_->setText(summaryText(tr("Whole recording"), s));
+    view_->setCaption(kindText(s));
     rangeFirst_ = rangeLast_ = -1;
     csvButton_->setEnabled(true);
     pngButton_->setEnabled(true);

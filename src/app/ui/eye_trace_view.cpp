@@ -51,10 +51,16 @@ void EyeTraceView::setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnal
     invalidatePlot();
 }
 
+void EyeTraceView::setCaption(const QString& caption) {
+    caption_ = caption;
+    invalidatePlot();
+}
+
 void EyeTraceView::clear() {
     trace_.reset();
     analysis_ = {};
     quick_.clear();
+    caption_.clear();
     invalidatePlot();
 }
 
@@ -275,8 +281,15 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
     p.setPen(Qt::black);
     const QString title = horizontal ? tr("Horizontal: picture x in px, rightwards drawn up")
                                      : tr("Vertical: picture y in px, upwards drawn up");
-    p.drawText(QRect(area.left(), area.top() - kTopMargin, area.width(), kTopMargin),
-               Qt::AlignLeft | Qt::AlignVCenter, title);
+    const QRect titleRow(area.left(), area.top() - kTopMargin, area.width(), kTopMargin);
+    p.drawText(titleRow, Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (horizontal && !caption_.isEmpty()) {
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(titleRow, Qt::AlignRight | Qt::AlignVCenter, caption_);
+        p.setFont(font());
+    }
     const double topValue = horizontal ? high : low;
     const double bottomValue = horizontal ? low : high;
     p.drawText(QRect(0, area.top(), kLeftMargin - 4, 16), Qt::AlignRight,

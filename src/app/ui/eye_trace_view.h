@@ -18,6 +18,10 @@ class EyeTraceView : public QWidget {
     explicit EyeTraceView(QWidget* parent = nullptr);
 
     void setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnalysis analysis);
+    // A line over the plots naming the movement (e.g. a pendular
+    // nystagmus's frequency and amplitude); cleared with the trace.
+    void setCaption(const QString& caption);
+    QString caption() const { return caption_; }
     void clear();
     void setCursorFrame(int frame);
     void setRange(int firstFrame, int lastFrame);
@@ -50,6 +54,7 @@ class EyeTraceView : public QWidget {
     std::shared_ptr<const EyeTrace> trace_;
     NystagmusAnalysis analysis_;
     std::vector<bool> quick_;
+    QString caption_;
     int cursor_ = -1;
     int rangeFirst_ = 0;
     int rangeLast_ = -1;
