@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A memo written into a 300 MB recording: the window goes on painting while
-# the tag is written (the progress dialog's running time keeps changing on
-# screen), then the memo is the file's title, in the list, and the
-# recording's packets are all still there. Prints the longest pause seen
-# between two changes of the dialog.
+# A memo written into a 300 MB recording: the window's event loop (which
+# paints it) answers all along while the tag is written, then the memo is
+# the file's title, in the list, and the recording's packets are all still
+# there. Prints how many answers came during the write and the longest wait
+# for one.
 source "$(dirname "$0")/lib.sh"
 : "${TARVIX_BUILD_DIR:?TARVIX_BUILD_DIR must name the build folder}"
 start_x
@@ -37,19 +37,19 @@ sleep 0.3
 xdotool key F2
 memo=$(wait_window '^set the memo$') || fail "the memo dialog did not open"
 xdotool windowfocus --sync "$memo" key ctrl+a type "large memo"
+# While the tag module writes the new file beside the recording, the
+# window is asked every 20 ms whether its event loop is alive (the ping a
+# window manager sends; answered on the thread that paints): a window
+# frozen by the write answers nothing until the write has ended.
+python3 "$(dirname "$0")/ping_window.py" "$main" "$prog/gazou/.$name.wmv.tags" 120 \
+  >"$work/ping.out" &
+watcher=$!
+pids+=($watcher)
 xdotool key Return
-
-# The progress dialog ("thread") while the tag is written: its picture is
-# sampled every 10 ms and every change timed until it closes.
-if ! progress=$(wait_window '^thread$' 30); then
-  title=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "$big")
-  [ "$title" = "large memo" ] || fail "no progress dialog, and no memo in the file"
-  echo "SKIP: the memo was written within the second before a progress dialog shows"
-  exit 77
-fi
-read -r changes longest <<<"$(python3 "$(dirname "$0")/watch_window.py" "$progress")"
-echo "progress dialog: $changes changes, longest pause between two ${longest} ms"
-[ "${changes:-0}" -ge 3 ] || fail "the progress dialog changed only ${changes:-0} times: the window froze"
+wait "$watcher"
+read -r answered longest <"$work/ping.out"
+echo "window answered $answered pings during the write, longest answer ${longest} ms"
+[ "${answered:-0}" -ge 3 ] || fail "the window answered ${answered:-0} pings during the write: it froze"
 
 wait_for 30 grep -aq "<tvx>large memo<tvx>$big" "$list" || fail "the memo is not in the list"
 title=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "$big")
