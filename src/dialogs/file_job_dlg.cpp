@@ -54,9 +54,10 @@ void FileJobDlg::tick() {
     // even when the job cannot say how far it is.
     const QString time = QString::number(double(clock_.elapsed()) / 1000.0, 'f', 1) + " s";
     const std::uint64_t total = job_.bytesTotal();
-    status_->setText(total == 0 ? time
-                                : QString("%1 / %2 MB   %3")
-                                      .arg(megabytes(job_.bytesDone()), megabytes(total), time));
+    status_->setText(
+        total == 0
+            ? time
+            : QString("%1 / %2 MB   %3").arg(megabytes(job_.bytesDone()), megabytes(total), time));
 }
 
 void FileJobDlg::reject() {

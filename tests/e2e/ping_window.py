@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""ping_window.py WINDOW_ID BUSY_FILE SECONDS: asks the window every 20 ms
+"""ping_window.py WINDOW_ID BUSY_FILE SECONDS READY_FILE: asks the window every 20 ms
 whether its event loop is alive (the _NET_WM_PING a window manager sends;
 the toolkit answers from the window's own thread, as it paints) until
-SECONDS have passed or BUSY_FILE has come and gone again. Prints
-"ANSWERED_WHILE_BUSY LONGEST_MS": how many pings were answered while
-BUSY_FILE existed, and the longest wait for an answer."""
+SECONDS have passed or BUSY_FILE has come and gone again; creates
+READY_FILE once the first answer has come. Prints "ANSWERED_WHILE_BUSY
+LONGEST_MS SEEN_BUSY": how many pings were answered while BUSY_FILE existed,
+the longest wait for an answer, and whether BUSY_FILE was seen at all."""
 import ctypes
 import ctypes.util
 import os
@@ -48,6 +49,7 @@ if not display:
 window = int(sys.argv[1], 0)
 busy_file = sys.argv[2]
 end = time.monotonic() + float(sys.argv[3])
+ready_file = sys.argv[4]
 root = x11.XDefaultRootWindow(display)
 protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
 ping = x11.XInternAtom(display, b"_NET_WM_PING", 0)
@@ -88,10 +90,12 @@ while time.monotonic() < end:
     if wait is None:
         break
     longest = max(longest, wait)
+    if stamp == 2:
+        open(ready_file, "w").close()
     if busy_before and os.path.exists(busy_file):
         answers_while_busy += 1
     seen_busy = seen_busy or busy_before
     if seen_busy and not os.path.exists(busy_file):
         break
     time.sleep(0.02)
-print(answers_while_busy, int(longest * 1000))
+print(answers_while_busy, int(longest * 1000), "yes" if seen_busy else "no")

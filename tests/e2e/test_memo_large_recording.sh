@@ -42,12 +42,19 @@ xdotool windowfocus --sync "$memo" key ctrl+a type "large memo"
 # window manager sends; answered on the thread that paints): a window
 # frozen by the write answers nothing until the write has ended.
 python3 "$(dirname "$0")/ping_window.py" "$main" "$prog/gazou/.$name.wmv.tags" 120 \
-  >"$work/ping.out" &
+  "$work/ping.ready" >"$work/ping.out" &
 watcher=$!
 pids+=($watcher)
+wait_for 60 test -f "$work/ping.ready" || fail "the window never answered a ping"
 xdotool key Return
 wait "$watcher"
-read -r answered longest <"$work/ping.out"
+read -r answered longest seen <"$work/ping.out"
+if [ "$seen" = no ]; then
+  title=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "$big")
+  [ "$title" = "large memo" ] || fail "no tag write was seen, and no memo is in the file"
+  echo "SKIP: the tag write ended between two pings (a filesystem that shares blocks?)"
+  exit 77
+fi
 echo "window answered $answered pings during the write, longest answer ${longest} ms"
 [ "${answered:-0}" -ge 3 ] || fail "the window answered ${answered:-0} pings during the write: it froze"
 

@@ -14,8 +14,8 @@
 
 namespace tarvix {
 
-FileJobEnd MainController::runFileJob(const std::string& what, bool cancellable,
-                                      FileJob::Body body, std::string& failure) {
+FileJobEnd MainController::runFileJob(const std::string& what, bool cancellable, FileJob::Body body,
+                                      std::string& failure) {
     FileJob& job = *ports_.fileJob;
     if (!job.start(what, cancellable, std::move(body))) {
         log_.write("file job refused, the last one still runs: " + what);
