@@ -84,9 +84,6 @@ while time.monotonic() < end:
     busy_before = os.path.exists(busy_file)
     wait = answered(stamp, max(0.0, end - time.monotonic()))
     stamp += 1
-    if os.environ.get("PING_TRACE"):
-        print("%.3f %s %s %s" % (time.monotonic(), busy_before, wait, os.path.exists(busy_file)),
-              file=sys.stderr)
     if wait is None:
         break
     longest = max(longest, wait)
