@@ -12,6 +12,7 @@ enum class MemoTagFault {
     ModuleMissing,  // the tag module could not be loaded
     ModuleTooOld,   // its version is below the one the program needs
     FileNotLoaded,  // the module could not read the recording
+    ValueNotSet,    // the module refused the memo's value; nothing was saved
     SaveFailed,     // the module could not write the tags (see saveCode)
 };
 
@@ -33,6 +34,8 @@ inline std::string memoTagMessage(const MemoTagResult& result) {
             return "mp3infp v2.43以上が必要です";
         case MemoTagFault::FileNotLoaded:
             return "ロード失敗";
+        case MemoTagFault::ValueNotSet:
+            return "メモをタグに設定できませんでした";
         case MemoTagFault::SaveFailed: {
             char text[32];
             std::snprintf(text, sizeof text, "Fail code=%08x", result.saveCode);

@@ -1,26 +1,36 @@
 // The memo tag module: ASF tags through TagLib. A save never touches the
-// recording until a complete, checked copy with the new tags exists beside
-// it: the copy gets the tags, is read back, synced and renamed over the
-// original, so a crash or a full disk in the middle leaves the recording as
-// it was.
+// recording: the new tags go into a copy of the header alone (in memory),
+// and a new file beside the recording gets that header and then the
+// recording's unchanged data, copied by the kernel (which shares the blocks
+// on filesystems that can) after the free space has been checked. The new
+// file is synced, its size and its tags are checked, and only then is it
+// renamed over the original; a crash, a stop or a full disk in the middle
+// leaves the recording as it was.
 #include "tagmodule/tag_module.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <taglib/asffile.h>
 #include <taglib/asftag.h>
+#include <taglib/tbytevectorstream.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "util/file_copy.h"
+#include "util/unique_fd.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using tarvix::UniqueFd;
 
-// What one thread loaded: the module may serve the memo command on the UI
-// thread and a catalogue rebuild on its worker at the same time.
+// What one thread loaded: the module may serve the memo command on one
+// worker and a catalogue rebuild on another at the same time.
 struct Loaded {
     std::string path;
     int type = 0;
@@ -31,6 +41,16 @@ struct Loaded {
 thread_local Loaded loaded;
 
 constexpr int kTypeAsf = 5;
+// The ASF header object: its identifier, then its size (64 bits, little
+// endian) and the count of the objects in it.
+constexpr unsigned char kAsfHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                              0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+constexpr std::size_t kAsfHeaderPrefixBytes = 30;
+// A header larger than this is not a recording's (ours are a few KiB).
+constexpr std::uint64_t kMaxHeaderBytes = 16u << 20;
+// Kept free beyond the new file, so the disk the recordings go to is never
+// filled to the last block by a memo.
+constexpr std::uint64_t kFreeSpaceReserve = 16u << 20;
 
 std::string utf8(const TagLib::String& text) {
     return text.to8Bit(true);
@@ -67,38 +87,99 @@ bool knownName(const char* name) {
     return n == "INAM" || n == "ISBJ" || n == "ICMT";
 }
 
-bool syncPath(const std::string& path, bool folder) {
-    const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+// True when every changed value reads back from `tag` as it was set.
+bool changedValuesIn(TagLib::ASF::Tag& tag) {
+    const auto written = readValues(tag);
+    for (const auto& [name, value] : loaded.values) {
+        if (loaded.changed[name] && written.at(name) != value) return false;
+    }
+    return true;
 }
 
-// The working copy of `path` with the loaded values written into it and
-// read back. 0 or an error code; the copy is removed on failure.
-unsigned writeCopy(const std::string& path, const std::string& copy) {
-    std::error_code ec;
-    fs::remove(copy, ec);
-    if (!fs::copy_file(path, copy, ec) || ec) {
-        fs::remove(copy, ec);
+std::uint64_t littleEndian64(const unsigned char* bytes) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+// The size of the header object at the start of `fd` (a file of `fileSize`
+// bytes); 0 when it does not start with a sound ASF header.
+std::uint64_t headerSize(int fd, std::uint64_t fileSize) {
+    unsigned char prefix[kAsfHeaderPrefixBytes];
+    if (::pread(fd, prefix, sizeof prefix, 0) != ssize_t(sizeof prefix)) return 0;
+    if (std::memcmp(prefix, kAsfHeaderGuid, sizeof kAsfHeaderGuid) != 0) return 0;
+    const std::uint64_t size = littleEndian64(prefix + 16);
+    if (size < kAsfHeaderPrefixBytes || size > fileSize || size > kMaxHeaderBytes) return 0;
+    return size;
+}
+
+// The header of `fd` with the loaded values written into it, read back;
+// empty when TagLib could not write or read them.
+TagLib::ByteVector newHeader(int fd, std::uint64_t size) {
+    TagLib::ByteVector bytes(static_cast<unsigned int>(size), 0);
+    if (::pread(fd, bytes.data(), size, 0) != ssize_t(size)) return {};
+    TagLib::ByteVectorStream stream(bytes);
+    {
+        TagLib::ASF::File header(&stream, false);
+        if (!header.isValid() || !header.tag()) return {};
+        for (const auto& [name, value] : loaded.values) {
+            if (loaded.changed[name]) applyValue(*header.tag(), name, value);
+        }
+        if (!header.save()) return {};
+    }
+    stream.seek(0);
+    TagLib::ASF::File check(&stream, false);
+    if (!check.isValid() || !check.tag() || !changedValuesIn(*check.tag())) return {};
+    return *stream.data();
+}
+
+bool syncFolder(const std::string& folder) {
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// The new file `copy`: the new header, then the recording's bytes after its
+// old header, synced and checked. 0 or an error code; the caller removes
+// the copy on failure.
+unsigned writeCopy(const std::string& path, const std::string& copy, const std::string& folder) {
+    UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat source {};
+    if (in.get() < 0 || ::fstat(in.get(), &source) != 0) return TARVIX_TAGS_UNREADABLE;
+    const std::uint64_t fileSize = std::uint64_t(source.st_size);
+    const std::uint64_t oldHeader = headerSize(in.get(), fileSize);
+    if (oldHeader == 0) return TARVIX_TAGS_UNREADABLE;
+    const TagLib::ByteVector header = newHeader(in.get(), oldHeader);
+    if (header.isEmpty()) return TARVIX_TAGS_WRITE_FAILED;
+    const std::uint64_t dataBytes = fileSize - oldHeader;
+    const std::uint64_t newSize = header.size() + dataBytes;
+    if (!tarvix::hasFreeSpace(folder, newSize + kFreeSpaceReserve)) return TARVIX_TAGS_NO_SPACE;
+
+    UniqueFd out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (out.get() < 0) return TARVIX_TAGS_COPY_FAILED;
+    if (!writeAll(out.get(), header.data(), header.size()) ||
+        !tarvix::appendFileRange(in.get(), oldHeader, dataBytes, out.get())) {
         return TARVIX_TAGS_COPY_FAILED;
     }
-    {
-        TagLib::ASF::File file(copy.c_str(), false);
-        if (!file.isValid() || !file.tag()) return TARVIX_TAGS_WRITE_FAILED;
-        for (const auto& [name, value] : loaded.values) {
-            if (loaded.changed[name]) applyValue(*file.tag(), name, value);
-        }
-        if (!file.save()) return TARVIX_TAGS_WRITE_FAILED;
+    struct stat written {};
+    if (::fsync(out.get()) != 0 || ::fstat(out.get(), &written) != 0 || !out.close()) {
+        return TARVIX_TAGS_WRITE_FAILED;
     }
+    if (std::uint64_t(written.st_size) != newSize) return TARVIX_TAGS_CHECK_FAILED;
     TagLib::ASF::File check(copy.c_str(), false);
-    if (!check.isValid() || !check.tag()) return TARVIX_TAGS_CHECK_FAILED;
-    const auto written = readValues(*check.tag());
-    for (const auto& [name, value] : loaded.values) {
-        if (loaded.changed[name] && written.at(name) != value) return TARVIX_TAGS_CHECK_FAILED;
+    if (!check.isValid() || !check.tag() || !changedValuesIn(*check.tag())) {
+        return TARVIX_TAGS_CHECK_FAILED;
     }
-    return syncPath(copy, false) ? 0 : TARVIX_TAGS_WRITE_FAILED;
+    return 0;
 }
 
 }  // namespace
@@ -143,17 +224,18 @@ int mp3infp_SetValue(const char* name, const char* value) {
 unsigned mp3infp_Save(const char* path) {
     if (!path || loaded.type == 0 || loaded.path != path) return TARVIX_TAGS_NOT_LOADED;
     const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string folder =
+        target.has_parent_path() ? target.parent_path().string() : std::string(".");
     // Hidden, and not ending in .wmv: never taken for a recording.
-    const std::string copy = (folder / ("." + target.filename().string() + ".tags")).string();
-    unsigned code = writeCopy(path, copy);
+    const std::string copy =
+        (fs::path(folder) / ("." + target.filename().string() + ".tags")).string();
+    unsigned code = writeCopy(path, copy, folder);
     if (code == 0 && std::rename(copy.c_str(), path) != 0) code = TARVIX_TAGS_REPLACE_FAILED;
     if (code != 0) {
-        std::error_code ec;
-        fs::remove(copy, ec);
+        ::unlink(copy.c_str());
         return code;
     }
-    syncPath(folder.string(), true);
+    syncFolder(folder);
     for (auto& [name, changed] : loaded.changed) changed = false;
     return 0;
 }

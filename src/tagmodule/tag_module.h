@@ -23,6 +23,7 @@
 #define TARVIX_TAGS_WRITE_FAILED 0x0004u    // TagLib could not write the tags
 #define TARVIX_TAGS_CHECK_FAILED 0x0005u    // the written tags did not read back
 #define TARVIX_TAGS_REPLACE_FAILED 0x0006u  // the copy could not replace the file
+#define TARVIX_TAGS_NO_SPACE 0x0007u        // too little free space for the new file
 #define TARVIX_TAGS_NOT_SUPPORTED 0x00FFu   // an entry point this module does not serve
 
 #ifdef __cplusplus

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,35 +17,90 @@
 namespace tarvix {
 namespace {
 
+// Blocks small enough that a stop or a progress line is never far away.
+constexpr std::uint64_t kBlockBytes = 8u << 20;
+
 bool fail(std::string* why, const std::string& what) {
     if (why) *why = what + ": " + std::strerror(errno);
     return false;
 }
 
-bool copyBytes(int in, int out, std::string* why) {
+bool stopped(const CopyWatch* watch, std::string* why) {
+    if (!watch || !watch->stopRequested || !watch->stopRequested()) return false;
+    errno = ECANCELED;
+    return !fail(why, "the copy was stopped");
+}
+
+// Through a buffer, from `in`'s position `offset`: where the kernel cannot
+// copy between the two files itself.
+bool copyThroughBuffer(int in, std::uint64_t offset, std::uint64_t length, int out,
+                       std::uint64_t& done, std::string* why) {
     std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got == 0) return true;
+    const std::uint64_t end = done + length;
+    while (done < end) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), end - done));
+        const ssize_t got = ::pread(in, buffer.data(), want, off_t(offset + done));
+        if (got == 0) {
+            errno = EIO;
+            return fail(why, "the file ended early");
+        }
         if (got < 0) {
             if (errno == EINTR) continue;
             return fail(why, "reading the file failed");
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, std::size_t(got - done));
-            if (put < 0) {
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::write(out, buffer.data() + put, std::size_t(got - put));
+            if (n < 0) {
                 if (errno == EINTR) continue;
                 return fail(why, "writing the copy failed");
             }
-            done += put;
+            put += n;
         }
+        done += std::uint64_t(got);
     }
+    return true;
 }
 
 }  // namespace
 
-bool copyFileSafely(const std::string& from, const std::string& to, bool replace,
-                    std::string* why) {
+bool hasFreeSpace(const std::string& folder, std::uint64_t bytes) {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0) return false;
+    return std::uint64_t(fs.f_bavail) * fs.f_frsize >= bytes;
+}
+
+bool appendFileRange(int in, std::uint64_t offset, std::uint64_t length, int out, std::string* why,
+                     const CopyWatch* watch) {
+    std::uint64_t done = 0;
+    bool inKernel = true;
+    while (done < length) {
+        if (stopped(watch, why)) return false;
+        const std::uint64_t block = std::min(kBlockBytes, length - done);
+        if (inKernel) {
+            loff_t from = loff_t(offset + done);
+            const ssize_t n = ::copy_file_range(in, &from, out, nullptr, std::size_t(block), 0);
+            if (n > 0) {
+                done += std::uint64_t(n);
+            } else if (n == 0) {
+                errno = EIO;
+                return fail(why, "the file ended early");
+            } else if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                       errno == EINVAL) {
+                inKernel = false;  // another filesystem or an old kernel
+                continue;
+            } else if (errno != EINTR) {
+                return fail(why, "writing the copy failed");
+            }
+        } else if (!copyThroughBuffer(in, offset, block, out, done, why)) {
+            return false;
+        }
+        if (watch && watch->progressed) watch->progressed(done, length);
+    }
+    return true;
+}
+
+bool copyFileSafely(const std::string& from, const std::string& to, bool replace, std::string* why,
+                    const CopyWatch* watch) {
     namespace fs = std::filesystem;
     const fs::path target(to);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -61,9 +118,13 @@ bool copyFileSafely(const std::string& from, const std::string& to, bool replace
         errno = EEXIST;
         return fail(why, "the name is taken");
     }
+    if (!hasFreeSpace(folder.string(), std::uint64_t(source.st_size))) {
+        errno = ENOSPC;
+        return fail(why, "not enough free space in " + folder.string());
+    }
     UniqueFd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (out.get() < 0) return fail(why, "the copy cannot be made in " + folder.string());
-    bool ok = copyBytes(in.get(), out.get(), why);
+    bool ok = appendFileRange(in.get(), 0, std::uint64_t(source.st_size), out.get(), why, watch);
     struct stat written {};
     if (ok && (::fsync(out.get()) != 0 || ::fstat(out.get(), &written) != 0)) {
         ok = fail(why, "syncing the copy failed");

@@ -6,7 +6,11 @@
 //   closed <complete 0|1> stored S
 //
 // record_frames PATH FRAMES [--realtime] [--file-limit BYTES] [--no-close]
+//               [--size WxH] [--noise]
 //   --realtime     paces frames at 30 per second, like a camera
+//   --size         the frame size (640x480 otherwise)
+//   --noise        frames of noise, which the encoder cannot shrink: a
+//                  large recording made in seconds
 //   --file-limit   caps the file size (RLIMIT_FSIZE), so writes fail with
 //                  EFBIG as they would on a full disk
 //   --no-close     waits to be killed after the last frame
@@ -29,10 +33,17 @@ int main(int argc, char** argv) {
     const int frames = std::atoi(argv[2]);
     bool realtime = false;
     bool close = true;
+    bool noise = false;
+    cv::Size size(640, 480);
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--realtime") realtime = true;
         if (arg == "--no-close") close = false;
+        if (arg == "--noise") noise = true;
+        if (arg == "--size" && i + 1 < argc &&
+            std::sscanf(argv[++i], "%dx%d", &size.width, &size.height) != 2) {
+            return 2;
+        }
         if (arg == "--file-limit" && i + 1 < argc) {
             const rlim_t limit = rlim_t(std::atoll(argv[++i]));
             const rlimit cap{limit, limit};
@@ -40,12 +51,13 @@ int main(int argc, char** argv) {
             if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) return 2;
         }
     }
-    const cv::Size size(640, 480);
     tarvix::FrameEncoder encoder;
     if (!encoder.open(path, size)) return 3;
     auto next = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
-        if (!encoder.append(numbered_video::frame(i, size))) break;
+        cv::Mat frame = noise ? cv::Mat(size, CV_8UC3) : numbered_video::frame(i, size);
+        if (noise) cv::randu(frame, 0, 256);
+        if (!encoder.append(frame)) break;
         std::printf("appended %ld stored %ld\n", encoder.framesAppended(), encoder.framesStored());
         std::fflush(stdout);
         if (encoder.failed()) break;

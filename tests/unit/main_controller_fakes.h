@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/main_controller.h"
@@ -188,6 +189,13 @@ class FakeView : public MainView {
         rewriter.waitFinished(60000);
         return {rewriter.end(), keepSource, rewriter.failure()};
     }
+    // The file jobs waited for, by what they were called.
+    std::vector<std::string> fileJobs;
+    void waitForFileJob(FileJob& job) override {
+        fileJobs.push_back(job.what());
+        log_.add("fileJob");
+        job.waitFinished(60000);
+    }
     std::string saveAnswer;
     std::vector<std::pair<std::string, bool>> saveDialogs;  // proposed name, wmv filter
     std::string chooseSaveFile(const std::string& fileName, bool wmv) override {
@@ -313,8 +321,10 @@ class FakeMemoTags : public MemoTags {
         if (r.ok()) r.memo = memos[recording.string()];
         return r;
     }
+    std::thread::id writtenOn;  // the thread of the last write
     MemoTagResult writeMemo(const std::filesystem::path& recording,
                             const std::string& memo) override {
+        writtenOn = std::this_thread::get_id();
         if (fault == MemoTagFault::None) memos[recording.string()] = memo;
         return {fault, 0, {}};
     }
@@ -580,6 +590,7 @@ struct ControllerFakes {
     FakeStorage storage{log};
     BackupWorker backup;  // the real copy, into the tests' folders
     FakeMemoTags memoTags;
+    FileJob fileJob;
     NullLog diagnostics;
     ConfigStore config;
     PlaybackControl playbackControl;
@@ -603,6 +614,7 @@ struct ControllerFakes {
         p.storage = &storage;
         p.backup = &backup;
         p.memoTags = &memoTags;
+        p.fileJob = &fileJob;
         return p;
     }
     MainPorts allPorts() {

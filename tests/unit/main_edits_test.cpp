@@ -3,9 +3,11 @@
 // copy to reference, save as, memos, the camera address and Help.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "app/core/catalogue_store.h"
 #include "app/core/edit_texts.h"
@@ -258,6 +260,7 @@ TEST_F(EditTest, CopyToReferenceListsTheCopyOnceWithItsSourceAsMemo) {
 
     c.runCommand(mc::kCopyToReference);
     c.runCommand(mc::kCopyToReference);  // a second copy does nothing
+    EXPECT_EQ(view.fileJobs, std::vector<std::string>{kCopyJobText + copy});
 
     EXPECT_EQ(probeVideo(copy)["nb_read_frames"], "8");
     ASSERT_EQ(all().rowCount(), 2);
@@ -372,6 +375,9 @@ TEST_F(EditTest, MemoRulesPerModeReachListsAndTag) {
             EXPECT_TRUE(view.messages.empty());
             EXPECT_EQ(now, k.text);
             EXPECT_EQ(memoTags.memos[k.path], k.text);
+            // Written on the file job's worker, never on the window's thread.
+            EXPECT_EQ(view.fileJobs.back(), kMemoJobText + fileNameOf(k.path));
+            EXPECT_NE(memoTags.writtenOn, std::this_thread::get_id());
             EXPECT_EQ(reloaded().at(reloaded().findPath(k.path)).memo, k.text);
         } else {
             ASSERT_EQ(view.messages.size(), 1u);
@@ -399,6 +405,33 @@ TEST_F(EditTest, AFailingTagWriteKeepsTheMemoInTheListsAndSaysWhy) {
     EXPECT_EQ(reloaded().at(0).memo, "kept");
 }
 
+TEST_F(EditTest, AFileOperationWhileTheLastStillRunsIsRefusedAndSaid) {
+    const std::string path = record("0000004220210301090503.wmv", 3);
+    // A job left running (a cancel or a close that timed out on a stuck disk).
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(fileJob.start("stuck", false, [&](FileJob::Run&) {
+        while (!release) std::this_thread::yield();
+        return std::string();
+    }));
+    c.setMode(MainMode::AllList);
+    c.state().selectedPath = path;
+    view.textAnswer = "new memo";
+    c.runCommand(mc::kAllListMemo);
+    view.saveAnswer = (folder_.path() / "copy.wmv").string();
+    c.runCommand(mc::kAllListSaveAs);
+    release = true;
+    ASSERT_TRUE(fileJob.waitFinished(30'000));
+
+    ASSERT_EQ(view.messages.size(), 2u);
+    EXPECT_EQ(view.messages[0], kFileJobBusyText);
+    EXPECT_NE(view.messages[1].find(kFileJobBusyText), std::string::npos);
+    EXPECT_TRUE(memoTags.memos.empty());
+    EXPECT_FALSE(fs::exists(view.saveAnswer));
+    EXPECT_TRUE(view.fileJobs.empty());
+    // The lists keep the memo, as after any failed tag write.
+    EXPECT_EQ(reloaded().at(0).memo, "new memo");
+}
+
 TEST_F(EditTest, SaveAsCopiesOrSaysWhyNot) {
     const std::string path = record("0000004220210301090503.wmv", 3);
     c.setMode(MainMode::AllList);
@@ -408,6 +441,7 @@ TEST_F(EditTest, SaveAsCopiesOrSaysWhyNot) {
     EXPECT_EQ(view.saveDialogs.back(), std::make_pair(fileNameOf(path), true));
     EXPECT_EQ(fs::file_size(view.saveAnswer), fs::file_size(path));
     EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(view.fileJobs, std::vector<std::string>{kCopyJobText + view.saveAnswer});
 
     view.saveAnswer = (folder_.path() / "no-such-folder" / "copy.wmv").string();
     c.runCommand(mc::kAllListSaveAs);

@@ -23,6 +23,19 @@ namespace {
 
 const std::string kModule = std::string(TARVIX_BUILD_DIR) + "/" + kTagModuleFileName;
 
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The size of the ASF header object at the start of `bytes` (its 64-bit
+// little-endian size after the 16-byte identifier).
+std::size_t asfHeaderSize(const std::string& bytes) {
+    std::uint64_t size = 0;
+    for (int i = 23; i >= 16; --i) size = (size << 8) | std::uint8_t(bytes.at(std::size_t(i)));
+    return std::size_t(size);
+}
+
 std::string ffprobeTitle(const std::string& path) {
     const std::string command =
         "ffprobe -v error -show_entries format_tags=title -of "
@@ -70,6 +83,34 @@ TEST_F(TagModuleTest, AMemoWrittenComesBackAndIsTheFilesTitle) {
     EXPECT_EQ(probe.at("nb_read_frames"), "45");
     EXPECT_EQ(numbered_video::indexOf(decodeAllFrames(recording_).back()), 44);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(TagModuleTest, OnlyTheHeaderChangesTheDataAfterItIsCopiedByteForByte) {
+    const std::string before = fileBytes(recording_);
+    for (const std::string& memo : {std::string(200, 'm'), std::string("a"), std::string()}) {
+        SCOPED_TRACE(memo.size());
+        const std::string previous = fileBytes(recording_);
+        ASSERT_TRUE(tags_.writeMemo(recording_, memo).ok());
+        const std::string after = fileBytes(recording_);
+        const std::size_t oldHeader = asfHeaderSize(previous);
+        const std::size_t newHeader = asfHeaderSize(after);
+        ASSERT_EQ(after.size() - newHeader, previous.size() - oldHeader);
+        EXPECT_TRUE(after.compare(newHeader, std::string::npos, previous, oldHeader) == 0);
+        EXPECT_EQ(tags_.readMemo(recording_).memo, memo);
+    }
+    EXPECT_TRUE(fileBytes(recording_).substr(asfHeaderSize(fileBytes(recording_))) ==
+                before.substr(asfHeaderSize(before)));
+}
+
+TEST_F(TagModuleTest, ARefusedValueIsReportedAndNothingIsSaved) {
+    // This module reads every file and its save would give 0: only the
+    // checked SetValue shows that the memo never reached the file.
+    TagModuleMemoTags refusing(std::string(TARVIX_BUILD_DIR) + "/librefusing_tag_module.so");
+    const std::string before = fileBytes(recording_);
+    const MemoTagResult result = refusing.writeMemo(recording_, "memo");
+    EXPECT_EQ(result.fault, MemoTagFault::ValueNotSet);
+    EXPECT_FALSE(memoTagMessage(result).empty());
+    EXPECT_TRUE(fileBytes(recording_) == before);
 }
 
 TEST_F(TagModuleTest, FaultsAreTheExaminersMessagesAndLeaveTheFile) {

@@ -23,5 +23,12 @@ inline constexpr const char* kCopyFailedText = "The new file could not be made (
 inline constexpr const char* kCopyFailedTail =
     ").\nThe original recording is unchanged and still listed.";
 inline constexpr const char* kSaveAsFailedText = "The copy could not be saved:\n";
+// A file operation asked for while the last one (cancelled, or left running
+// at a close that timed out) has not ended yet.
+inline constexpr const char* kFileJobBusyText =
+    "The last file operation has not ended yet; try again in a moment.";
+// What the progress dialog says runs.
+inline constexpr const char* kMemoJobText = "Writing the memo into ";
+inline constexpr const char* kCopyJobText = "Copying to ";
 
 }  // namespace tarvix

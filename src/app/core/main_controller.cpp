@@ -38,7 +38,7 @@ const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
     const void* all[] = {ports.catalogue, ports.trash,   ports.recorder, ports.preview,
                          ports.playback,  ports.sensor,  ports.phone,    ports.head,
                          ports.camera,    ports.rebuild, ports.storage,  ports.backup,
-                         ports.memoTags};
+                         ports.memoTags,  ports.fileJob};
     for (const void* port : all) {
         if (!port) throw std::invalid_argument("MainController: a port is missing");
     }

@@ -18,6 +18,7 @@
 #include "platform/core/trash.h"
 #include "sensors/sensor_port.h"
 #include "util/diagnostics_log.h"
+#include "util/file_job.h"
 #include "util/geometry.h"
 #include "video/playback_control.h"
 #include "video/worker_ports.h"
@@ -44,6 +45,8 @@ struct MainPorts {
     BackupPort* backup = nullptr;
     // The memo inside the recording files.
     MemoTags* memoTags = nullptr;
+    // The worker of the file operations that may take seconds.
+    FileJob* fileJob = nullptr;
 };
 
 // The objects the controller shares with the workers and the window; owned
@@ -294,6 +297,14 @@ class MainController {
     // Review shows `path` from its start, the whole bar as range.
     void reviewAfresh(const std::string& path);
     void writeMemoTag(const std::string& path, const std::string& memo);
+    // Runs `body` on the file job's worker as `what` and waits for its end
+    // while the window goes on painting (main_file_jobs.cpp). `failure`
+    // gets why it failed. None: the window closed and the job still runs.
+    // Copies `source` to `target` (util/file_copy) as a cancellable job.
+    FileJobEnd copyOnWorker(const std::string& source, const std::string& target, bool replace,
+                            std::string& why);
+    FileJobEnd runFileJob(const std::string& what, bool cancellable, FileJob::Body body,
+                          std::string& failure);
 
     MainView& view_;
     ConfigStore& config_;

@@ -138,10 +138,25 @@ void MainController::saveAs(bool fromAllList, bool askedByButton) {
     const std::string target = view_.chooseSaveFile(name, wmv);
     if (target.empty() || target == source) return;
     std::string why;
-    if (!copyFileSafely(source, target, true, &why)) {
+    if (copyOnWorker(source, target, true, why) == FileJobEnd::Failed) {
         log_.write("save as failed: " + source + " -> " + target + ": " + why);
         view_.showMessage(kSaveAsFailedText + target + "\n(" + why + ")");
     }
+}
+
+FileJobEnd MainController::copyOnWorker(const std::string& source, const std::string& target,
+                                        bool replace, std::string& why) {
+    return runFileJob(
+        kCopyJobText + target, true,
+        [source, target, replace](FileJob::Run& run) {
+            std::string failure;
+            const CopyWatch watch{
+                [&run](std::uint64_t done, std::uint64_t total) { run.setProgress(done, total); },
+                [&run] { return run.stopRequested(); }};
+            copyFileSafely(source, target, replace, &failure, &watch);
+            return failure;
+        },
+        why);
 }
 
 void MainController::reportCopyEnd(const CopyOutcome& outcome, const std::string& source) {
@@ -263,11 +278,12 @@ void MainController::copyToReference() {
     const std::optional<std::string> copy = referenceCopyPath(state_.playPath);
     if (!copy || std::filesystem::exists(*copy)) return;
     std::string why;
-    if (!copyFileSafely(state_.playPath, *copy, false, &why)) {
+    const FileJobEnd end = copyOnWorker(state_.playPath, *copy, false, why);
+    if (end == FileJobEnd::Failed) {
         log_.write("reference copy failed: " + *copy + ": " + why);
         view_.showMessage(kSaveAsFailedText + *copy + "\n(" + why + ")");
-        return;
     }
+    if (end != FileJobEnd::Complete) return;
     const std::string memo = fileNameOf(state_.playPath).substr(0, 16);
     ports_.catalogue->appendReferenceRow(memo, *copy);
     ports_.catalogue->addRecordingRow(*copy, memo);
@@ -277,10 +293,18 @@ void MainController::copyToReference() {
 void MainController::writeMemoTag(const std::string& path, const std::string& memo) {
     // The tag is written into the file; a playing worker must not hold it.
     if (path == state_.playPath) stopPlaybackNow();
-    const MemoTagResult result = ports_.memoTags->writeMemo(path, memo);
-    if (!result.ok()) {
-        log_.write("memo tag not written: " + path + ": " + memoTagMessage(result));
-        view_.showMessage(memoTagMessage(result));
+    // The module copies the recording's data behind the new header: seconds
+    // for a long recording, so on the worker. It cannot stop half-way, and
+    // needs not: it renames its finished copy over the file at the end.
+    MemoTags& tags = *ports_.memoTags;
+    std::string message;
+    const FileJobEnd end = runFileJob(
+        kMemoJobText + fileNameOf(path), false,
+        [&tags, path, memo](FileJob::Run&) { return memoTagMessage(tags.writeMemo(path, memo)); },
+        message);
+    if (end == FileJobEnd::Failed) {
+        log_.write("memo tag not written: " + path + ": " + message);
+        view_.showMessage(message);
     }
 }
 

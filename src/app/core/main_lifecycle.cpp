@@ -68,7 +68,13 @@ void MainController::onDestroy() {
     // copy is removed, the files copied so far stay, and the same backup
     // run later completes the set.
     ports_.backup->requestStop();
+    // A copy stops and removes its unfinished file; a memo write cannot
+    // stop and is waited for (it only renames a complete file at its end).
+    ports_.fileJob->requestStop();
     waitForWorkers(kShutdownWaitMs);
+    if (!ports_.fileJob->waitFinished(kShutdownWaitMs)) {
+        log_.write("file job did not end in time: " + ports_.fileJob->what());
+    }
     if (!ports_.backup->waitFinished(kShutdownWaitMs)) log_.write("backup did not stop in time");
 
     if (state_.mode == MainMode::Recording) {

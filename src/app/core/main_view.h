@@ -11,6 +11,7 @@
 #include "app/core/mode_table.h"
 #include "app/core/window_layout.h"
 #include "backup/backup_worker.h"
+#include "util/file_job.h"
 #include "video/recording_rewrite.h"
 
 namespace tarvix {
@@ -112,6 +113,11 @@ class MainView {
     virtual std::optional<int> runSetIdKeypad() = 0;
     // The copy dialog; returns when the copy has ended (its worker joined).
     virtual CopyOutcome runCopyDialog(const CopyRequest& request) = 0;
+    // Waits for the started file job `job` while the window goes on
+    // painting; past a second its progress dialog shows (with Cancel where
+    // the job can stop). Returns when the job has ended, after a cancel
+    // (the job may be ending still), or when the program is closing.
+    virtual void waitForFileJob(FileJob& job) = 0;
     // The save-file dialog proposing `fileName` with the wmv (or avi)
     // filter: the chosen path, "" when cancelled.
     virtual std::string chooseSaveFile(const std::string& fileName, bool wmv) = 0;

@@ -88,6 +88,7 @@ Program::~Program() {
     preview.reset();
     playback.reset();
     backup.reset();
+    fileJob.reset();  // a job still writing is waited for: it never leaves half a file
     rebuild.reset();
     serial.reset();
     phone.reset();
@@ -114,6 +115,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->storage = std::make_unique<RecordingStorageOver>(s, program->catalogue->catalogue());
     program->rebuild = std::make_unique<CatalogueRebuildOver>(s, &window);
     program->backup = std::make_unique<BackupWorker>(*s.log);
+    program->fileJob = std::make_unique<FileJob>();
 
     program->serial = std::make_unique<SerialSensorWorker>(s.settings, s.head, s.comPorts, *s.log);
     program->phone = std::make_unique<GyrOscReceiver>(s.head, *s.log);
@@ -144,6 +146,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     ports.backup = program->backup.get();
     ports.storage = program->storage.get();
     ports.memoTags = s.memoTags.get();
+    ports.fileJob = program->fileJob.get();
     program->controller = std::make_unique<MainController>(
         window, s.settings, ports, MainShared{s.playback, s.geometry, s.programFolder, *s.log});
 

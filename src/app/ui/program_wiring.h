@@ -18,6 +18,7 @@ class QWidget;
 #include "sensors/head_orientation.h"
 #include "sensors/serial_sensor_worker.h"
 #include "util/diagnostics_log.h"
+#include "util/file_job.h"
 #include "util/geometry.h"
 #include "video/camera_offset.h"
 #include "video/catalogue_rebuild_worker.h"
@@ -128,6 +129,9 @@ struct Program {
     std::unique_ptr<RecordingStorageOver> storage;
     std::unique_ptr<CatalogueRebuildOver> rebuild;
     std::unique_ptr<BackupWorker> backup;
+    // The worker of the file operations that may take seconds (memo tag,
+    // save as, reference copy).
+    std::unique_ptr<FileJob> fileJob;
     // Before the video workers, which stop the serial worker as they end.
     std::unique_ptr<SerialSensorWorker> serial;
     std::unique_ptr<GyrOscReceiver> phone;

@@ -91,6 +91,7 @@ class CTarvix2Dlg : public QDialog, public MainView {
     std::optional<int> runChangeIdKeypad(int id) override;
     std::optional<int> runSetIdKeypad() override;
     CopyOutcome runCopyDialog(const CopyRequest& request) override;
+    void waitForFileJob(FileJob& job) override;
     std::string chooseSaveFile(const std::string& fileName, bool wmv) override;
     std::optional<std::string> runTextDialog(const std::string& caption,
                                              const std::string& text) override;

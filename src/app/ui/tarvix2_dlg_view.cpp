@@ -23,6 +23,7 @@
 #include "dialogs/cget_new_id.h"
 #include "dialogs/cset_memo.h"
 #include "dialogs/ctrim.h"
+#include "dialogs/file_job_dlg.h"
 #include "dialogs/trans.h"
 #include "platform/linux/installed_files.h"
 
@@ -303,6 +304,10 @@ CopyOutcome CTarvix2Dlg::runCopyDialog(const CopyRequest& request) {
     CTrim dialog(this, request, *program_->services->log);
     dialog.exec();
     return dialog.outcome();
+}
+
+void CTarvix2Dlg::waitForFileJob(FileJob& job) {
+    tarvix::waitForFileJob(this, job);
 }
 
 std::string CTarvix2Dlg::chooseSaveFile(const std::string& fileName, bool wmv) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tagmodule/tag_module.h"
 #include "util/text.h"
 
 namespace tarvix {
@@ -14,12 +15,14 @@ constexpr int kMinimumVersion = 0x0243;
 // A memo read from a file is cut to the catalogue's field size.
 constexpr std::size_t kMaxReadMemoBytes = 300;
 
-using GetVer = int (*)();
-using Load = unsigned (*)(void*, const char*);
-using GetType = int (*)();
-using GetValue = int (*)(const char*, char**);
-using SetValue = int (*)(const char*, const char*);
-using Save = unsigned (*)(const char*);
+// The entry points' types, from the module's own header (only declared
+// there for the program: it never links the module).
+using GetVer = decltype(&mp3infp_GetVer);
+using Load = decltype(&mp3infp_Load);
+using GetType = decltype(&mp3infp_GetType);
+using GetValue = decltype(&mp3infp_GetValue);
+using SetValue = decltype(&mp3infp_SetValue);
+using Save = decltype(&mp3infp_Save);
 
 // One loading of the module, released when it goes out of scope.
 class Module {
@@ -116,20 +119,26 @@ MemoTagResult TagModuleMemoTags::writeMemo(const std::filesystem::path& recordin
     MemoTagResult result;
     result.fault = prepare(module, recording, entries);
     if (!result.ok()) return result;
+    // A value the module refuses is reported, and nothing is saved: the
+    // examiner must not be told the memo is in the file when it is not.
+    bool set = true;
     switch (entries.getType()) {
         case 3:
-            entries.setValue("ISBJ", "");
-            entries.setValue("INAM", memo.c_str());
+            set = entries.setValue("ISBJ", "") != 0 && entries.setValue("INAM", memo.c_str()) != 0;
             break;
         case 4:
         case 5:
         case 7:
         case 8:
         case 9:
-            entries.setValue("INAM", memo.c_str());
+            set = entries.setValue("INAM", memo.c_str()) != 0;
             break;
         default:
             break;
+    }
+    if (!set) {
+        result.fault = MemoTagFault::ValueNotSet;
+        return result;
     }
     if (const unsigned code = entries.save(recording.c_str()); code != 0) {
         result.fault = MemoTagFault::SaveFailed;

@@ -1,0 +1,39 @@
+// The file operations that may take seconds run on the file job's worker:
+// the window keeps painting and the 100 ms timer keeps the workers polled
+// while a recording is copied or its memo written.
+//
+// While a job runs the examiner's input waits and then meets the job's
+// modal progress dialog, so a second edit, a delete of the same file or Quit
+// from the window cannot start beside it; a start still refused (a job left
+// running by a cancel or a close that timed out) is said, not ignored. When
+// the program closes during a job, a job that can stop is stopped, one that
+// cannot is waited for; every job writes through a hidden temporary name and
+// renames at its end, so neither leaves half a file or touches the original.
+#include "app/core/edit_texts.h"
+#include "app/core/main_controller.h"
+
+namespace tarvix {
+
+FileJobEnd MainController::runFileJob(const std::string& what, bool cancellable, FileJob::Body body,
+                                      std::string& failure) {
+    FileJob& job = *ports_.fileJob;
+    if (!job.start(what, cancellable, std::move(body))) {
+        log_.write("file job refused, the last one still runs: " + what);
+        failure = kFileJobBusyText;
+        return FileJobEnd::Failed;
+    }
+    view_.waitForFileJob(job);
+    if (job.active()) {
+        // Cancelled and still ending, or the window closing under it.
+        job.requestStop();
+        if (!job.waitFinished(kShutdownWaitMs)) {
+            log_.write("file job still running after " + std::to_string(kShutdownWaitMs) +
+                       " ms: " + what);
+            return FileJobEnd::None;
+        }
+    }
+    failure = job.failure();
+    return job.end();
+}
+
+}  // namespace tarvix

@@ -1,0 +1,140 @@
+// The file job's worker and the safe copy it runs: how a job ends, one job
+// at a time, and a copy that is stopped or cannot fit leaves nothing behind.
+#include "util/file_job.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "test_folder.h"
+#include "util/file_copy.h"
+
+namespace fs = std::filesystem;
+using namespace tarvix;
+using namespace tarvix::testing;
+
+namespace {
+
+constexpr int kBoundMs = 30'000;
+
+TEST(FileJobTest, EndsAsItsBodySaysAndRunsOnItsOwnThread) {
+    struct Case {
+        const char* what;
+        std::string failure;
+        bool stop;
+        FileJobEnd end;
+    };
+    const Case cases[] = {
+        {"done", "", false, FileJobEnd::Complete},
+        {"failed", "disk full", false, FileJobEnd::Failed},
+        {"stopped", "the copy was stopped", true, FileJobEnd::Cancelled},
+        {"done despite a stop", "", true, FileJobEnd::Complete},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        FileJob job;
+        std::atomic<bool> go{false};
+        std::thread::id ranOn;
+        ASSERT_TRUE(job.start(k.what, true, [&](FileJob::Run& run) {
+            ranOn = std::this_thread::get_id();
+            while (!go) std::this_thread::yield();
+            run.setProgress(7, 9);
+            return k.failure;
+        }));
+        EXPECT_EQ(job.end(), FileJobEnd::None);  // held by `go`: still running
+        if (k.stop) job.requestStop();
+        go = true;
+        ASSERT_TRUE(job.waitFinished(kBoundMs));
+        EXPECT_EQ(job.end(), k.end);
+        EXPECT_EQ(job.failure(), k.failure);
+        EXPECT_EQ(job.what(), k.what);
+        EXPECT_EQ(job.bytesDone(), 7u);
+        EXPECT_EQ(job.bytesTotal(), 9u);
+        EXPECT_NE(ranOn, std::this_thread::get_id());
+    }
+}
+
+TEST(FileJobTest, ASecondJobIsRefusedWhileOneRunsAndAThrowIsAFailure) {
+    FileJob job;
+    std::atomic<bool> go{false};
+    ASSERT_TRUE(job.start("first", false, [&](FileJob::Run&) {
+        while (!go) std::this_thread::yield();
+        return std::string();
+    }));
+    EXPECT_FALSE(job.start("second", true, [](FileJob::Run&) { return std::string("ran"); }));
+    EXPECT_EQ(job.what(), "first");
+    EXPECT_FALSE(job.cancellable());
+    go = true;
+    ASSERT_TRUE(job.waitFinished(kBoundMs));
+    EXPECT_EQ(job.end(), FileJobEnd::Complete);
+
+    ASSERT_TRUE(job.start("throws", true, [](FileJob::Run&) -> std::string {
+        throw std::runtime_error("no memory");
+    }));
+    ASSERT_TRUE(job.waitFinished(kBoundMs));
+    EXPECT_EQ(job.end(), FileJobEnd::Failed);
+    EXPECT_EQ(job.failure(), "no memory");
+}
+
+class SafeCopyTest : public ::testing::Test {
+  protected:
+    TestFolder folder_{"tarvix_copy_", false};
+    std::string source_ = (folder_.path() / "source.wmv").string();
+    std::string target_ = (folder_.path() / "copy.wmv").string();
+    std::string content_;
+
+    void SetUp() override {
+        // Several blocks of the copy, and an odd tail.
+        content_.resize((20u << 20) + 12345);
+        for (std::size_t i = 0; i < content_.size(); ++i) content_[i] = char(i * 131 % 251);
+        std::ofstream(source_, std::ios::binary) << content_;
+    }
+    std::size_t filesInFolder() const {
+        return std::size_t(std::distance(fs::directory_iterator(folder_.path()), {}));
+    }
+};
+
+TEST_F(SafeCopyTest, CopiesEveryByteAndReportsProgressUpToTheTotal) {
+    std::uint64_t lastDone = 0;
+    std::uint64_t lastTotal = 0;
+    int reports = 0;
+    const CopyWatch watch{[&](std::uint64_t done, std::uint64_t total) {
+                              EXPECT_GE(done, lastDone);
+                              lastDone = done;
+                              lastTotal = total;
+                              ++reports;
+                          },
+                          [] { return false; }};
+    std::string why;
+    ASSERT_TRUE(copyFileSafely(source_, target_, false, &why, &watch)) << why;
+    std::ifstream in(target_, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == content_);
+    EXPECT_EQ(lastTotal, content_.size());
+    EXPECT_EQ(lastDone, content_.size());
+    EXPECT_GT(reports, 1);
+    EXPECT_EQ(filesInFolder(), 2u);  // no temporary file left
+}
+
+TEST_F(SafeCopyTest, AStoppedCopyLeavesNoFileAndSaysSo) {
+    std::atomic<int> blocks{0};
+    // Stopped after its first block: a copy in the middle of its work.
+    const CopyWatch watch{[&](std::uint64_t, std::uint64_t) { ++blocks; },
+                          [&] { return blocks > 0; }};
+    std::string why;
+    EXPECT_FALSE(copyFileSafely(source_, target_, true, &why, &watch));
+    EXPECT_NE(why.find("stopped"), std::string::npos) << why;
+    EXPECT_EQ(blocks, 1);
+    EXPECT_FALSE(fs::exists(target_));
+    EXPECT_EQ(filesInFolder(), 1u);
+}
+
+TEST_F(SafeCopyTest, FreeSpaceIsCheckedAgainstTheFilesystem) {
+    EXPECT_TRUE(hasFreeSpace(folder_.path().string(), 1));
+    EXPECT_FALSE(hasFreeSpace(folder_.path().string(), ~std::uint64_t(0)));
+    EXPECT_FALSE(hasFreeSpace((folder_.path() / "none").string(), 1));
+}
+
+}  // namespace
