@@ -172,8 +172,8 @@ class FakeView : public MainView {
         log_.add("changeIdKeypad:" + std::to_string(id));
         return keypadAnswer;
     }
-    std::optional<int> runSetIdKeypad() override {
-        log_.add("setIdKeypad");
+    std::optional<int> runSetIdKeypad(int presetId) override {
+        log_.add("setIdKeypad:" + std::to_string(presetId));
         return keypadAnswer;
     }
     bool cancelCopy = false;

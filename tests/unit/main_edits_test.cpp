@@ -481,7 +481,8 @@ TEST_F(EditTest, SetIdMakesTheCurrentIdAndRemembersIt) {
         c.setMode(k.mode);
         view.keypadAnswer = k.answer;
         c.runCommand(int(ControlId::SetId));
-        EXPECT_TRUE(log.has("setIdKeypad"));
+        // Empty at every opening, also with a current ID (4242 before the last case).
+        EXPECT_TRUE(log.has("setIdKeypad:0"));
         EXPECT_EQ(c.state().currentId, k.currentId);
         EXPECT_EQ(c.state().mode, k.after);
         if (k.answer) {

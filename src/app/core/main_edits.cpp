@@ -204,7 +204,10 @@ void MainController::changeId(bool fromAllList) {
 }
 
 void MainController::setIdButton() {
-    const std::optional<int> id = view_.runSetIdKeypad();
+    // Always from an empty entry, never the current ID: digits typed after a
+    // pre-filled 55 would make 55444 and file recordings under a patient
+    // nobody meant.
+    const std::optional<int> id = view_.runSetIdKeypad(0);
     if (!id) return;
     state_.currentId = *id;
     ports_.catalogue->fillIdList(state_.currentId);

@@ -89,7 +89,7 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void drawFileTime(const std::string& text) override;
     bool askOkCancel(const std::string& text) override;
     std::optional<int> runChangeIdKeypad(int id) override;
-    std::optional<int> runSetIdKeypad() override;
+    std::optional<int> runSetIdKeypad(int presetId) override;
     CopyOutcome runCopyDialog(const CopyRequest& request) override;
     std::string chooseSaveFile(const std::string& fileName, bool wmv) override;
     std::optional<std::string> runTextDialog(const std::string& caption,

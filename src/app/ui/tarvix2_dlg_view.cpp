@@ -291,9 +291,9 @@ std::optional<int> CTarvix2Dlg::runChangeIdKeypad(int id) {
     return keypad.idValue();
 }
 
-std::optional<int> CTarvix2Dlg::runSetIdKeypad() {
-    CGetNewID keypad(this, settings(), program_->services->cameraOffset,
-                     controller().state().currentId, CGetNewID::kSetIdMode);
+std::optional<int> CTarvix2Dlg::runSetIdKeypad(int presetId) {
+    CGetNewID keypad(this, settings(), program_->services->cameraOffset, presetId,
+                     CGetNewID::kSetIdMode);
     if (keypad.exec() != QDialog::Accepted) return std::nullopt;
     return keypad.idValue();
 }
