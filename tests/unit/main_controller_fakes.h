@@ -205,9 +205,10 @@ class FakeView : public MainView {
     std::string installedFolder = "/nonexistent-install";
     std::string installedFilesFolder() const override { return installedFolder; }
     std::vector<std::string> openedDocuments;
+    bool documentsOpen = true;  // false: no program on the machine shows them
     bool openDocument(const std::string& path) override {
         openedDocuments.push_back(path);
-        return true;
+        return documentsOpen;
     }
     void fillPictureEmpty() override { log_.add("pictureEmpty"); }
     void closeWindow() override { log_.add("close"); }

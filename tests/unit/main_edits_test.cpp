@@ -448,18 +448,40 @@ TEST_F(EditTest, CameraAddressTakesEmptyOrTwentyBytesAndMore) {
     }
 }
 
-TEST_F(EditTest, HelpOpensTheProgramFoldersPageThenTheInstalledOne) {
+TEST_F(EditTest, HelpOpensTheProgramFoldersPageThenTheInstalledOneOrSaysWhy) {
     const fs::path installed = folder_.path() / "install";
     view.installedFolder = installed.string();
-    c.runCommand(mc::kHelp);
-    EXPECT_EQ(view.messages, std::vector<std::string>{kNoHelpFileText});
-    for (const fs::path& base : {installed, folder_.path()}) {
-        fs::create_directories(base / "Tarvix2_Help");
-        std::ofstream(base / kHelpPage) << "<html></html>";
+    const std::string installedPage = (installed / kHelpPage).string();
+    const std::string ownPage = (folder_.path() / kHelpPage).string();
+    struct Case {
+        const char* what;
+        const fs::path* pageFolder;  // where a page is added before the case; null: none
+        bool opens;                  // a program on the machine shows web pages
+        std::string opened;          // the page handed to that program, "" for none
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no page anywhere", nullptr, true, "", kNoHelpFileText},
+        {"the installed page", &installed, true, installedPage, ""},
+        {"no program to show it", nullptr, false, installedPage, kNoHelpViewerText + installedPage},
+        {"the program folder's page first", &folder_.path(), true, ownPage, ""},
+        {"no program to show it either", nullptr, false, ownPage, kNoHelpViewerText + ownPage},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.pageFolder) {
+            fs::create_directories(*k.pageFolder / "Tarvix2_Help");
+            std::ofstream(*k.pageFolder / kHelpPage) << "<html></html>";
+        }
+        view.openedDocuments.clear();
+        view.messages.clear();
+        view.documentsOpen = k.opens;
         c.runCommand(mc::kHelp);
-        EXPECT_EQ(view.openedDocuments.back(), (base / kHelpPage).string());
+        EXPECT_EQ(view.openedDocuments,
+                  k.opened.empty() ? std::vector<std::string>{} : std::vector{k.opened});
+        EXPECT_EQ(view.messages,
+                  k.message.empty() ? std::vector<std::string>{} : std::vector{k.message});
     }
-    EXPECT_EQ(view.messages.size(), 1u);
 }
 
 TEST_F(EditTest, SetIdMakesTheCurrentIdAndRemembersIt) {

@@ -344,7 +344,14 @@ void MainController::openHelp() {
     const std::string pages[] = {programFolder_.get() + "/" + kHelpPage,
                                  view_.installedFilesFolder() + "/" + kHelpPage};
     for (const std::string& page : pages) {
-        if (fileExists(page) && view_.openDocument(page)) return;
+        if (!fileExists(page)) continue;
+        if (!view_.openDocument(page)) {
+            // The page is there: saying it is missing would send the examiner
+            // looking for the wrong fault.
+            log_.write("help page not opened (no program to show it): " + page);
+            view_.showMessage(kNoHelpViewerText + page);
+        }
+        return;
     }
     view_.showMessage(kNoHelpFileText);
 }

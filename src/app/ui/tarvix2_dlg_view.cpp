@@ -240,6 +240,9 @@ void CTarvix2Dlg::showMessage(const std::string& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
                     QMessageBox::Ok, isVisible() ? this : nullptr);
+    // The text can be selected and copied: a path in it (the help page, a
+    // file that could not be deleted) is then not typed by hand.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 
