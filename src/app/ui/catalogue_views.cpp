@@ -1,6 +1,15 @@
 #include "app/ui/catalogue_views.h"
 
 namespace tarvix {
+namespace {
+
+// Each cell cut at its own end (paths at their start, see CutCellDelegate).
+void attach(QTreeView* view, CatalogueListModel& model) {
+    view->setModel(&model);
+    view->setItemDelegate(new CutCellDelegate(view));
+}
+
+}  // namespace
 
 CatalogueViews::CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe,
                                QTreeView* allList, QTreeView* idList, QTreeView* referenceList)
@@ -9,9 +18,9 @@ CatalogueViews::CatalogueViews(const ProgramFolder& programFolder, LengthProbe& 
       all_(catalogue().allList()),
       ids_(catalogue().idList()),
       references_(catalogue().referenceList()) {
-    allList->setModel(&all_);
-    idList->setModel(&ids_);
-    referenceList->setModel(&references_);
+    attach(allList, all_);
+    attach(idList, ids_);
+    attach(referenceList, references_);
     sortOnHeadingClick(*allList, catalogue());
 }
 
