@@ -32,8 +32,8 @@ class Store final : public CatalogueStore {
   public:
     using CatalogueStore::CatalogueStore;
     void selectLastIdRow() override {}
-    // What the list views do when a selected row goes: another row becomes
-    // selected, and the controller hears of it at once.
+    // A list that hands over another row while the erased one goes (as a
+    // Qt view does by itself): the erase must still take only its own file.
     std::function<void()> afterRemove;
     void removeRecordingRows(const std::string& path) override {
         CatalogueStore::removeRecordingRows(path);
@@ -310,7 +310,13 @@ TEST_F(EditTest, DeleteKeyAsksThenErasesToTheTrash) {
         EXPECT_GE(all().findPath(neighbour), 0);
         EXPECT_EQ(all().findPath(path) < 0, k.erased);
         if (k.erased && k.mode == MainMode::Review) {
+            // Nothing shown, nothing selected: the picture is cleared.
             EXPECT_EQ(c.state().mode, MainMode::Ready);
+            EXPECT_TRUE(c.state().playPath.empty());
+        }
+        EXPECT_EQ(log.has("pictureEmpty"), k.erased && k.mode == MainMode::Review);
+        if (k.erased && k.mode == MainMode::AllList) {
+            EXPECT_TRUE(c.state().selectedPath.empty());
         }
         if (k.erased) {
             EXPECT_EQ(reloaded().findPath(path), -1);

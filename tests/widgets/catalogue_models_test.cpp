@@ -271,6 +271,60 @@ class CatalogueModelsTest : public QObject {
         }
     }
 
+    void aRowThatGoesTakesTheSelectionWithIt() {
+        // The views would otherwise select the next row while the removal
+        // runs: drawn selected, yet the program was never told of it.
+        const ProgramFolder programFolder(dir_.path().toStdString());
+        VideoFileLengthProbe lengthProbe;
+        struct Case {
+            const char* what;
+            int list;         // 0 all, 1 ID
+            int selectedRow;  // before the removal
+            int removedRow;
+            int selectedAfter;  // -1: nothing selected
+        };
+        const Case cases[] = {
+            {"ID list, the selected row goes", 1, 0, 0, -1},
+            {"ID list, the last row selected goes", 1, 1, 1, -1},
+            {"ID list, another row goes", 1, 1, 0, 0},
+            {"whole list, the selected row goes", 0, 0, 0, -1},
+            {"whole list, another row goes", 0, 0, 1, 0},
+        };
+        for (const Case& c : cases) {
+            init();  // the three rows afresh
+            QTreeView views[3];
+            for (QTreeView& v : views) likeTheProgram(v);
+            CatalogueViews port(programFolder, lengthProbe, &views[0], &views[1], &views[2]);
+            QCOMPARE(port.load(), 3);
+            port.fillIdList(5);
+            QTreeView& view = views[c.list];
+            QAbstractItemModel* model = view.model();
+            const QString keptPath =
+                model->index(c.selectedRow, model->columnCount() - 1).data().toString();
+            const QString removedPath =
+                model->index(c.removedRow, model->columnCount() - 1).data().toString();
+            view.setCurrentIndex(model->index(c.selectedRow, 0));
+            QVERIFY(view.selectionModel()->isRowSelected(c.selectedRow, {}));
+            int selections = 0;  // what the window would hand to the program
+            connect(view.selectionModel(), &QItemSelectionModel::selectionChanged,
+                    [&](const QItemSelection& selected) { selections += !selected.isEmpty(); });
+
+            port.removeRecordingRows(removedPath.toStdString());
+
+            const QModelIndexList selected = view.selectionModel()->selectedRows();
+            QCOMPARE(selections, 0);
+            if (c.selectedAfter < 0) {
+                QVERIFY2(selected.isEmpty(), c.what);
+                QVERIFY2(!view.currentIndex().isValid(), c.what);
+            } else {
+                QCOMPARE(selected.size(), 1);
+                QCOMPARE(selected[0].row(), c.selectedAfter);
+                QCOMPARE(model->index(c.selectedAfter, model->columnCount() - 1).data().toString(),
+                         keptPath);
+            }
+        }
+    }
+
   private:
     QTemporaryDir dir_;
     std::string path_;

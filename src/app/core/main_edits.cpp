@@ -80,6 +80,9 @@ void MainController::eraseButton() {
         deleteToTrash(path);
         if (selected) drawBar(BarForm::Empty);
         state_.playPath.clear();
+        // No row is selected any more: the erased recording's picture must
+        // not stay on screen as if it were still the one shown.
+        view_.fillPictureEmpty();
         setMode(MainMode::Ready);
     } else if (state_.mode == MainMode::AllList && fileExists(state_.selectedPath)) {
         const std::string path = state_.selectedPath;

@@ -16,6 +16,7 @@ class CatalogueListModel::Forwarder : public ListObserver {
     }
     void rowsInserted() override { model_.endInsertRows(); }
     void rowsAboutToBeRemoved(int first, int last) override {
+        emit model_.rowsAboutToGo(first, last);
         model_.beginRemoveRows(QModelIndex(), first, last);
     }
     void rowsRemoved() override { model_.endRemoveRows(); }

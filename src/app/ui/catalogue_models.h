@@ -29,6 +29,11 @@ class CatalogueListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+  signals:
+    // Rows first..last are about to go; sent before the views hear of it,
+    // so a view can let go of its selection there instead of moving it on.
+    void rowsAboutToGo(int first, int last);
+
   private:
     class Forwarder;
     TableList& list_;
