@@ -405,7 +405,7 @@ TEST(CatalogueColumns, HeadingsAndAlignment) {
     EXPECT_FALSE(all.rightAligned(3));
 }
 
-TEST(CatalogueColumns, OnlyPathsAreCutAtTheirStart) {
+TEST(CatalogueColumns, PathsAndTheIdListsDateAreCutAtTheirStart) {
     // A path keeps its file name in view; a memo keeps the patient ID it
     // begins with, a date in the whole list its year. In the ID list (one
     // patient) the time of day tells rows apart, so its date keeps its end.

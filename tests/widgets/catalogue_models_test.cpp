@@ -249,7 +249,7 @@ class CatalogueModelsTest : public QObject {
             {&referenceView, "reference memo", 0, 200, "0000005520", ""},
             {&allView, "memo", 3, 200, "0000005520", ""},
             {&allView, "date", 1, 60, "2026", ""},
-            {&allView, "path", 4, 200, "", "0000005520261215090500.wmv"},
+            {&allView, "path", 4, 200, "", "20261215090500.wmv"},
             {&idView, "ID list date", 0, 60, "", "09:05"},
         };
         for (const Case& c : cases) {
