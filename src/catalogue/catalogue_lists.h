@@ -20,6 +20,7 @@ class AllList : public TableList {
     const std::string& cell(int row, int column) const override { return at(row).field(column); }
     std::string heading(int column) const override;
     bool rightAligned(int column) const override { return column == 2; }
+    bool cutAtStart(int column) const override { return column == 4; }
 
     const CatalogueRow& at(int row) const { return rows_[storageIndex(row)]; }
     const std::vector<CatalogueRow>& rowsInFileOrder() const { return rows_; }
@@ -55,6 +56,9 @@ class IdList : public TableList {
         return column == 0 ? rows_[row].takenAt : rows_[row].path;
     }
     std::string heading(int column) const override;
+    // One patient's recordings, mostly of the same days: the time of day is
+    // what tells two rows apart, so a date cut here loses its year first.
+    bool cutAtStart(int) const override { return true; }
 
     // The ID of the heading; nothing is shown before the first fill.
     bool filled() const { return filled_; }
@@ -84,6 +88,7 @@ class ReferenceList : public TableList {
         return column == 0 ? rows_[row].memo : rows_[row].path;
     }
     std::string heading(int column) const override;
+    bool cutAtStart(int column) const override { return column == 1; }
 
     // The reference rows of the all list, in its order.
     void fillFrom(const AllList& all);

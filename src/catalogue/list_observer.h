@@ -29,6 +29,11 @@ class TableList {
     virtual const std::string& cell(int row, int column) const = 0;
     virtual std::string heading(int column) const = 0;
     virtual bool rightAligned(int /*column*/) const { return false; }
+    // Where a cell too long for its column is cut: a path loses its
+    // beginning (the file name stays in view); anything else, unless a list
+    // says otherwise, loses its end, so a memo keeps the patient ID it
+    // begins with and a date in the whole list its year.
+    virtual bool cutAtStart(int /*column*/) const { return false; }
 
     // Observers are not owned; one must be removed before it is destroyed.
     void addObserver(ListObserver* observer) { observers_.push_back(observer); }

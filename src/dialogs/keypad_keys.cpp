@@ -1,9 +1,20 @@
 #include "dialogs/keypad_keys.h"
 
 namespace tarvix {
+namespace {
+
+// The X keysym of the keyboard's Clear key. Qt reports that key as
+// Key_Delete (its Key_Clear is the number pad's 5 without Num Lock), so only
+// the keysym tells Clear (drop the last digit) from Delete (clear all).
+constexpr quint32 kClearKeysym = 0xFF0B;
+
+}  // namespace
 
 KeypadCommand keypadCommandOf(const QKeyEvent& event, bool newIdKeypad) {
     const int key = event.key();
+    if (key == Qt::Key_Delete && event.nativeVirtualKey() == kClearKeysym) {
+        return keypadCommandFor(PadKey::Clear, 0, newIdKeypad);
+    }
     switch (key) {
         case Qt::Key_Backspace:
             return keypadCommandFor(PadKey::Backspace, 0, newIdKeypad);

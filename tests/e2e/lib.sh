@@ -71,6 +71,16 @@ start_x() {
   fail "could not start a private X server"
 }
 
+# map_clear_key: gives the private server's keyboard a Clear key (in F13's
+# place), as keyboards with one have. Without it xdotool maps a spare key for
+# each press and takes it back at once, before a busy program has read it.
+map_clear_key() {
+  xkbcomp -xkb "$DISPLAY" "$work/keymap.xkb" 2>/dev/null || fail "could not read the keymap"
+  sed -i 's/key <FK13> {[^}]*}/key <FK13> { [ Clear ] }/' "$work/keymap.xkb"
+  grep -qF 'key <FK13> { [ Clear ] }' "$work/keymap.xkb" || fail "no F13 key to make Clear"
+  xkbcomp -w 0 "$work/keymap.xkb" "$DISPLAY" 2>/dev/null || fail "could not load the keymap"
+}
+
 # Waits until a window whose name matches the regular expression exists;
 # prints its id.
 wait_window() {
@@ -195,6 +205,29 @@ wait_message_box() {
   wait_window '^Tarvix2$' "${1:-10}"
 }
 no_message_box() { ! xdotool search --onlyvisible --name '^Tarvix2$' >/dev/null 2>&1; }
+
+# message_text BOX: the text of the program's message box BOX (a window id),
+# selected with the keyboard and copied, as an examiner can.
+message_text() {
+  local bin="${TARVIX_CLIPBOARD_TEXT:-${TARVIX_BUILD_DIR:-}/tests/clipboard_text}"
+  [ -x "$bin" ] || fail "no clipboard reader at $bin"
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  # A click into the text's first line gives it the focus.
+  xdotool windowfocus --sync "$1" mousemove $((X + 40)) $((Y + 16)) click 1
+  xdotool key ctrl+a ctrl+c
+  "$bin"
+}
+
+# window_dark_pixels WINDOW X Y W H: how many pixels of the rectangle (its
+# client coordinates) of WINDOW are dark (grey under 100) now.
+window_dark_pixels() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root "$work/window.png" 2>/dev/null
+  /usr/bin/convert "$work/window.png" -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage \
+    -colorspace Gray -threshold 39% -negate -format "%[fx:int(mean*w*h+0.5)]" info:
+}
 
 # Types ID $1 on the open keypad, starts the capture and waits until the
 # stop button shows that the program records.

@@ -404,3 +404,32 @@ TEST(CatalogueColumns, HeadingsAndAlignment) {
     EXPECT_TRUE(all.rightAligned(2));
     EXPECT_FALSE(all.rightAligned(3));
 }
+
+TEST(CatalogueColumns, PathsAndTheIdListsDateAreCutAtTheirStart) {
+    // A path keeps its file name in view; a memo keeps the patient ID it
+    // begins with, a date in the whole list its year. In the ID list (one
+    // patient) the time of day tells rows apart, so its date keeps its end.
+    AllList all;
+    IdList ids;
+    ReferenceList references;
+    struct Case {
+        const TableList* list;
+        const char* what;
+        int column;
+        bool atStart;
+    };
+    const Case cases[] = {
+        {&all, "ID", 0, false},
+        {&all, "date", 1, false},
+        {&all, "length", 2, false},
+        {&all, "memo", 3, false},
+        {&all, "path", 4, true},
+        {&ids, "ID list date", 0, true},
+        {&ids, "ID list path", 1, true},
+        {&references, "reference memo", 0, false},
+        {&references, "reference path", 1, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.list->cutAtStart(c.column), c.atStart) << c.what;
+    }
+}

@@ -173,8 +173,8 @@ class FakeView : public MainView {
         log_.add("changeIdKeypad:" + std::to_string(id));
         return keypadAnswer;
     }
-    std::optional<int> runSetIdKeypad() override {
-        log_.add("setIdKeypad");
+    std::optional<int> runSetIdKeypad(int presetId) override {
+        log_.add("setIdKeypad:" + std::to_string(presetId));
         return keypadAnswer;
     }
     bool cancelCopy = false;
@@ -213,9 +213,10 @@ class FakeView : public MainView {
     std::string installedFolder = "/nonexistent-install";
     std::string installedFilesFolder() const override { return installedFolder; }
     std::vector<std::string> openedDocuments;
+    bool documentsOpen = true;  // false: no program on the machine shows them
     bool openDocument(const std::string& path) override {
         openedDocuments.push_back(path);
-        return true;
+        return documentsOpen;
     }
     void fillPictureEmpty() override { log_.add("pictureEmpty"); }
     void closeWindow() override { log_.add("close"); }

@@ -34,8 +34,8 @@ class Store final : public CatalogueStore {
   public:
     using CatalogueStore::CatalogueStore;
     void selectLastIdRow() override {}
-    // What the list views do when a selected row goes: another row becomes
-    // selected, and the controller hears of it at once.
+    // A list that hands over another row while the erased one goes (as a
+    // Qt view does by itself): the erase must still take only its own file.
     std::function<void()> afterRemove;
     void removeRecordingRows(const std::string& path) override {
         CatalogueStore::removeRecordingRows(path);
@@ -313,7 +313,13 @@ TEST_F(EditTest, DeleteKeyAsksThenErasesToTheTrash) {
         EXPECT_GE(all().findPath(neighbour), 0);
         EXPECT_EQ(all().findPath(path) < 0, k.erased);
         if (k.erased && k.mode == MainMode::Review) {
+            // Nothing shown, nothing selected: the picture is cleared.
             EXPECT_EQ(c.state().mode, MainMode::Ready);
+            EXPECT_TRUE(c.state().playPath.empty());
+        }
+        EXPECT_EQ(log.has("pictureEmpty"), k.erased && k.mode == MainMode::Review);
+        if (k.erased && k.mode == MainMode::AllList) {
+            EXPECT_TRUE(c.state().selectedPath.empty());
         }
         if (k.erased) {
             EXPECT_EQ(reloaded().findPath(path), -1);
@@ -482,18 +488,40 @@ TEST_F(EditTest, CameraAddressTakesEmptyOrTwentyBytesAndMore) {
     }
 }
 
-TEST_F(EditTest, HelpOpensTheProgramFoldersPageThenTheInstalledOne) {
+TEST_F(EditTest, HelpOpensTheProgramFoldersPageThenTheInstalledOneOrSaysWhy) {
     const fs::path installed = folder_.path() / "install";
     view.installedFolder = installed.string();
-    c.runCommand(mc::kHelp);
-    EXPECT_EQ(view.messages, std::vector<std::string>{kNoHelpFileText});
-    for (const fs::path& base : {installed, folder_.path()}) {
-        fs::create_directories(base / "Tarvix2_Help");
-        std::ofstream(base / kHelpPage) << "<html></html>";
+    const std::string installedPage = (installed / kHelpPage).string();
+    const std::string ownPage = (folder_.path() / kHelpPage).string();
+    struct Case {
+        const char* what;
+        const fs::path* pageFolder;  // where a page is added before the case; null: none
+        bool opens;                  // a program on the machine shows web pages
+        std::string opened;          // the page handed to that program, "" for none
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no page anywhere", nullptr, true, "", kNoHelpFileText},
+        {"the installed page", &installed, true, installedPage, ""},
+        {"no program to show it", nullptr, false, installedPage, kNoHelpViewerText + installedPage},
+        {"the program folder's page first", &folder_.path(), true, ownPage, ""},
+        {"no program to show it either", nullptr, false, ownPage, kNoHelpViewerText + ownPage},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.pageFolder) {
+            fs::create_directories(*k.pageFolder / "Tarvix2_Help");
+            std::ofstream(*k.pageFolder / kHelpPage) << "<html></html>";
+        }
+        view.openedDocuments.clear();
+        view.messages.clear();
+        view.documentsOpen = k.opens;
         c.runCommand(mc::kHelp);
-        EXPECT_EQ(view.openedDocuments.back(), (base / kHelpPage).string());
+        EXPECT_EQ(view.openedDocuments,
+                  k.opened.empty() ? std::vector<std::string>{} : std::vector{k.opened});
+        EXPECT_EQ(view.messages,
+                  k.message.empty() ? std::vector<std::string>{} : std::vector{k.message});
     }
-    EXPECT_EQ(view.messages.size(), 1u);
 }
 
 TEST_F(EditTest, SetIdMakesTheCurrentIdAndRemembersIt) {
@@ -515,7 +543,8 @@ TEST_F(EditTest, SetIdMakesTheCurrentIdAndRemembersIt) {
         c.setMode(k.mode);
         view.keypadAnswer = k.answer;
         c.runCommand(int(ControlId::SetId));
-        EXPECT_TRUE(log.has("setIdKeypad"));
+        // Empty at every opening, also with a current ID (4242 before the last case).
+        EXPECT_TRUE(log.has("setIdKeypad:0"));
         EXPECT_EQ(c.state().currentId, k.currentId);
         EXPECT_EQ(c.state().mode, k.after);
         if (k.answer) {

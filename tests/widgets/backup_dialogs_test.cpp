@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "app/ui/digit_strip.h"
 #include "catalogue/catalogue_file.h"
 #include "dialogs/cdayretr.h"
 #include "dialogs/cmake_db.h"
@@ -26,6 +27,23 @@ void click(QWidget& dialog, const char* name) {
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The eight large cells the date entry shows, each as the strip cell it
+// copies ('0'..'9' a digit, '?' the placeholder), compared with what is on
+// screen: the cells are ANDed onto white, so a shown cell equals its glyph.
+void compareEntryCells(QWidget& keypad, const char* expected) {
+    auto* entry = keypad.findChild<QWidget*>("entry");
+    QVERIFY(entry);
+    const QImage shown = entry->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int k = 0; k < 8; ++k) {
+        const char c = expected[k];
+        const QRect cell = c == '?' ? kPlaceholderCell : largeDigitCell(c);
+        const QImage glyph =
+            digitStrip().copy(cell.x(), cell.y(), 33, 45).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(shown.copy(20 + 35 * k, 10, 33, 45) == glyph,
+                 qPrintable(QString("cell %1 of %2").arg(k).arg(expected)));
+    }
 }
 
 class NoLength : public LengthProbe {
@@ -60,6 +78,7 @@ class BackupDialogsTest : public QObject {
         QTest::keyClick(&keypad, Qt::Key_Delete);  // AC
         for (const char* key : {"key_2", "key_0", "key_2", "key_0"}) click(keypad, key);
         QCOMPARE(keypad.datePrefix(), 2020);
+        compareEntryCells(keypad, "2020????");        // the open month and day as placeholders
         QTest::keyClick(&keypad, Qt::Key_Backspace);  // C
         QTest::keyClick(&keypad, 'K');                // J K L are 1 2 3
         QCOMPARE(keypad.datePrefix(), 2022);
@@ -77,6 +96,7 @@ class BackupDialogsTest : public QObject {
         click(keypad, "key_AC");
         keypad.repaint();
         QCOMPARE(keypad.datePrefix(), 0);
+        compareEntryCells(keypad, "0???????");
         QEvent activation(QEvent::ActivationChange);
         keypad.activateWindow();
         QApplication::sendEvent(&keypad, &activation);

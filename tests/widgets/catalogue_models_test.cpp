@@ -1,5 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -24,6 +26,44 @@ QStringList columnTexts(const QAbstractItemModel& model, int column) {
     for (int row = 0; row < model.rowCount(); ++row)
         out << model.index(row, column).data().toString();
     return out;
+}
+
+// Notes every list cell as the style is asked to draw it: its whole text,
+// where it is cut, and the room it has.
+class CellRecorder : public QProxyStyle {
+  public:
+    struct Cell {
+        QString text;
+        Qt::TextElideMode cut = Qt::ElideNone;
+        QRect rect;
+        QFontMetrics metrics{QFont()};
+    };
+    mutable QMap<QPair<int, int>, Cell> cells;  // (row, column)
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+            element == CE_ItemViewItem && item) {
+            cells[{item->index.row(), item->index.column()}] = {
+                item->text, item->textElideMode, subElementRect(SE_ItemViewItemText, item, widget),
+                item->fontMetrics};
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    // What the cell shows of its text.
+    QString shown(int row, int column) const {
+        const Cell& c = cells.value({row, column});
+        return c.metrics.elidedText(c.text, c.cut, c.rect.width());
+    }
+};
+
+// A list view as the program makes it: one row selected at a time.
+void likeTheProgram(QTreeView& view) {
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setRootIsDecorated(false);
+    view.header()->setStretchLastSection(false);  // widths as key 13 gives them
+    view.header()->setMinimumSectionSize(0);
 }
 
 // Clicks the middle of a heading section, as the examiner does.
@@ -181,6 +221,108 @@ class CatalogueModelsTest : public QObject {
         port.fillLengths();
         QCOMPARE(allView.model()->index(0, 2).data().toString(), QString(" --s"));
         QVERIFY(port.save());
+    }
+
+    void cellsAreCutAtTheirLeastUsefulEnd() {
+        // A reference memo begins with the patient ID and the date; a path
+        // ends with the file name.
+        const std::string memo = "0000005520261215 left-beating nystagmus after the head turn";
+        const std::string path = "/clinic/recordings/of/the/eye/room/0000005520261215090500.wmv";
+        std::ofstream(path_, std::ios::binary)
+            << line("90000055", "2026-12-15 09:05", " 07s", memo, path);
+        const ProgramFolder programFolder(dir_.path().toStdString());
+        VideoFileLengthProbe lengthProbe;
+        QTreeView allView, idView, referenceView;
+        for (QTreeView* v : {&allView, &idView, &referenceView}) likeTheProgram(*v);
+        CatalogueViews port(programFolder, lengthProbe, &allView, &idView, &referenceView);
+        QCOMPARE(port.load(), 1);
+        port.fillIdList(90000055);
+        struct Case {
+            QTreeView* view;
+            const char* what;
+            int column;
+            int width;          // narrower than the text
+            QString keptStart;  // what stays in view
+            QString keptEnd;
+        };
+        const Case cases[] = {
+            {&referenceView, "reference memo", 0, 200, "0000005520", ""},
+            {&allView, "memo", 3, 200, "0000005520", ""},
+            {&allView, "date", 1, 60, "2026", ""},
+            {&allView, "path", 4, 200, "", "20261215090500.wmv"},
+            {&idView, "ID list date", 0, 60, "", "09:05"},
+        };
+        for (const Case& c : cases) {
+            CellRecorder recorder;
+            c.view->setStyle(&recorder);
+            c.view->setColumnWidth(c.column, c.width);
+            c.view->resize(1200, 200);
+            c.view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(c.view));
+            c.view->grab();  // draws every cell in view
+            const QString shown = recorder.shown(0, c.column);
+            const QString whole = recorder.cells.value({0, c.column}).text;
+            QVERIFY2(shown.size() < whole.size(), c.what);  // cut, not whole
+            QVERIFY2(shown.startsWith(c.keptStart) && shown.endsWith(c.keptEnd),
+                     qPrintable(QString("%1 shows %2").arg(c.what, shown)));
+            // The tooltip keeps the whole text.
+            QCOMPARE(c.view->model()->index(0, c.column).data(Qt::ToolTipRole).toString(), whole);
+            c.view->setStyle(nullptr);
+        }
+    }
+
+    void aRowThatGoesTakesTheSelectionWithIt() {
+        // The views would otherwise select the next row while the removal
+        // runs: drawn selected, yet the program was never told of it.
+        const ProgramFolder programFolder(dir_.path().toStdString());
+        VideoFileLengthProbe lengthProbe;
+        struct Case {
+            const char* what;
+            int list;         // 0 all, 1 ID
+            int selectedRow;  // before the removal
+            int removedRow;
+            int selectedAfter;  // -1: nothing selected
+        };
+        const Case cases[] = {
+            {"ID list, the selected row goes", 1, 0, 0, -1},
+            {"ID list, the last row selected goes", 1, 1, 1, -1},
+            {"ID list, another row goes", 1, 1, 0, 0},
+            {"whole list, the selected row goes", 0, 0, 0, -1},
+            {"whole list, another row goes", 0, 0, 1, 0},
+        };
+        for (const Case& c : cases) {
+            init();  // the three rows afresh
+            QTreeView views[3];
+            for (QTreeView& v : views) likeTheProgram(v);
+            CatalogueViews port(programFolder, lengthProbe, &views[0], &views[1], &views[2]);
+            QCOMPARE(port.load(), 3);
+            port.fillIdList(5);
+            QTreeView& view = views[c.list];
+            QAbstractItemModel* model = view.model();
+            const QString keptPath =
+                model->index(c.selectedRow, model->columnCount() - 1).data().toString();
+            const QString removedPath =
+                model->index(c.removedRow, model->columnCount() - 1).data().toString();
+            view.setCurrentIndex(model->index(c.selectedRow, 0));
+            QVERIFY(view.selectionModel()->isRowSelected(c.selectedRow, {}));
+            int selections = 0;  // what the window would hand to the program
+            connect(view.selectionModel(), &QItemSelectionModel::selectionChanged,
+                    [&](const QItemSelection& selected) { selections += !selected.isEmpty(); });
+
+            port.removeRecordingRows(removedPath.toStdString());
+
+            const QModelIndexList selected = view.selectionModel()->selectedRows();
+            QCOMPARE(selections, 0);
+            if (c.selectedAfter < 0) {
+                QVERIFY2(selected.isEmpty(), c.what);
+                QVERIFY2(!view.currentIndex().isValid(), c.what);
+            } else {
+                QCOMPARE(selected.size(), 1);
+                QCOMPARE(selected[0].row(), c.selectedAfter);
+                QCOMPARE(model->index(c.selectedAfter, model->columnCount() - 1).data().toString(),
+                         keptPath);
+            }
+        }
     }
 
   private:

@@ -33,6 +33,11 @@ class DigitStripTest : public QObject {
                 QByteArray(reinterpret_cast<const char*>(large.constBits()), large.sizeInBytes()));
         }
         QCOMPARE(seen.size(), 10);  // ten different large digits
+        // The date placeholder is a glyph of its own, neither blank nor a digit.
+        const QImage placeholder = strip.copy(kPlaceholderCell.x(), 0, 33, 45);
+        QVERIFY(darkPixels(strip, kPlaceholderCell) > 50);
+        QVERIFY(!seen.contains(QByteArray(reinterpret_cast<const char*>(placeholder.constBits()),
+                                          placeholder.sizeInBytes())));
         for (char c : {'.', ':', '-', '/'}) QVERIFY(darkPixels(strip, timeGlyphCell(c)) > 0);
         QCOMPARE(timeGlyphCell(' '), QRect(154, 46, 11, 22));
         QCOMPARE(darkPixels(strip, timeGlyphCell(' ')), 0);

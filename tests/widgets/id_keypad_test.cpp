@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "config/config_store.h"
+#include "dialogs/cdayretr.h"
 #include "dialogs/cget_id.h"
 #include "dialogs/cget_new_id.h"
 #include "dialogs/id_digits.h"
@@ -52,6 +53,12 @@ void click(QWidget& dialog, const char* name) {
 void sendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
     const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, w.mapToGlobal(at), changed, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+}
+
+// A key press as the X server delivers it: Qt's key and the keysym.
+void pressNative(QWidget& w, int key, quint32 keysym, Qt::KeyboardModifiers modifiers = {}) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, 0, keysym, 0);
     QApplication::sendEvent(&w, &event);
 }
 
@@ -129,6 +136,47 @@ class IdKeypadTest : public QObject {
         image = snapshot(dialog);
         for (int i = 0; i < 7; ++i) QCOMPARE(darkPixels(image, newIdEntryCell(i)), 0);
         QVERIFY(darkPixels(image, newIdEntryCell(7)) > 20);
+    }
+
+    void clearKeyDropsTheLastDigitOnEveryKeypad() {
+        // Qt names the keyboard's Clear key Key_Delete; only its keysym
+        // (0xFF0B) tells it from Delete, which clears the whole entry.
+        struct Case {
+            const char* what;
+            int key;
+            quint32 keysym;
+            Qt::KeyboardModifiers modifiers;
+            int expected;  // after typing 1 2 3 4 5
+        };
+        const Case cases[] = {
+            {"Clear", Qt::Key_Delete, 0xFF0B, {}, 1234},
+            {"number pad 5 without Num Lock", Qt::Key_Clear, 0xFF9D, Qt::KeypadModifier, 1234},
+            {"Backspace", Qt::Key_Backspace, 0xFF08, {}, 1234},
+            {"Delete", Qt::Key_Delete, 0xFFFF, {}, 0},
+            {"number pad Delete", Qt::Key_Delete, 0xFF9F, Qt::KeypadModifier, 0},
+        };
+        for (const Case& c : cases) {
+            CGetNewID newId(nullptr, settings_, cameraOffset_, 0, CGetNewID::kSetIdMode);
+            CGetID changeId(nullptr, 777);
+            CDayretr date(nullptr);
+            for (QDialog* keypad : {static_cast<QDialog*>(&newId), static_cast<QDialog*>(&changeId),
+                                    static_cast<QDialog*>(&date)}) {
+                keypad->show();
+                QVERIFY(QTest::qWaitForWindowExposed(keypad));
+                QTest::keyClick(keypad, Qt::Key_Delete);  // AC: the date keypad opens on today
+                QTest::keyClicks(keypad, "12345");
+                pressNative(*keypad, c.key, c.keysym, c.modifiers);
+                const int value = keypad == &newId      ? newId.idValue()
+                                  : keypad == &changeId ? changeId.idValue()
+                                                        : date.datePrefix();
+                QVERIFY2(
+                    value == c.expected,
+                    qPrintable(
+                        QString("%1 on %2 gave %3").arg(c.what, keypad->windowTitle()).arg(value)));
+                QVERIFY(keypad->isVisible());
+                keypad->close();
+            }
+        }
     }
 
     void historyArrowsAndClicks() {

@@ -10,6 +10,10 @@ inline constexpr const char* kChangeIdRefusedText =
     "ファイルが選択されてないか、参照映像ファイルは変更できません";
 inline constexpr const char* kSameLengthText = "same length, no change !";
 inline constexpr const char* kNoHelpFileText = "no help-file.";
+// The help page is there but nothing on this machine shows web pages: the
+// examiner is given its path to open it by other means (followed by the path).
+inline constexpr const char* kNoHelpViewerText =
+    "No program to show the help page was found.\nOpen this file in a web browser:\n";
 inline constexpr const char* kMemoCaption = "memo of ";
 inline constexpr const char* kCameraAddressCaption =
     "IPカメラのアドレスを設定してください。   http://x.x.x.x:8080/?action=stream";

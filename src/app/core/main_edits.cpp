@@ -80,6 +80,9 @@ void MainController::eraseButton() {
         deleteToTrash(path);
         if (selected) drawBar(BarForm::Empty);
         state_.playPath.clear();
+        // No row is selected any more: the erased recording's picture must
+        // not stay on screen as if it were still the one shown.
+        view_.fillPictureEmpty();
         setMode(MainMode::Ready);
     } else if (state_.mode == MainMode::AllList && fileExists(state_.selectedPath)) {
         const std::string path = state_.selectedPath;
@@ -219,7 +222,10 @@ void MainController::changeId(bool fromAllList) {
 }
 
 void MainController::setIdButton() {
-    const std::optional<int> id = view_.runSetIdKeypad();
+    // Always from an empty entry, never the current ID: digits typed after a
+    // pre-filled 55 would make 55444 and file recordings under a patient
+    // nobody meant.
+    const std::optional<int> id = view_.runSetIdKeypad(0);
     if (!id) return;
     state_.currentId = *id;
     ports_.catalogue->fillIdList(state_.currentId);
@@ -365,7 +371,14 @@ void MainController::openHelp() {
     const std::string pages[] = {programFolder_.get() + "/" + kHelpPage,
                                  view_.installedFilesFolder() + "/" + kHelpPage};
     for (const std::string& page : pages) {
-        if (fileExists(page) && view_.openDocument(page)) return;
+        if (!fileExists(page)) continue;
+        if (!view_.openDocument(page)) {
+            // The page is there: saying it is missing would send the examiner
+            // looking for the wrong fault.
+            log_.write("help page not opened (no program to show it): " + page);
+            view_.showMessage(kNoHelpViewerText + page);
+        }
+        return;
     }
     view_.showMessage(kNoHelpFileText);
 }

@@ -108,9 +108,10 @@ class MainView {
     // A question with OK and Cancel: true for OK.
     virtual bool askOkCancel(const std::string& text) = 0;
     // The change-ID keypad showing `id`, and the new-ID keypad in its
-    // set-ID form: the entered ID, nothing when cancelled.
+    // set-ID form starting at `presetId`: the entered ID, nothing when
+    // cancelled.
     virtual std::optional<int> runChangeIdKeypad(int id) = 0;
-    virtual std::optional<int> runSetIdKeypad() = 0;
+    virtual std::optional<int> runSetIdKeypad(int presetId) = 0;
     // The copy dialog; returns when the copy has ended (its worker joined).
     virtual CopyOutcome runCopyDialog(const CopyRequest& request) = 0;
     // Waits for the started file job `job` while the window goes on

@@ -16,6 +16,7 @@ class CatalogueListModel::Forwarder : public ListObserver {
     }
     void rowsInserted() override { model_.endInsertRows(); }
     void rowsAboutToBeRemoved(int first, int last) override {
+        emit model_.rowsAboutToGo(first, last);
         model_.beginRemoveRows(QModelIndex(), first, last);
     }
     void rowsRemoved() override { model_.endRemoveRows(); }
@@ -69,6 +70,7 @@ QVariant CatalogueListModel::data(const QModelIndex& index, int role) const {
             list_.rightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
+    if (role == kCutAtStartRole) return list_.cutAtStart(index.column());
     return {};
 }
 
@@ -81,6 +83,12 @@ QVariant CatalogueListModel::headerData(int section, Qt::Orientation orientation
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
     return {};
+}
+
+void CutCellDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                      const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = index.data(kCutAtStartRole).toBool() ? Qt::ElideLeft : Qt::ElideRight;
 }
 
 void sortOnHeadingClick(QTreeView& allListView, Catalogue& catalogue) {

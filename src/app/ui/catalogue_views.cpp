@@ -1,6 +1,30 @@
 #include "app/ui/catalogue_views.h"
 
+#include <QItemSelectionModel>
+
 namespace tarvix {
+namespace {
+
+// Each cell cut at its own end; a row that goes takes the selection with it.
+// Left alone, a view moves the selection to the next row while the removal
+// runs: that row is drawn selected although nothing was shown for it, and a
+// click on it changes nothing. Cleared here, before the view hears of the
+// removal, nothing is selected until the examiner picks a row.
+void attach(QTreeView* view, CatalogueListModel& model) {
+    view->setModel(&model);
+    view->setItemDelegate(new CutCellDelegate(view));
+    QObject::connect(&model, &CatalogueListModel::rowsAboutToGo, view, [view](int first, int last) {
+        QItemSelectionModel* selection = view->selectionModel();
+        const auto goes = [&](int row) { return row >= first && row <= last; };
+        bool selectedRowGoes = goes(selection->currentIndex().row());
+        for (const QModelIndex& index : selection->selectedRows()) {
+            selectedRowGoes = selectedRowGoes || goes(index.row());
+        }
+        if (selectedRowGoes) selection->clear();
+    });
+}
+
+}  // namespace
 
 CatalogueViews::CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe,
                                QTreeView* allList, QTreeView* idList, QTreeView* referenceList)
@@ -9,9 +33,9 @@ CatalogueViews::CatalogueViews(const ProgramFolder& programFolder, LengthProbe& 
       all_(catalogue().allList()),
       ids_(catalogue().idList()),
       references_(catalogue().referenceList()) {
-    allList->setModel(&all_);
-    idList->setModel(&ids_);
-    referenceList->setModel(&references_);
+    attach(allList, all_);
+    attach(idList, ids_);
+    attach(referenceList, references_);
     sortOnHeadingClick(*allList, catalogue());
 }
 

@@ -82,6 +82,23 @@ void drawQuestionMarks(QPainter& p) {
     p.setPen(Qt::NoPen);
 }
 
+// The date keypad's placeholder for a position not yet typed: a black '?'
+// of the large digits' size and stroke, so "2020????" reads as a year with
+// its month and day still open.
+void drawPlaceholder(QPainter& p) {
+    const QRectF box(kPlaceholderCell.x() + 6, 5, 21, 35);  // where a large digit lies
+    const qreal t = 4;
+    const qreal mid = box.top() + box.height() / 2;
+    const qreal centre = box.left() + (box.width() - t) / 2;
+    p.fillRect(QRectF(box.left() + t, box.top(), box.width() - 2 * t, t), Qt::black);  // top
+    p.fillRect(QRectF(box.left(), box.top() + t, t, t), Qt::black);  // the hook's left end
+    p.fillRect(QRectF(box.right() - t, box.top() + t, t, mid - box.top() - t * 1.5),
+               Qt::black);                                                            // right side
+    p.fillRect(QRectF(centre, mid - t / 2, box.right() - t - centre, t), Qt::black);  // middle
+    p.fillRect(QRectF(centre, mid + t / 2, t, box.height() / 4 - t), Qt::black);      // stem
+    p.fillRect(QRectF(centre, box.bottom() - t, t, t), Qt::black);                    // dot
+}
+
 QImage makeStrip() {
     QImage img(kDigitStripWidth, kDigitStripHeight, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -96,6 +113,7 @@ QImage makeStrip() {
     drawSmallRow(p, kTimeTop, 22);
     drawSensorBadge(p);
     drawQuestionMarks(p);
+    drawPlaceholder(p);
     p.end();
     return img;
 }

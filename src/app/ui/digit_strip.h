@@ -26,6 +26,7 @@ QRect smallDigitCell(char c);
 // The badge cell reaches below the strip (82 rows of 71); copies clip to the strip.
 inline const QRect kSensorBadgeCell{621, 0, 82, 82};
 inline const QRect kPortNotFoundCell{707, 8, 33, 20};
+// The date keypad's '?' for a position not yet typed, drawn like a large digit.
 inline const QRect kPlaceholderCell{790, 0, 38, 45};
 
 }  // namespace tarvix

@@ -82,9 +82,8 @@ QTreeView* createReportList(QWidget* window, const char* name) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A cut cell loses its beginning, not its end: the time of
-    // "2026-12-15 09:05" and the file name of a path stay in view.
-    view->setTextElideMode(Qt::ElideLeft);
+    // Where a cut cell loses its text is the catalogue's choice, per
+    // column (CatalogueViews gives each list its cutting delegate).
     view->header()->setStretchLastSection(false);  // widths go back to key 13 as they are
     view->header()->setMinimumSectionSize(0);
     // The selected row stays visible while another control has the focus.

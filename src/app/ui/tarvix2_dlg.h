@@ -89,7 +89,7 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void drawFileTime(const std::string& text) override;
     bool askOkCancel(const std::string& text) override;
     std::optional<int> runChangeIdKeypad(int id) override;
-    std::optional<int> runSetIdKeypad() override;
+    std::optional<int> runSetIdKeypad(int presetId) override;
     CopyOutcome runCopyDialog(const CopyRequest& request) override;
     void waitForFileJob(FileJob& job) override;
     std::string chooseSaveFile(const std::string& fileName, bool wmv) override;

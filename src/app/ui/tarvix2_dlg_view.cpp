@@ -242,6 +242,9 @@ void CTarvix2Dlg::showMessage(const std::string& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
                     QMessageBox::Ok, isVisible() ? this : nullptr);
+    // The text can be selected and copied: a path in it (the help page, a
+    // file that could not be deleted) is then not typed by hand.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 
@@ -293,9 +296,9 @@ std::optional<int> CTarvix2Dlg::runChangeIdKeypad(int id) {
     return keypad.idValue();
 }
 
-std::optional<int> CTarvix2Dlg::runSetIdKeypad() {
-    CGetNewID keypad(this, settings(), program_->services->cameraOffset,
-                     controller().state().currentId, CGetNewID::kSetIdMode);
+std::optional<int> CTarvix2Dlg::runSetIdKeypad(int presetId) {
+    CGetNewID keypad(this, settings(), program_->services->cameraOffset, presetId,
+                     CGetNewID::kSetIdMode);
     if (keypad.exec() != QDialog::Accepted) return std::nullopt;
     return keypad.idValue();
 }
