@@ -4,7 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "eye/recording_trace.h"
+#include "eye/cached_trace.h"
 
 namespace tarvix {
 
@@ -30,32 +30,18 @@ void EyeAnalysisWorker::run(const std::string& path) {
     // The analysis can wait; a recording or the playback cannot. Linux
     // gives each thread its own nice value.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kNiceness);
+    auto traced = traceThroughCache(path, cache_, [this](int done, int total) {
+        done_ = done;
+        total_ = total;
+        return !thread_.stopRequested();
+    });
+    if (!traced || thread_.stopRequested()) return;  // stopped: no result at all
     Result result;
     result.path = path;
-    const auto identity = identifyRecording(path);
-    if (!identity) {
-        result.failure = "The recording cannot be read.";
-    } else if (auto cached = cache_.load(*identity)) {
-        done_ = total_ = int(cached->samples.size());
-        result.trace = std::make_shared<const EyeTrace>(std::move(*cached));
-        result.fromCache = true;
-    } else {
-        auto trace = traceRecording(path, [this](int done, int total) {
-            done_ = done;
-            total_ = total;
-            return !thread_.stopRequested();
-        });
-        if (thread_.stopRequested()) return;  // stopped: no result at all
-        if (!trace || trace->samples.empty()) {
-            result.failure = "The recording cannot be read.";
-        } else {
-            done_ = total_ = int(trace->samples.size());
-            // The file may have changed while it was read: then the trace is
-            // shown but not kept.
-            if (identifyRecording(path) == identity) cache_.store(*identity, *trace);
-            result.trace = std::make_shared<const EyeTrace>(std::move(*trace));
-        }
-    }
+    result.trace = std::move(traced->trace);
+    result.fromCache = traced->fromCache;
+    result.failure = traceFailureText(traced->failure);
+    if (result.trace) done_ = total_ = int(result.trace->samples.size());
     if (!result.trace) log_.write("eye analysis failed: " + path);
     std::lock_guard lock(resultMutex_);
     result_ = std::move(result);

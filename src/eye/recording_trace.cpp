@@ -1,19 +1,28 @@
 #include "eye/recording_trace.h"
 
-#include <opencv2/videoio.hpp>
+#include <algorithm>
+
+#include "video/video_file.h"
 
 namespace tarvix {
+namespace {
+
+// Room set aside up front for at most two hours of frames: the count comes
+// from the file's header, which a damaged file may get absurdly wrong.
+constexpr int kMaxFramesReserved = 2 * 3600 * 30;
+
+}  // namespace
 
 std::optional<EyeTrace> traceRecording(const std::string& path,
                                        const std::function<bool(int done, int total)>& goOn) {
     cv::VideoCapture capture;
-    if (!capture.open(path, cv::CAP_FFMPEG)) return std::nullopt;
+    if (!openVideoFile(capture, path)) return std::nullopt;
     EyeTrace trace;
     const double fps = capture.get(cv::CAP_PROP_FPS);
     // A file without a usable rate is measured as recorded: 30 frames a second.
     trace.fps = fps > 0 && fps < 1000 ? fps : 30;
-    const int total = std::max(0, int(capture.get(cv::CAP_PROP_FRAME_COUNT)));
-    trace.samples.reserve(std::size_t(total));
+    const int total = frameCountOf(capture);
+    trace.samples.reserve(std::size_t(std::min(total, kMaxFramesReserved)));
     PupilTracker tracker;
     cv::Mat frame;
     while (capture.read(frame)) {

@@ -7,6 +7,8 @@
 // Eye options set the synthetic nystagmus (see synthetic_eye.h):
 //   --slow-phase PX_PER_S  --beat-rate HZ  --beat right|left|up|down
 //   --blink-every S  --blink-length S  --wander 0|1
+//   --scene NAME   a goggle camera's view of a named scene (eye_scene --list),
+//                  its motion and look; later eye options change its motion
 //   --truth FILE   writes "frame,x,y,visible" for every picture rendered, the
 //                  exact pupil centre, so a tracker can be measured against it
 //
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "config/config_store.h"
+#include "eye_scenes.h"
 #include "mjpeg_server.h"
 #include "synthetic_eye.h"
 
@@ -49,6 +52,7 @@ struct Options {
     std::string configFile;
     std::string url;
     democam::EyeMotion motion;
+    democam::EyeLook look;
     std::string truthFile;
 };
 
@@ -82,7 +86,7 @@ void usage() {
                  "               [--slow-phase PX_PER_S] [--beat-rate HZ] "
                  "[--beat right|left|up|down]\n"
                  "               [--blink-every S] [--blink-length S] [--wander 0|1] "
-                 "[--truth FILE]\n"
+                 "[--scene NAME] [--truth FILE]\n"
                  "       democam --write-config FILE --url URL\n");
 }
 
@@ -119,6 +123,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
             const std::string v = value;
             if (v != "0" && v != "1") return false;
             options.motion.verticalWander = v == "1";
+        } else if (arg == "--scene") {
+            const democam::EyeScene* scene = democam::findEyeScene(value);
+            if (!scene) return false;
+            options.motion = scene->motion;
+            options.look = scene->look;
         } else if (arg == "--truth") {
             options.truthFile = value;
         } else if (arg == "--write-config") {
@@ -154,7 +163,7 @@ int writeConfig(const Options& options) {
 // absolute, so the rate holds on average; after a long stall (a suspended
 // process) the clock starts afresh instead of bursting to catch up.
 void produce(democam::MjpegServer& server, const Options& options, std::FILE* truth) {
-    const democam::SyntheticEye eye(options.size, options.fps, options.motion);
+    const democam::SyntheticEye eye(options.size, options.fps, options.motion, options.look);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / options.fps));
     auto base = std::chrono::steady_clock::now();

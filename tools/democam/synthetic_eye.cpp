@@ -4,12 +4,12 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "goggle_eye.h"
 #include "video/frame_code.h"
 
 namespace democam {
 namespace {
 
-constexpr double kLidMoveSeconds = 0.04;
 // Sub-pixel drawing: OpenCV takes coordinates in 1/16 pixel with shift 4.
 constexpr int kShift = 4;
 constexpr double kSubPixels = 1 << kShift;
@@ -18,30 +18,13 @@ cv::Point subPixel(cv::Point2d p) {
     return {int(std::lround(p.x * kSubPixels)), int(std::lround(p.y * kSubPixels))};
 }
 
-cv::Point2d beatUnit(BeatDirection d) {
-    switch (d) {
-        case BeatDirection::Right:
-            return {1, 0};
-        case BeatDirection::Left:
-            return {-1, 0};
-        case BeatDirection::Up:
-            return {0, -1};
-        case BeatDirection::Down:
-            return {0, 1};
-    }
-    return {1, 0};
-}
-
 }  // namespace
 
-SyntheticEye::SyntheticEye(cv::Size size, double fps, EyeMotion motion)
-    : size_(size), fps_(fps), motion_(motion) {
-    motion_.beatsPerSecond = std::clamp(motion_.beatsPerSecond, 0.05, 10.0);
-    motion_.quickPhaseSeconds =
-        std::clamp(motion_.quickPhaseSeconds, 0.0, 0.25 / motion_.beatsPerSecond);
-    if (motion_.slowPhaseVelocity < 0) {
-        const double slowSeconds = 1 / motion_.beatsPerSecond - motion_.quickPhaseSeconds;
-        motion_.slowPhaseVelocity = size.width * 0.12 / slowSeconds;
+SyntheticEye::SyntheticEye(cv::Size size, double fps, EyeMotion motion, EyeLook look)
+    : size_(size), fps_(fps), movement_(motion, size) {
+    if (look.goggle) {
+        goggle_ = std::make_shared<const GoggleEye>(size, look, pupilRadius());
+        return;
     }
     const int w = size.width;
     const int h = size.height;
@@ -76,26 +59,6 @@ int SyntheticEye::pupilRadius() const {
     return std::max(2, size_.width * 45 / 1000);
 }
 
-double SyntheticEye::beatOffset(double seconds) const {
-    const double period = 1 / motion_.beatsPerSecond;
-    const double quick = motion_.quickPhaseSeconds;
-    const double slowSeconds = period - quick;
-    const double sweep = motion_.slowPhaseVelocity * slowSeconds;
-    const double phase = std::fmod(seconds, period);
-    if (phase < slowSeconds) return sweep / 2 - motion_.slowPhaseVelocity * phase;
-    return -sweep / 2 + sweep * (phase - slowSeconds) / quick;
-}
-
-double SyntheticEye::lidClosure(double seconds) const {
-    const double every = motion_.blinkEverySeconds;
-    if (every <= 0 || motion_.blinkSeconds <= 0) return 0;
-    const double sinceStart = std::fmod(seconds + every / 2, every);
-    const double length = motion_.blinkSeconds;
-    if (sinceStart > length) return 0;
-    const double ramp = std::min(kLidMoveSeconds, length / 2);
-    return std::clamp(std::min(sinceStart, length - sinceStart) / ramp, 0.0, 1.0);
-}
-
 double SyntheticEye::upperLidY(double closure) const {
     const double top = size_.height / 2.0 - opening_.height;
     return top + closure * 2 * opening_.height;
@@ -103,13 +66,14 @@ double SyntheticEye::upperLidY(double closure) const {
 
 PupilTruth SyntheticEye::truth(std::uint64_t number) const {
     const double seconds = fps_ > 0 ? number / fps_ : 0;
-    const cv::Point2d unit = beatUnit(motion_.beat);
-    const double offset = beatOffset(seconds);
-    const double wander =
-        motion_.verticalWander ? size_.height * 0.01 * std::sin(seconds * 2.1) : 0.0;
+    const GazeState gaze = movement_.at(seconds);
+    if (goggle_) return goggle_->truth(gaze, seconds);
     PupilTruth t;
-    t.centre = {size_.width / 2.0 + unit.x * offset, size_.height / 2.0 + unit.y * offset + wander};
-    const double closure = lidClosure(seconds);
+    t.centre = cv::Point2d(size_.width / 2.0, size_.height / 2.0) + gaze.offset;
+    t.axes = cv::Size2d(2.0 * pupilRadius(), 2.0 * pupilRadius());
+    t.torsionDegrees = gaze.torsionDegrees;
+    t.quickPhase = gaze.quickPhase;
+    const double closure = gaze.closure;
     // Two pixels of margin: the lashes' line is drawn thick along the lid.
     t.visible =
         closure == 0 || upperLidY(closure) + size_.height / 60.0 + 2 < t.centre.y - pupilRadius();
@@ -119,6 +83,11 @@ PupilTruth SyntheticEye::truth(std::uint64_t number) const {
 
 cv::Mat SyntheticEye::render(std::uint64_t number) const {
     const double seconds = fps_ > 0 ? number / fps_ : 0;
+    if (goggle_) {
+        cv::Mat frame = goggle_->render(movement_.at(seconds), seconds, number);
+        tarvix::drawFrameCode(frame, static_cast<std::uint32_t>(number % tarvix::kFrameCodeModulo));
+        return frame;
+    }
     const int w = size_.width;
     const int h = size_.height;
     cv::Mat frame = face_.clone();
@@ -136,7 +105,7 @@ cv::Mat SyntheticEye::render(std::uint64_t number) const {
                           int(h / 2 + (t.centre.y - h / 2) / 3 - pupil / 2));
     cv::circle(frame, glint, std::max(1, w / 110), cv::Scalar(250, 250, 250), -1, cv::LINE_AA);
     face_.copyTo(frame, outsideEye_);
-    const double closure = lidClosure(seconds);
+    const double closure = movement_.at(seconds).closure;
     if (closure > 0) {
         // The upper lid comes down over the opening; its lashes ride on its edge.
         const int lid = std::clamp(int(std::lround(upperLidY(closure))), 0, h);

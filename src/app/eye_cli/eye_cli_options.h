@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvix {
+
+// Frames `first` to `last` of a recording, both included, numbered from 0
+// as in the trace CSV and the window's review range.
+struct FrameRange {
+    int first = 0;
+    int last = 0;
+};
+
+struct EyeCliOptions {
+    std::vector<std::string> recordings;
+    std::string csvFolder;   // empty: no CSV
+    std::string jsonFolder;  // empty: the summaries go to standard output
+    std::optional<FrameRange> range;
+    bool help = false;
+};
+
+// The command line (without the program's name); on a mistake, nothing and
+// `error` says what is wrong in one line.
+std::optional<EyeCliOptions> parseEyeCliOptions(const std::vector<std::string>& args,
+                                                std::string& error);
+
+// "FROM:TO": two frame numbers from 0 with FROM <= TO.
+std::optional<FrameRange> parseFrameRange(const std::string& text);
+
+extern const char* const kEyeCliUsage;
+
+}  // namespace tarvix

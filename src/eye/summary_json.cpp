@@ -1,0 +1,106 @@
+#include "eye/summary_json.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "eye/decimal_text.h"
+
+namespace tarvix {
+namespace {
+
+std::string jsonNumber(double value) {
+    return std::isfinite(value) ? exactText(value) : "null";
+}
+
+// The length of the UTF-8 sequence at the start of `s`, 0 when it is not a
+// valid one (overlong forms, surrogates and code points past U+10FFFF too).
+std::size_t utf8Length(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = byte(0);
+    std::size_t length = 0;
+    unsigned min = 0;
+    unsigned code = 0;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        min = 0x80;
+        code = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        min = 0x800;
+        code = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        min = 0x10000;
+        code = c & 0x07u;
+    } else {
+        return 0;
+    }
+    if (s.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+// The figures of one stretch. Frames are given first to last, both
+// included, as the range is asked for.
+std::string stretchJson(const NystagmusSummary& s, const char* indent) {
+    const std::string in = std::string(indent) + "  ";
+    const bool measured = s.slowPhasesMeasured > 0;
+    std::string out = "{\n";
+    out += in + "\"first_frame\": " + std::to_string(s.fromFrame) + ",\n";
+    out += in + "\"last_frame\": " + std::to_string(s.toFrame - 1) + ",\n";
+    out += in + "\"seconds\": " + jsonNumber(s.seconds) + ",\n";
+    out += in + "\"beats\": " + std::to_string(s.beats) + ",\n";
+    out += in + "\"beats_per_second\": " + jsonNumber(s.beatsPerSecond) + ",\n";
+    out += in + "\"beating\": " + jsonString(beatDirectionName(s.direction)) + ",\n";
+    out += in + "\"slow_phases_measured\": " + std::to_string(s.slowPhasesMeasured) + ",\n";
+    out += in + "\"slow_phase_horizontal_px_s\": " +
+           (measured ? jsonNumber(s.slowPhaseHorizontal) : "null") + ",\n";
+    out += in + "\"slow_phase_vertical_px_s\": " +
+           (measured ? jsonNumber(s.slowPhaseVertical) : "null") + ",\n";
+    out += in + "\"lost_share\": " + jsonNumber(s.lostShare) + "\n";
+    return out + indent + "}";
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    while (!text.empty()) {
+        const char c = text.front();
+        const std::size_t length = utf8Length(text);
+        if (length == 0) {
+            out += "\\ufffd";
+            text.remove_prefix(1);
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+            out += escaped;
+        } else {
+            out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+    return out + "\"";
+}
+
+std::string summaryJson(const RecordingFigures& f) {
+    std::string out = "{\n";
+    out += "  \"file\": " + jsonString(f.file) + ",\n";
+    out += "  \"frames\": " + std::to_string(f.frames) + ",\n";
+    out += "  \"fps\": " + jsonNumber(f.fps) + ",\n";
+    out += "  \"whole\": " + stretchJson(f.whole, "  ");
+    if (f.range) out += ",\n  \"range\": " + stretchJson(*f.range, "  ");
+    return out + "\n}\n";
+}
+
+}  // namespace tarvix

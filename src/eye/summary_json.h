@@ -1,0 +1,30 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "eye/nystagmus.h"
+
+namespace tarvix {
+
+// The figures of one analysed recording as a JSON object, for the command-
+// line analyser: the file, its frame count and rate, the summary of the whole
+// recording and, when one was asked for, of a range of frames. Numbers are
+// written exactly (the shortest text that reads back as the same double) with
+// a point for the decimals whatever the locale; a slow phase that was not
+// measured is null, not 0.
+struct RecordingFigures {
+    std::string file;
+    int frames = 0;
+    double fps = 0;
+    NystagmusSummary whole;
+    std::optional<NystagmusSummary> range;
+};
+std::string summaryJson(const RecordingFigures& figures);
+
+// `text` as a JSON string with its quotes: quote, backslash and control
+// characters escaped; bytes that are not UTF-8 (a Linux file name may hold
+// any) become U+FFFD, so the document stays valid.
+std::string jsonString(std::string_view text);
+
+}  // namespace tarvix

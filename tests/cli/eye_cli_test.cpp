@@ -1,0 +1,291 @@
+// The command-line analyser, run as the real program on recordings made
+// through the program's writer: it gives the figures the eye-movement window
+// gives (the window's path: EyeAnalysisWorker, then analyseNystagmus and
+// summariseNystagmus), shares the window's trace cache, and names each file
+// it cannot analyse with the reason.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../helpers/eye_recording.h"
+#include "../unit/test_folder.h"
+#include "eye/eye_analysis_worker.h"
+#include "eye/trace_csv.h"
+
+extern char** environ;
+
+using namespace tarvix;
+using tarvix::testing::TestFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs tarvix2-eye with `args`, its cache under `cacheHome`, its output
+// into files of `folder`.
+CliRun runEyeCli(std::vector<std::string> args, const fs::path& folder, const fs::path& cacheHome) {
+    args.insert(args.begin(), TARVIX_EYE_CLI);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string(*e).rfind("XDG_CACHE_HOME=", 0) != 0) env.emplace_back(*e);
+    }
+    env.push_back("XDG_CACHE_HOME=" + cacheHome.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string out = (folder / "stdout.txt").string();
+    const std::string err = (folder / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    CliRun run;
+    const bool started =
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (started && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+    }
+    run.out = readAll(out);
+    run.err = readAll(err);
+    return run;
+}
+
+QJsonObject jsonOf(const std::string& text) {
+    QJsonParseError error;
+    const auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return doc.object();
+}
+
+void expectSameFigures(const QJsonObject& o, const NystagmusSummary& s, const std::string& what) {
+    SCOPED_TRACE(what);
+    const bool measured = s.slowPhasesMeasured > 0;
+    EXPECT_EQ(o["first_frame"].toInt(-1), s.fromFrame);
+    EXPECT_EQ(o["last_frame"].toInt(-1), s.toFrame - 1);
+    EXPECT_EQ(o["seconds"].toDouble(-1), s.seconds);
+    EXPECT_EQ(o["beats"].toInt(-1), s.beats);
+    EXPECT_EQ(o["beats_per_second"].toDouble(-1), s.beatsPerSecond);
+    EXPECT_EQ(o["beating"].toString().toStdString(), beatDirectionName(s.direction));
+    EXPECT_EQ(o["slow_phases_measured"].toInt(-1), s.slowPhasesMeasured);
+    EXPECT_EQ(o["slow_phase_horizontal_px_s"].isNull(), !measured);
+    EXPECT_EQ(o["slow_phase_vertical_px_s"].isNull(), !measured);
+    if (measured) {
+        EXPECT_EQ(o["slow_phase_horizontal_px_s"].toDouble(), s.slowPhaseHorizontal);
+        EXPECT_EQ(o["slow_phase_vertical_px_s"].toDouble(), s.slowPhaseVertical);
+    }
+    EXPECT_EQ(o["lost_share"].toDouble(-1), s.lostShare);
+}
+
+// Twenty short recordings of unlike eyes: every beat direction, slow and
+// fast slow phases, two beat rates, some blinking.
+std::vector<democam::EyeMotion> twentyEyes() {
+    const democam::BeatDirection beats[] = {democam::BeatDirection::Right,
+                                            democam::BeatDirection::Left,
+                                            democam::BeatDirection::Up,
+                                            democam::BeatDirection::Down};
+    std::vector<democam::EyeMotion> eyes;
+    for (int i = 0; i < 20; ++i) {
+        democam::EyeMotion m;
+        m.beat = beats[i % 4];
+        m.slowPhaseVelocity = (i / 4) % 3 == 0 ? 15 : (i / 4) % 3 == 1 ? 45 : 90;
+        m.beatsPerSecond = i % 2 == 0 ? 2 : 3;
+        m.blinkEverySeconds = i % 3 == 0 ? 1.3 : 0;
+        eyes.push_back(m);
+    }
+    return eyes;
+}
+
+// What the eye-movement window shows for a recording: the trace by its
+// worker (through `cache`), the analysis and the figures as it makes them.
+struct WindowFigures {
+    std::shared_ptr<const EyeTrace> trace;
+    bool fromCache = false;
+    NystagmusAnalysis analysis;
+    NystagmusSummary whole;
+    NystagmusSummary range;
+};
+WindowFigures windowFigures(const std::string& path, TraceCache& cache, int first, int last) {
+    WindowFigures w;
+    EyeAnalysisWorker worker(cache);
+    if (!worker.start(path) || !worker.waitFinished(60000)) return w;
+    auto result = worker.takeResult();
+    if (!result || !result->trace) return w;
+    w.trace = result->trace;
+    w.fromCache = result->fromCache;
+    w.analysis = analyseNystagmus(*w.trace);
+    w.whole = summariseNystagmus(*w.trace, w.analysis, 0, int(w.trace->samples.size()));
+    w.range = summariseNystagmus(*w.trace, w.analysis, first, last + 1);
+    return w;
+}
+
+}  // namespace
+
+TEST(EyeCli, TwentyRecordingsGiveTheWindowsFiguresAndShareItsCache) {
+    TestFolder folder("eye_cli_", false);
+    const fs::path recordings = folder.path() / "recordings";
+    fs::create_directories(recordings);
+    std::vector<std::string> paths;
+    const auto eyes = twentyEyes();
+    for (std::size_t i = 0; i < eyes.size(); ++i) {
+        paths.push_back((recordings / ("eye" + std::to_string(i) + ".wmv")).string());
+        ASSERT_TRUE(tarvix::testing::recordSyntheticEye(paths.back(), eyes[i], 3).written);
+    }
+    const fs::path out = folder.path() / "out";
+    const fs::path cliCacheHome = folder.path() / "cli_cache";
+    std::vector<std::string> args = paths;
+    args.insert(args.end(), {"--csv", out.string(), "--json", out.string(), "--range", "15:74"});
+    const CliRun run = runEyeCli(args, folder.path(), cliCacheHome);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");  // the figures went to the files
+    EXPECT_NE(run.err.find("[20/20] " + paths.back()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("20 of 20 recordings analysed"), std::string::npos) << run.err;
+
+    // The window analyses afresh through a cache of its own.
+    TraceCache windowCache((folder.path() / "window_cache").string());
+    int withBeats = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string name = "eye" + std::to_string(i);
+        const WindowFigures window = windowFigures(paths[i], windowCache, 15, 74);
+        ASSERT_TRUE(window.trace) << name;
+        const QJsonObject json = jsonOf(readAll(out / (name + "_eye.json")));
+        EXPECT_EQ(json["file"].toString().toStdString(), paths[i]);
+        EXPECT_EQ(json["frames"].toInt(), int(window.trace->samples.size()));
+        EXPECT_EQ(json["frames"].toInt(), 90);
+        EXPECT_EQ(json["fps"].toDouble(), window.trace->fps);
+        expectSameFigures(json["whole"].toObject(), window.whole, name + " whole");
+        expectSameFigures(json["range"].toObject(), window.range, name + " range");
+        EXPECT_EQ(readAll(out / (name + "_eye.csv")), traceCsv(*window.trace, window.analysis))
+            << name;
+        withBeats += window.whole.beats >= 2 ? 1 : 0;
+    }
+    // The figures compared are those of nystagmus, not of empty traces.
+    EXPECT_GE(withBeats, 18);
+
+    // The command keeps its traces where the window looks for them.
+    TraceCache sharedCache((cliCacheHome / "tarvix2" / "eye").string());
+    const WindowFigures fromCli = windowFigures(paths[7], sharedCache, 15, 74);
+    EXPECT_TRUE(fromCli.fromCache);
+    // And a second run answers from there with the same figures.
+    const CliRun again = runEyeCli({paths[7]}, folder.path(), cliCacheHome);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.err.find("(from the cache)"), std::string::npos) << again.err;
+    const QJsonObject stdoutJson = jsonOf(again.out);
+    expectSameFigures(stdoutJson["whole"].toObject(), fromCli.whole, "from the cache");
+    EXPECT_FALSE(stdoutJson.contains("range"));
+}
+
+// Each file that cannot be analysed gets its own line with the reason and
+// no output; the others are analysed all the same, and the exit says so.
+TEST(EyeCli, EachFileItCannotAnalyseIsNamedWithItsReason) {
+    TestFolder folder("eye_cli_errors_", false);
+    const fs::path in = folder.path() / "in";
+    fs::create_directories(in / "a folder.wmv");
+    const std::string good = (in / "good.wmv").string();
+    ASSERT_TRUE(tarvix::testing::recordSyntheticEye(good, {}, 2).written);
+    const std::string whole = readAll(good);
+    std::ofstream(in / "truncated.wmv", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    std::ofstream(in / "notes.wmv", std::ios::binary) << "Patient 12345678, left ear\n";
+    std::ofstream(in / "empty.wmv", std::ios::binary);
+
+    const struct {
+        std::string file;
+        std::string reason;
+    } bad[] = {
+        {"missing.wmv", "no such file"},
+        {"notes.wmv", "not a video file"},
+        {"empty.wmv", "not a video file"},
+        {"truncated.wmv", "truncated or unfinished recording"},
+        {"a folder.wmv", "not a file"},
+    };
+    std::vector<std::string> args;
+    for (const auto& b : bad) args.push_back((in / b.file).string());
+    args.push_back(good);
+    const fs::path out = folder.path() / "out";
+    args.insert(args.end(), {"--json", out.string(), "--csv", out.string()});
+    const CliRun run = runEyeCli(args, folder.path(), folder.path() / "cache");
+    EXPECT_EQ(run.exitCode, 1);
+    for (const auto& b : bad) {
+        const std::string line = "tarvix2-eye: cannot analyse " + (in / b.file).string() + ": ";
+        const auto at = run.err.find(line);
+        ASSERT_NE(at, std::string::npos) << b.file << "\n" << run.err;
+        EXPECT_EQ(run.err.substr(at + line.size(), b.reason.size()), b.reason) << run.err;
+        EXPECT_FALSE(fs::exists(out / (fs::path(b.file).stem().string() + "_eye.json")));
+        EXPECT_FALSE(fs::exists(out / (fs::path(b.file).stem().string() + "_eye.csv")));
+    }
+    // Only the program's own lines: none of the video libraries' complaints.
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("tarvix2-eye: ", 0), 0u) << line;
+    }
+    EXPECT_NE(run.err.find("1 of 6 recordings analysed"), std::string::npos) << run.err;
+    EXPECT_EQ(jsonOf(readAll(out / "good_eye.json"))["frames"].toInt(), 60);
+
+    // A range past the end of a recording, and a second recording of the
+    // same name whose outputs would replace the first one's.
+    fs::create_directories(in / "other");
+    fs::copy_file(good, in / "other" / "good.wmv");
+    const CliRun more = runEyeCli({good, (in / "other" / "good.wmv").string(), "--range", "30:60",
+                                "--json", (folder.path() / "out2").string()},
+                               folder.path(), folder.path() / "cache");
+    EXPECT_EQ(more.exitCode, 1);
+    EXPECT_NE(more.err.find("cannot analyse " + good +
+                            ": --range 30:60 is out of bounds: the recording has frames 0:59"),
+              std::string::npos)
+        << more.err;
+    EXPECT_NE(more.err.find("cannot analyse " + (in / "other" / "good.wmv").string() +
+                            ": its outputs would overwrite those of " + good),
+              std::string::npos)
+        << more.err;
+    EXPECT_FALSE(fs::exists(folder.path() / "out2" / "good_eye.json"));
+}
+
+TEST(EyeCli, AWrongCommandLineIsRefusedBeforeAnyWork) {
+    TestFolder folder("eye_cli_usage_", false);
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "no recording given"},
+        {{"a.wmv", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"a.wmv", "--json"}, "--json needs a value"},
+        {{"a.wmv", "--range", "10"}, "--range 10: give FROM:TO"},
+        {{"a.wmv", "--range", "20:10"}, "--range 20:10: give FROM:TO"},
+        {{"a.wmv", "--range", "-1:10"}, "--range -1:10: give FROM:TO"},
+        {{"a.wmv", "--range=1.5:10"}, "--range 1.5:10: give FROM:TO"},
+        {{"a.wmv", "--range", "3:"}, "--range 3:: give FROM:TO"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runEyeCli(c.args, folder.path(), folder.path() / "cache");
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.err.rfind("tarvix2-eye: " + c.message, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("Usage: tarvix2-eye RECORDING..."), std::string::npos);
+        EXPECT_FALSE(fs::exists(folder.path() / "cache"));
+    }
+    const CliRun help = runEyeCli({"--help"}, folder.path(), folder.path() / "cache");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tarvix2-eye RECORDING...", 0), 0u);
+    EXPECT_NE(help.out.find("--range FROM:TO"), std::string::npos);
+}

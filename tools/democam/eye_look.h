@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+namespace democam {
+
+// What the synthetic eye looks like. By default the demo camera's simple
+// eye; `goggle` switches to the view of an infrared goggle camera close to
+// the eye, and every nuisance below is an option of its own (all off by
+// default), so that a tracker's failure can be traced to its cause. Lengths
+// are in picture pixels, grey levels in 0..255.
+struct EyeLook {
+    bool goggle = false;
+
+    bool irisTexture = false;     // radial fibres and crypts that roll with the eye, a dark limbus
+    int glints = 0;               // corneal reflections of the lamps, fixed to the camera (0..2);
+                                  // the first one lies where the pupil's edge sweeps past it
+    double lidDroop = 0;          // share of the pupil's height the upper lid hides at rest
+    bool lashes = false;          // upper lashes hanging over the top of the iris
+    bool projectedPupil = false;  // the pupil is a disc on a turning eyeball: an ellipse
+    double eyeballRadius = 150;   // from the eye's centre of rotation to the pupil
+    double pupilChange = 0;       // the pupil's radius swings by this share ...
+    double pupilChangeHz = 0.25;  // ... at this rate
+    double noise = 0;             // Gaussian sensor noise, standard deviation
+    double blur = 0;              // defocus, standard deviation of the blur
+    bool unevenLight = false;     // brighter on one side, a hot spot off the middle
+    bool vignetting = false;      // corners darker
+    double jitter = 0;            // the camera shakes on the head, peak offset
+    std::uint32_t seed = 1;       // of the noise, texture and lashes
+};
+
+}  // namespace democam
