@@ -8,6 +8,8 @@
 #include "pupil_picture.h"
 #include "test_folder.h"
 #include "video/frame_code.h"
+#include "video/frame_pipeline.h"
+#include "video/overlay.h"
 
 using namespace tarvix;
 using tarvix::testing::TestFolder;
