@@ -1,63 +1,90 @@
 #pragma once
 #include <opencv2/core.hpp>
+#include <optional>
 #include <vector>
+
+#include "eye/ellipse_fit.h"
 
 namespace tarvix {
 
 // Where the pupil is in one frame. A frame in which no pupil can be measured
-// with confidence (closed lids, the eye out of the picture, a blurred or dark
-// frame) is `found == false` and carries no position at all: a lost frame is
-// never guessed from its neighbours here.
+// with confidence (closed lids, a lid over the pupil's centre, the eye out of
+// the picture, a blurred or dark frame) is `found == false` and carries no
+// position at all: a lost frame is never guessed from its neighbours here.
 struct PupilSample {
     bool found = false;
     cv::Point2d centre;     // picture pixels, sub-pixel, (0, 0) = top-left pixel's centre
-    double radius = 0;      // mean of the fitted ellipse's half axes, pixels
+    double radius = 0;      // geometric mean of the fitted ellipse's half axes, pixels
     double confidence = 0;  // 0..1: share of the rim that fits, contrast, fit error
 };
 
-// Finds the dark pupil of an infrared eye picture.
+// Finds the dark pupil of an infrared eye picture, frame after frame.
 //
-// 1. A coarse search on a picture shrunk to about 160 pixels wide: the dark
-//    blobs under a level between the darkest pixels and the median; the
-//    roundest blob of a pupil's size wins. Square or ragged dark shapes (the
-//    overlay's head figure, the frame code, lashes) are not round.
-// 2. The rim at full resolution: rays from the coarse centre, each finding
-//    where the brightness crosses halfway between pupil and iris, with sub-
-//    pixel interpolation. A ray that runs into the corneal reflection (far
-//    brighter than the iris) is dropped, so the glint never dents the rim.
-// 3. An ellipse through the rim points; points far off it are dropped and it
-//    is fitted again; the whole is repeated once from the better centre.
-// A rim with too few points, too little contrast, a poor fit or an implausible
-// shape makes the frame lost.
+// Where to look: the pupil of the frame before, when there was one, else
+// (and whenever that fails) a search of the whole picture for the darkest
+// discs: dark areas of a shrunk copy, each measured by the largest circle
+// that fits inside it, so a pupil merged with lashes or notched by a
+// reflection still counts by its round part, while lines and specks do not.
+//
+// What is measured: the rim (see findRim) seen from a point inside the
+// pupil, an ellipse through the rim points that agree (see
+// fitEllipseRobustly), then both again from the ellipse's centre. Points on
+// a lid, on lashes or at a reflection fall out of the fit.
+//
+// What is believed: an ellipse of a pupil's size and shape, dark inside,
+// with a clear step to the iris, that most of the rim visible to the rays
+// supports all the way round but for one gap smaller than half the rim. A
+// lid down to the pupil's centre leaves half the rim or less and a light
+// centre, so the frame is lost; so are the overlay's figures, which are not
+// ellipses with a dark middle and a rim on all sides.
 class PupilTracker {
   public:
     struct Settings {
-        int rays = 48;
-        double minContrast = 15;       // grey levels between pupil and iris
-        double minRimShare = 0.6;      // of the rays that must find a fitting rim
-        double maxFitError = 1.5;      // pixels, RMS of the rim about the ellipse
-        double minAxisRatio = 0.55;    // an eye seen obliquely, not a slit
-        double minRadiusShare = 0.01;  // of the picture width
+        int rays = 64;
+        double minContrast = 15;        // grey levels between pupil and iris
+        double minRimShare = 0.5;       // of the rays not hidden by a reflection
+        double maxFitError = 1.0;       // pixels, RMS of the rim about the ellipse
+        double minAxisRatio = 0.5;      // an eye seen obliquely, not a slit
+        double minRadiusShare = 0.015;  // of the picture width
         double maxRadiusShare = 0.25;
     };
 
     PupilTracker() = default;
     explicit PupilTracker(Settings settings) : settings_(settings) {}
 
-    // `frame`: 8-bit grey or BGR.
+    // `frame`: 8-bit grey or BGR. Frames are expected in order: the pupil of
+    // one is where the next is looked for first.
     PupilSample track(const cv::Mat& frame);
+    // Forgets the last pupil (e.g. before another recording).
+    void reset() {
+        last_.reset();
+        shape_.reset();
+    }
 
   private:
-    struct Rim {
-        std::vector<cv::Point2f> points;
-        int raysCast = 0;
+    struct Seed {
+        cv::Point2d centre;
+        double radius = 0;
     };
-    bool coarse(const cv::Mat& grey, cv::Point2d& centre, double& radius);
-    Rim castRays(const cv::Mat& grey, cv::Point2d centre, double radius, double mid,
-                 double glint) const;
+    struct Measurement {
+        Ellipse ellipse;
+        double confidence = 0;
+        bool wholeRim = false;  // seen all round: its shape can be trusted
+    };
+    // The pupil's shape as last seen whole: an eye turns, and the pupil's
+    // outline with it, far more slowly than one frame.
+    struct Shape {
+        double ratio = 1;  // b / a
+        double angle = 0;
+    };
+    std::vector<Seed> candidates(const cv::Mat& grey);
+    std::optional<Measurement> measure(const cv::Mat& grey, Seed seed);
+    std::optional<Measurement> measureOnce(const cv::Mat& grey, Seed seed, bool final);
 
     Settings settings_;
-    cv::Mat grey_, small_, dark_, labels_, stats_, centroids_;
+    std::optional<Ellipse> last_;
+    std::optional<Shape> shape_;
+    cv::Mat grey_, smooth_, small_, dark_, distance_, labels_, stats_, centroids_;
 };
 
 }  // namespace tarvix

@@ -5,8 +5,11 @@
 
 #include "../helpers/eye_recording.h"
 #include "eye/recording_trace.h"
+#include "pupil_picture.h"
 #include "test_folder.h"
 #include "video/frame_code.h"
+#include "video/frame_pipeline.h"
+#include "video/overlay.h"
 
 using namespace tarvix;
 using tarvix::testing::TestFolder;
@@ -104,4 +107,203 @@ TEST(PupilTracker, GreyPicturesAndOtherSizesAreTrackedToo) {
             EXPECT_GT(s.confidence, 0.5);
         }
     }
+}
+
+namespace {
+
+using tarvix::testing::drawPupil;
+using tarvix::testing::PupilPicture;
+
+// Burns the program's overlay (date, ID box, head figure, frame code) in.
+void burnOverlay(cv::Mat& frame, std::uint32_t number) {
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mday = 15;
+    drawRecordingFrame(frame, RecordingFrameOptions{}, frame.cols, frame.rows, idBoxText(12345678),
+                       when, Quaternion{1, 0, 0, 0}, buildHeadModel());
+    drawFrameCode(frame, number);
+}
+
+// OpenCV's anti-aliased filling reaches about 0.6 pixels beyond the given
+// outline, evenly all round: it moves no centre, only the radius drawn.
+constexpr double kDrawnRadiusExtra = 0.6;
+
+}  // namespace
+
+// One picture per nuisance and some together, each at several sub-pixel
+// places: the pupil is found and its centre is right to a fraction of a
+// pixel. The lid cases hide up to the top third of the rim.
+TEST(PupilTracker, FindsThePupilThroughEachNuisanceToAFractionOfAPixel) {
+    const PupilPicture plain;
+    auto with = [&](auto change) {
+        PupilPicture p = plain;
+        change(p);
+        return p;
+    };
+    const struct {
+        const char* what;
+        PupilPicture picture;
+        double tolerance;  // pixels
+    } cases[] = {
+        {"plain", plain, 0.1},
+        {"reflection across the rim", with([](auto& p) {
+             p.glints = {{21, -20}};
+         }),
+         0.15},
+        {"reflection inside the pupil", with([](auto& p) {
+             p.glints = {{-8, 6}};
+         }),
+         0.15},
+        {"two reflections on the rim", with([](auto& p) {
+             p.glints = {{-29, 0}, {20, 21}};
+         }),
+         0.15},
+        {"lid over the top third", with([](auto& p) { p.lidY = p.centre.y - p.b / 3 - 4; }), 0.3},
+        {"lid near the top", with([](auto& p) { p.lidY = p.centre.y - 0.8 * p.b; }), 0.3},
+        {"oblique pupil", with([](auto& p) { p.a = 31, p.b = 21, p.angleDegrees = 30; }), 0.1},
+        {"iris texture", with([](auto& p) { p.irisTexture = true; }), 0.2},
+        {"sensor noise", with([](auto& p) { p.noiseSigma = 6; }), 0.2},
+        {"defocus", with([](auto& p) { p.blurSigma = 2.5; }), 0.1},
+        {"uneven light", with([](auto& p) { p.lightSlope = 0.8; }), 0.15},
+        {"small pupil", with([](auto& p) { p.a = p.b = 14; }), 0.15},
+        {"large pupil", with([](auto& p) { p.a = p.b = 48; }), 0.15},
+        {"all at once", with([](auto& p) {
+             p.lidY = p.centre.y - p.b / 3 - 4;
+             p.glints = {{22, 18}};
+             p.irisTexture = true;
+             p.noiseSigma = 4;
+             p.blurSigma = 1.5;
+             p.lightSlope = 0.5;
+         }),
+         0.5},
+    };
+    for (const auto& c : cases) {
+        for (int k = 0; k < 6; ++k) {
+            PupilPicture p = c.picture;
+            const cv::Point2d shift(0.37 * k - 40, 0.23 * k - 15);
+            p.centre += shift;
+            if (p.lidY >= 0) p.lidY += shift.y;
+            PupilTracker tracker;  // a fresh one: the full search, no help from a frame before
+            const PupilSample s = tracker.track(drawPupil(p, unsigned(k + 1)));
+            ASSERT_TRUE(s.found) << c.what << ", place " << k;
+            EXPECT_LE(cv::norm(s.centre - p.centre), c.tolerance) << c.what << ", place " << k;
+            EXPECT_NEAR(s.radius, std::sqrt(p.a * p.b) + kDrawnRadiusExtra, 1.0) << c.what;
+            EXPECT_GT(s.confidence, 0) << c.what;
+            EXPECT_LE(s.confidence, 1) << c.what;
+        }
+    }
+}
+
+// A lid down to the pupil's centre or past it leaves too little of the
+// rim to place the centre: the frame is lost, not guessed, with or without
+// a pupil in the frame before. The overlay is never taken for a pupil.
+TEST(PupilTracker, LosesTheFrameWhenTheCentreIsCoveredAndNeverTakesTheOverlay) {
+    PupilPicture open;
+    open.irisTexture = true;
+    const struct {
+        const char* what;
+        double lidBelowCentre;  // pixels; the lid's edge this far below the pupil's centre
+    } cases[] = {{"lid at the centre", 0},
+                 {"lid just past the centre", 3},
+                 {"lid over most of the pupil", 15},
+                 {"lid shut", 300}};
+    for (const auto& c : cases) {
+        for (bool trackedBefore : {false, true}) {
+            PupilTracker tracker;
+            if (trackedBefore) {
+                ASSERT_TRUE(tracker.track(drawPupil(open)).found) << c.what;
+            }
+            PupilPicture covered = open;
+            covered.lidY = open.centre.y + c.lidBelowCentre;
+            cv::Mat frame = drawPupil(covered);
+            burnOverlay(frame, 77);
+            EXPECT_FALSE(tracker.track(frame).found)
+                << c.what << (trackedBefore ? ", tracked before" : ", fresh");
+        }
+    }
+}
+
+// Frames in order: the pupil moves, a blink covers it and it comes back.
+// Every frame with the centre visible is found (the first one after the
+// blink too), every covered one lost, and the centre stays within a
+// fraction of a pixel with the overlay in the picture.
+TEST(PupilTracker, FollowsThePupilThroughABlinkAndFindsItAgainAtOnce) {
+    PupilTracker tracker;
+    double worst = 0;
+    int found = 0, visible = 0, coveredFound = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        PupilPicture p;
+        p.irisTexture = true;
+        p.noiseSigma = 3;
+        p.glints = {{18, -22}};
+        p.centre = {300 + 1.7 * frame, 236 + 6 * std::sin(frame / 9.0)};
+        // The lid falls from frame 20 to 26, stays shut to 29, rises by 35.
+        const double top = p.centre.y - 80;
+        const double shut = 400;
+        if (frame >= 20 && frame < 35) {
+            const double t = frame < 26 ? (frame - 19) / 6.0 : frame < 30 ? 1 : (35 - frame) / 6.0;
+            p.lidY = top + t * (shut - top);
+        }
+        const bool centreVisible = p.lidY < p.centre.y - 0.5 * p.b;
+        const bool centreCovered = p.lidY >= p.centre.y;
+        cv::Mat picture = drawPupil(p, unsigned(frame + 1));
+        burnOverlay(picture, std::uint32_t(frame));
+        const PupilSample s = tracker.track(picture);
+        if (centreCovered && s.found) ++coveredFound;
+        if (!centreVisible) continue;
+        ++visible;
+        EXPECT_TRUE(s.found) << "frame " << frame;
+        if (!s.found) continue;
+        ++found;
+        worst = std::max(worst, cv::norm(s.centre - p.centre));
+    }
+    EXPECT_EQ(found, visible);
+    EXPECT_EQ(coveredFound, 0);
+    EXPECT_LE(worst, 0.3);
+}
+
+TEST(EllipseFit, TheRimWinsOverALidEdgeAndStrayPoints) {
+    const Ellipse truth{{200.3, 150.7}, 30, 24, 0.4};
+    std::vector<cv::Point2d> points;
+    for (int k = 0; k < 64; ++k) {
+        const double a = 2 * CV_PI * k / 64;
+        const cv::Point2d local(truth.a * std::cos(a), truth.b * std::sin(a));
+        const cv::Point2d rim =
+            truth.centre +
+            cv::Point2d(local.x * std::cos(truth.angle) - local.y * std::sin(truth.angle),
+                        local.x * std::sin(truth.angle) + local.y * std::cos(truth.angle));
+        // A third of the rays end on a straight lid edge above the centre,
+        // a few on specks.
+        if (rim.y < truth.centre.y - 12) {
+            points.push_back({rim.x, truth.centre.y - 12});
+        } else if (k % 9 == 0) {
+            points.push_back(truth.centre + (rim - truth.centre) * 0.6);
+        } else {
+            points.push_back(rim);
+        }
+    }
+    EllipseLimits limits;
+    limits.minRadius = 5;
+    limits.maxRadius = 100;
+    const auto fit = fitEllipseRobustly(points, 0.5, limits);
+    ASSERT_TRUE(fit);
+    EXPECT_LE(cv::norm(fit->ellipse.centre - truth.centre), 1e-6);
+    EXPECT_NEAR(fit->ellipse.meanRadius(), truth.meanRadius(), 1e-6);
+    EXPECT_NEAR(fit->rms, 0, 1e-6);
+
+    // Only centre and size free: the same answer from the rim points.
+    std::vector<bool> onRim(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        onRim[i] = std::abs(radialDistance(truth, points[i])) < 1e-9;
+    }
+    const auto shaped = fitEllipseOfShape(points, onRim, truth.b / truth.a, truth.angle);
+    ASSERT_TRUE(shaped);
+    EXPECT_LE(cv::norm(shaped->centre - truth.centre), 1e-6);
+    EXPECT_NEAR(shaped->a, truth.a, 1e-6);
+
+    // Too few points, or points on a line: nothing.
+    EXPECT_FALSE(fitEllipseRobustly({points.begin(), points.begin() + 5}, 0.5, limits));
+    std::vector<cv::Point2d> line;
+    for (int k = 0; k < 20; ++k) line.push_back({10.0 + k, 20.0 + 2 * k});
+    EXPECT_FALSE(fitEllipseRobustly(line, 0.5, limits));
 }
