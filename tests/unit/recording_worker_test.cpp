@@ -217,7 +217,10 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
         EXPECT_EQ(worker.problem(), RecordingProblem::NoFrameOfCaptureSize);
         std::optional<PictureContent> last;
         EXPECT_GT(framesShown(slot_, &last), 0);  // shown all the same
-        EXPECT_EQ(last->frame.size(), cv::Size(352, 288));
+        ASSERT_EQ(last->frame.size(), cv::Size(352, 288));
+        // with the grey banner across its middle that says it is not recorded
+        const cv::Vec3b banner = last->frame.at<cv::Vec3b>(288 / 4 + 2, 5);
+        EXPECT_EQ(banner, cv::Vec3b(110, 110, 110));
     }
     {
         SCOPED_TRACE("no folder to write into");
