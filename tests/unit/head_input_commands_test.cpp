@@ -270,8 +270,8 @@ TEST_F(HeadInputTest, AQuietSensorIsShownAfterASecondUntilItSendsAgain) {
         {1500, 20, true},                      // a second: told
         {4000, 20, true},                      // and still told
         {4100, 21, false},                     // one sample: gone at once
-        {4200, 21, false}, {5100, 21, false},  // the second counts from that sample
-        {5200, 21, true},
+        {4200, 21, false}, {5000, 21, false},  // the second counts from that sample
+        {5100, 21, true},
     };
     const struct {
         const char* sensorMode;
