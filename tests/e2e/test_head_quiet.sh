@@ -64,6 +64,9 @@ for row in "${cases[@]}"; do
   start_recording "$id"
   if [ "$case" = phone ]; then
     choose_phone
+    # The receiver starts once the set-up box is closed.
+    wait_for 30 grep -q "phone: listening on UDP port 1108" "$diagnostics_log" ||
+      fail "$case: no receiver: $(tail -n 5 "$diagnostics_log")"
     start_phone
   fi
   sleep 2
