@@ -22,6 +22,12 @@ GyrOscReceiver::~GyrOscReceiver() {
     stopReceiver();
 }
 
+std::string GyrOscReceiver::portTakenText(int port) {
+    return "UDP port " + std::to_string(port) +
+           " cannot be opened: another program may be using it.\nThe head figure cannot "
+           "follow the phone until that program ends and the phone is chosen again.";
+}
+
 void GyrOscReceiver::setErrorHandler(std::function<void(const std::string&)> handler) {
     errorHandler_ = std::move(handler);
 }
@@ -57,6 +63,9 @@ int GyrOscReceiver::run() {
         log_.write("phone: UDP port " + std::to_string(port_) +
                    " could not be bound: " + std::strerror(errno));
         if (s >= 0) ::close(s);
+        // Otherwise the set-up box is all the examiner sees, and then a
+        // head figure that never moves.
+        if (errorHandler_) errorHandler_(portTakenText(port_));
         return kNotBound;
     }
     socklen_t length = sizeof address;

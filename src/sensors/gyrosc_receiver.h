@@ -28,6 +28,8 @@ class GyrOscReceiver final : public PhonePort {
     static constexpr int kReceiveError = -4;
     static constexpr int kHandOverMs = 2000;
     static constexpr const char* kReceiveErrorText = "recvformエラー";
+    // What the examiner is told when the port cannot be opened.
+    static std::string portTakenText(int port);
 
     // `port` 0 binds a free port (tests); boundPort() tells which.
     explicit GyrOscReceiver(HeadOrientation& head, DiagnosticsLog& log = nullLog(),
@@ -40,7 +42,8 @@ class GyrOscReceiver final : public PhonePort {
     std::vector<std::string> localAddresses() override { return localIpv4Addresses(); }
 
     // Called on the receiver's thread with the message for the examiner
-    // when receiving fails; the wiring hands it to the UI thread.
+    // when the port cannot be opened or receiving fails; the wiring hands
+    // it to the UI thread.
     void setErrorHandler(std::function<void(const std::string&)> handler);
 
     bool active() const { return thread_.active(); }

@@ -51,9 +51,15 @@ std::string HeadOrientation::directionText() const {
 void HeadOrientation::combineSample(float w, float x, float y, float z) {
     std::lock_guard lock(mutex_);
     sample_ = {w, x, y, z};
+    ++samplesCombined_;
     const Quaternion p = multiply(reference_, sample_);
     head_ = {p.w, mappedComponent(p, directionText_, 0), mappedComponent(p, directionText_, 3),
              mappedComponent(p, directionText_, 6)};
+}
+
+std::uint64_t HeadOrientation::samplesCombined() const {
+    std::lock_guard lock(mutex_);
+    return samplesCombined_;
 }
 
 void HeadOrientation::armHeadingReset() {

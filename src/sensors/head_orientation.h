@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -32,6 +33,10 @@ class HeadOrientation {
     Quaternion readHead() const;
     void writeHead(const Quaternion& head);  // manual presets
 
+    // How many sensor samples have been combined in this run: a count that
+    // stands still means the sensor has gone quiet.
+    std::uint64_t samplesCombined() const;
+
     Quaternion sample() const;
     Quaternion reference() const;
     int resetTicks() const;
@@ -42,6 +47,7 @@ class HeadOrientation {
     Quaternion reference_{0.99f, 0, 0, 0};
     Quaternion head_{0.01f, 0, 0, 0};
     int resetTicks_ = 0;
+    std::uint64_t samplesCombined_ = 0;
     std::string directionText_;
 };
 

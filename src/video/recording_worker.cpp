@@ -16,6 +16,45 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Logs the runs of camera pictures that do not fit the capture size: when
+// one begins (with the sizes) and when it ends (how many pictures and how
+// long were not recorded).
+class UnfittingPictures {
+  public:
+    UnfittingPictures(DiagnosticsLog& log, cv::Size captureSize)
+        : log_(log), captureSize_(captureSize) {}
+    ~UnfittingPictures() { endRun("the recording ended"); }
+
+    void see(bool fits, cv::Size pictureSize) {
+        if (fits) {
+            endRun("camera pictures fit the capture size again");
+            return;
+        }
+        if (count_++ > 0) return;
+        since_ = Clock::now();
+        log_.write("camera pictures of " + sizeText(pictureSize) + " do not fit the capture size " +
+                   sizeText(captureSize_) + ": not recorded (the picture says so)");
+    }
+
+  private:
+    void endRun(const std::string& how) {
+        if (count_ == 0) return;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since_).count();
+        log_.write(how + ": " + std::to_string(count_) + " camera pictures in " +
+                   std::to_string(ms) + " ms were not recorded");
+        count_ = 0;
+    }
+    static std::string sizeText(cv::Size size) {
+        return std::to_string(size.width) + "x" + std::to_string(size.height);
+    }
+
+    DiagnosticsLog& log_;
+    const cv::Size captureSize_;
+    long count_ = 0;
+    Clock::time_point since_;
+};
+
 }  // namespace
 
 RecordingWorker::RecordingWorker(const VideoInputs& inputs, FrameSlot& slot, SensorPort& sensor,
@@ -96,6 +135,7 @@ void RecordingWorker::run(int id) {
     WaitingPictureSchedule waitingSchedule;
     bool framesCame = false;
     bool limitReached = false;
+    UnfittingPictures unfitting(inputs_.log, cv::Size(W, H));
     while (!thread_.stopRequested()) {
         elapsedMs_ =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
@@ -108,13 +148,23 @@ void RecordingWorker::run(int id) {
         cameraSize = frame.size();
         framesCame = true;
         scaleToCaptureSize(frame, W, H, &buffers);
+        const bool fits = frame.cols == W && frame.rows == H;
+        unfitting.see(fits, frame.size());
         const RecordingFrameOptions options = readRecordingFrameOptions(settings);
         drawRecordingFrame(frame, options, W, H, idText, localTimeNow(), inputs_.head.readHead(),
                            inputs_.headModel);
+        // A picture the whole-factor rule leaves at another size cannot go
+        // into the file. Rather than stretch it out of its proportions into
+        // the capture size (the eye's movements would be measured in other
+        // units from then on), it is shown with the banner of a missing
+        // camera, saying why, so that the examiner knows at once that this
+        // time is not being recorded; the log says when it began and ended.
+        if (!fits) drawNotRecordedBanner(frame, cv::Size(W, H));
 
         // Both settings of key 14 give unsmoothed scaling on screen: "on" is
         // the fast mode, "off" the platform's default, which is the same here.
         showFrame(slot_, frame, false, options.manualGrid);
+        if (!fits) continue;
 
         if (thread_.stopRequested()) break;  // the frame in hand is shown, not written
         encoder.append(frame);

@@ -12,6 +12,12 @@ inline constexpr const char* kWaitingPictureText = "No picture from the camera -
 // a recording. It is shown only, never written into a file.
 cv::Mat waitingPicture(cv::Size size);
 
+// The same grey across the middle half of a camera picture that cannot be
+// recorded (its size does not fit the capture size: 352 x 288 at 640 x 480),
+// saying so and why: the picture stays visible, but nobody takes it for a
+// recording. Drawn on screen copies only; such a picture is never written.
+void drawNotRecordedBanner(cv::Mat& picture, cv::Size captureSize);
+
 // When a worker shows the waiting picture: once no picture has come for a
 // moment (a single refused picture in a running stream is no gap worth a
 // flash), then again now and then -- a few times a second at most, since

@@ -1,17 +1,22 @@
 // Checks a recording made from the demo camera, decoded independently with
 // FFmpeg through OpenCV:
-//   check_recording FILE WIDTH HEIGHT ID MIN_FRAMES
+//   check_recording FILE WIDTH HEIGHT ID MIN_FRAMES [MAX_RUNS]
 // Every frame must be WIDTH x HEIGHT and carry the overlay: the ID box as
 // the program draws it for ID (white, with the text), the white date box
 // with its text, and the head figure's grey disc on its white square. The
 // demo camera's frame numbers must run on by exactly one from the first
-// frame to the last: no camera frame dropped or written twice. Prints a
-// summary; exits 0 when everything holds, 1 with the first fault otherwise.
+// frame to the last: no camera frame dropped or written twice. With
+// MAX_RUNS (default 1) the numbers may start afresh up to MAX_RUNS - 1 times
+// (a demo camera started again numbers from 0), each run without a gap; the
+// runs are printed. Prints a summary; exits 0 when everything holds, 1 with
+// the first fault otherwise.
 #include <cstdio>
 #include <cstdlib>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "video/frame_code.h"
 #include "video/overlay.h"
@@ -68,10 +73,11 @@ bool isTextBox(const Shades& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: check_recording FILE WIDTH HEIGHT ID MIN_FRAMES\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: check_recording FILE WIDTH HEIGHT ID MIN_FRAMES [MAX_RUNS]\n");
         return 2;
     }
+    const std::size_t maxRuns = argc == 7 ? std::size_t(std::atoi(argv[6])) : 1;
     const std::string path = argv[1];
     const int W = std::atoi(argv[2]);
     const int H = std::atoi(argv[3]);
@@ -92,19 +98,22 @@ int main(int argc, char** argv) {
     if (!file.isOpened()) return fail("the file does not open", 0);
     cv::Mat frame;
     int frames = 0;
-    std::uint32_t first = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // first and last number
     std::uint32_t previous = 0;
     double worstIdDiff = 0;
     while (file.read(frame)) {
         if (frame.cols != W || frame.rows != H) return fail("wrong frame size", frames);
         const auto number = tarvix::readFrameCode(frame);
         if (!number) return fail("no readable frame number", frames);
-        if (frames == 0) {
-            first = *number;
-        } else if (*number != (previous + 1) % tarvix::kFrameCodeModulo) {
-            std::printf("FAIL frame %d: camera frame %u follows %u\n", frames, *number, previous);
-            return 1;
+        if (frames == 0 || *number != (previous + 1) % tarvix::kFrameCodeModulo) {
+            if (runs.size() == maxRuns) {
+                std::printf("FAIL frame %d: camera frame %u follows %u\n", frames, *number,
+                            previous);
+                return 1;
+            }
+            runs.emplace_back(*number, *number);
         }
+        runs.back().second = *number;
         previous = *number;
 
         if (!isTextBox(shadesOf(frame, idBox))) return fail("no white ID box", frames);
@@ -132,9 +141,14 @@ int main(int argc, char** argv) {
         std::printf("FAIL: %d frames, expected at least %d\n", frames, minFrames);
         return 1;
     }
+    std::string runText;
+    for (const auto& [first, last] : runs) {
+        runText +=
+            (runText.empty() ? "" : ", ") + std::to_string(first) + " to " + std::to_string(last);
+    }
     std::printf(
-        "OK %d frames of %dx%d, camera frames %u to %u without a gap or a repeat, "
+        "OK %d frames of %dx%d, camera frames %s without a gap or a repeat, "
         "ID box within %.1f grey levels of the drawn one in every character band\n",
-        frames, W, H, first, previous, worstIdDiff);
+        frames, W, H, runText.c_str(), worstIdDiff);
     return 0;
 }

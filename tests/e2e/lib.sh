@@ -258,6 +258,21 @@ has_text() {
 }
 is_white() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 250 ] && [ "$g" -gt 250 ] && [ "$b" -gt 250 ]; }
 
+# picture_place [CAPTURE_W CAPTURE_H]: the picture's client rectangle in
+# the main window for that capture size (640 x 480 by default), as the
+# window lays it out; sets `px` `py` `pw` `ph`. Needs `W` and `H`.
+picture_place() {
+  local cw="${1:-640}" ch="${2:-480}" vw vh
+  bounded() { local room=$1 extent=$2; [ "$room" -gt "$extent" ] && room=$((extent + (room - extent) / 3)); echo $((room / 12 * 12)); }
+  vh=$(bounded $((H - 165)) "$ch")
+  vw=$(bounded $((W - 472)) "$cw")
+  if [ "$vh" -ge $((vw * ch / cw)) ]; then vh=$((vw * ch / cw)); else vw=$((vh * cw / ch)); fi
+  pw=$vw
+  ph=$vh
+  px=$(((W - pw) / 2))
+  py=$(((H - ph - 85) / 2 + 85))
+}
+
 # wait_for SECONDS CHECK ARGS...: true as soon as CHECK ARGS succeeds, tried
 # ten times a second (a pixel check on "now" takes a fresh screenshot).
 wait_for() {

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "sensors/gyrosc_datagram.h"
 #include "sensors/gyrosc_receiver.h"
@@ -205,9 +207,15 @@ TEST_F(GyrOscReceiverTest, ASecondReceiverCannotTakeAPortInUse) {
     GyrOscReceiver first(head_, nullLog(), 0);
     const int port = listening(first);
     GyrOscReceiver second(head_, nullLog(), port);
+    std::vector<std::string> told;  // written on the receiver's thread, read after its end
+    second.setErrorHandler([&told](const std::string& text) { told.push_back(text); });
     second.startReceiver();
     ASSERT_TRUE(second.waitReceiverFinished(1000));
     EXPECT_EQ(second.lastResult(), GyrOscReceiver::kNotBound);
+    // The examiner is told which port, not left with a figure that never moves.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("UDP port " + std::to_string(port) + " cannot be opened"),
+              std::string::npos);
     // The first still receives everything.
     QuatBundle(-1, 0, 0, 0).sendTo(port);
     EXPECT_TRUE(eventually([&] { return head_.sample().w == -1.0f; }));

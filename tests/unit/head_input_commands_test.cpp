@@ -3,6 +3,7 @@
 // them over its ports.
 #include <gtest/gtest.h>
 
+#include "app/core/app_texts.h"
 #include "app/core/main_controller.h"
 #include "main_controller_fakes.h"
 #include "sensors/gyrosc_datagram.h"
@@ -250,5 +251,55 @@ TEST_F(HeadInputTest, ShutdownStopsBothSensorsAndWaitsForThem) {
     c.onDestroy();
     for (const char* e : {"sensor.stop", "phone.stop", "sensor.wait", "phone.wait"}) {
         EXPECT_TRUE(log.has(e)) << e;
+    }
+}
+
+TEST_F(HeadInputTest, AQuietSensorIsShownAfterASecondUntilItSendsAgain) {
+    long long now = 0;
+    c.setMillisecondClock([&now] { return now; });
+    struct Step {
+        long long atMs;
+        std::uint64_t samples;
+        bool quietShown;
+    };
+    // From a recording's start at 0 ms with 10 samples so far.
+    const std::vector<Step> steps = {
+        {100, 10, false},                      // a new recording gives the sensor its second
+        {500, 20, false},                      // samples come
+        {1400, 20, false},                     // 900 ms without one: no jitter to show
+        {1500, 20, true},                      // a second: told
+        {4000, 20, true},                      // and still told
+        {4100, 21, false},                     // one sample: gone at once
+        {4200, 21, false}, {5000, 21, false},  // the second counts from that sample
+        {5100, 21, true},
+    };
+    const struct {
+        const char* sensorMode;
+        const char* text;  // nullptr: never shown
+    } sources[] = {
+        {"1", kHeadBoardQuietText},
+        {"2", kHeadPhoneQuietText},
+        {"0", nullptr},  // the manual head: no sensor to hear
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(std::string("sensor mode ") + source.sensorMode);
+        config.setText(kKeySensorMode, source.sensorMode);
+        config.setText(kKeyComPort, "5");
+        now = 0;
+        head.samples = 10;
+        c.setMode(MainMode::Recording);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.atMs);
+            now = step.atMs;
+            head.samples = step.samples;
+            c.tick();
+            const bool shown = source.text && step.quietShown;
+            EXPECT_EQ(view.headWarning, shown ? source.text : "");
+            EXPECT_EQ(view.portQuiet, shown);
+        }
+        // Quiet when the recording stops: Review shows no stale notice.
+        c.setMode(MainMode::Review);
+        EXPECT_EQ(view.headWarning, "");
+        EXPECT_FALSE(view.portQuiet);
     }
 }

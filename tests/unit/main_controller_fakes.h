@@ -84,8 +84,11 @@ class FakeView : public MainView {
     }
     void drawFileTime(const std::string& text) override { log_.add("fileTime:" + text); }
     void drawSensorIndicator(const PortDisplay& p) override {
-        log_.add("sensorIndicator:" + p.digits);
+        log_.add("sensorIndicator:" + p.digits + (p.quiet ? " quiet" : ""));
+        portQuiet = p.quiet;
     }
+    bool portQuiet = false;   // the port indicator as last drawn
+    std::string headWarning;  // the quiet-sensor notice, "" when cleared
     void clearRecordMarks() override { log_.add("clearMarks"); }
     void fillPictureWhite() override { log_.add("pictureWhite"); }
     void clearToButtonFace(const Rect& r) override {
@@ -118,6 +121,8 @@ class FakeView : public MainView {
         log_.add("warning");
     }
     void clearRecordingWarning() override { warning.clear(); }
+    void showHeadInputWarning(const std::string& text) override { headWarning = text; }
+    void clearHeadInputWarning() override { headWarning.clear(); }
     void showMessage(const std::string& text) override {
         messages.push_back(text);
         log_.add("message");
@@ -527,6 +532,8 @@ class FakeHead : public HeadPort {
     void buildHeadModel() override { log_.add("head.model"); }
     void setHeadPreset(int n) override { log_.add("head.preset:" + std::to_string(n)); }
     void resetHeadingNow() override { log_.add("head.resetNow"); }
+    std::uint64_t samplesReceived() const override { return samples; }
+    std::uint64_t samples = 0;  // what the sensor has delivered so far
 
   private:
     EventLog& log_;

@@ -224,7 +224,10 @@ TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
         EXPECT_EQ(worker.problem(), RecordingProblem::NoFrameOfCaptureSize);
         EXPECT_GE(shown, 10);  // shown all the same
         ASSERT_TRUE(last.has_value());
-        EXPECT_EQ(last->frame.size(), cv::Size(352, 288));
+        ASSERT_EQ(last->frame.size(), cv::Size(352, 288));
+        // with the grey banner across its middle that says it is not recorded
+        const cv::Vec3b banner = last->frame.at<cv::Vec3b>(288 / 4 + 2, 5);
+        EXPECT_EQ(banner, cv::Vec3b(110, 110, 110));
     }
     {
         SCOPED_TRACE("no folder to write into");

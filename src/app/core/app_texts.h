@@ -36,6 +36,12 @@ inline constexpr const char* kRebuildOfferText =
 inline constexpr const char* kRebuildCommandText = "Tarvix2list.txt に Video を登録します。";
 inline constexpr const char* kRebuildNewFolderText =
     "Tarvix2list.txt(video files) に Video を登録します。";
+// Over the picture while the head sensor has sent nothing for about a
+// second: the figure on screen and in the file stands still at its last pose.
+inline constexpr const char* kHeadBoardQuietText =
+    "NO HEAD DATA from the motion board - the head figure is not moving";
+inline constexpr const char* kHeadPhoneQuietText =
+    "NO HEAD DATA from the phone - the head figure is not moving";
 inline constexpr const char* kTrashFailedText = "Could not move the file to the trash:\n";
 
 }  // namespace tarvix

@@ -62,6 +62,8 @@ struct PortDisplay {
     enum class Kind { Empty, NotFound, Digits };
     Kind kind = Kind::Empty;
     std::string digits;  // "%03d" for Digits
+    // The head sensor has sent nothing for about a second.
+    bool quiet = false;
 };
 // 0: no port (empty box); 1 to 999 except 255: "%03d"; 255 (none found) and
 // anything the three cells cannot show: the question marks.

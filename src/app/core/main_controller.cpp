@@ -47,6 +47,9 @@ const MainPorts& MainController::requireAllPorts(const MainPorts& ports) {
 
 void MainController::setMode(MainMode mode) {
     state_.mode = mode;
+    // Leaving Recording ends the watch; entering it (a new source) starts
+    // the watch afresh.
+    restartHeadInputWatch();
     applyModeLayout(mode);
 }
 
@@ -81,9 +84,7 @@ void MainController::repaint() {
     applyModeLayout(state_.mode);
     switch (state_.mode) {
         case MainMode::Recording:
-            if (config_.intValue(kKeySensorMode) != 0) {
-                view_.drawSensorIndicator(portDisplay(config_.intValue(kKeyComPort)));
-            }
+            if (config_.intValue(kKeySensorMode) != 0) drawPortIndicator();
             break;
         case MainMode::Ready:
         case MainMode::AllList:
@@ -145,6 +146,7 @@ void MainController::startRecordingWorker() {
     state_.writeFailureReported = false;
     ports_.sensor->startSerial();
     ports_.recorder->start(state_.currentId);
+    restartHeadInputWatch();
 }
 
 void MainController::startCaptureFlow() {
@@ -195,6 +197,7 @@ void MainController::tick() {
             }
             if (state_.tickCount % 2 == 0) drawTimeDisplay();
             ports_.head->applyHeadingReset();
+            watchHeadInput();
             const bool oldGone = !ports_.recorder->active();
             if (state_.restartCountdown > 0 && oldGone && --state_.restartCountdown == 0) {
                 discardFile(ports_.recorder->recordingPath());

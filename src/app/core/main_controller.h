@@ -6,6 +6,7 @@
 
 #include "app/core/bar_picture.h"
 #include "app/core/catalogue_port.h"
+#include "app/core/head_input_watch.h"
 #include "app/core/main_keys.h"
 #include "app/core/main_ports.h"
 #include "app/core/main_state.h"
@@ -239,6 +240,14 @@ class MainController {
     void choosePhone();
     void chooseDirection(int direction);
     void showPhoneSetup();
+    // The quiet-sensor watch (main_head_input.cpp): started afresh with a
+    // recording or a new source, checked on every Recording tick, ended
+    // (its warning gone) when the mode is left.
+    void restartHeadInputWatch();
+    void watchHeadInput();
+    void endHeadInputWatch();
+    // The port indicator as it stands, quiet sensor included.
+    void drawPortIndicator();
     // Stops both sensor workers and waits (bounded) until they are gone.
     void stopSensors();
     // Start-up: the stored port is checked and, if it does not open, the
@@ -316,6 +325,7 @@ class MainController {
     MainState state_;
     WindowLayout layout_;
     std::function<long long()> nowMs_;
+    HeadInputWatch headWatch_;
     std::unordered_map<int, std::function<void()>> commands_;
 };
 

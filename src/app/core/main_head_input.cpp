@@ -7,14 +7,69 @@
 // only stored, for the next recording; no menu offers these commands while
 // the ID keypad is open. In every mode a change of source stops the phone's
 // receiver, so the old source never keeps writing the head over the new one.
+#include <cstdio>
 #include <string>
 
+#include "app/core/app_texts.h"
 #include "app/core/main_controller.h"
 #include "config/config_store.h"
 #include "sensors/com_ports.h"
 #include "sensors/gyrosc_datagram.h"
 
 namespace tarvix {
+namespace {
+
+constexpr int kSensorBoard = 1;
+constexpr int kSensorPhone = 2;
+
+std::string secondsText(long long ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", double(ms) / 1000);
+    return text;
+}
+
+}  // namespace
+
+void MainController::restartHeadInputWatch() {
+    const bool wasQuiet = headWatch_.quiet();
+    headWatch_.restart(ports_.head->samplesReceived(), nowMs_());
+    if (!wasQuiet) return;
+    view_.clearHeadInputWarning();
+    drawPortIndicator();
+}
+
+void MainController::watchHeadInput() {
+    const int source = config_.intValue(kKeySensorMode);
+    if (source != kSensorBoard && source != kSensorPhone) return;  // manual: nothing to hear
+    const std::string name = source == kSensorBoard
+                                 ? "the motion board on COM" + config_.text(kKeyComPort)
+                                 : "the phone on UDP port " + std::to_string(kGyrOscPort);
+    const long long now = nowMs_();
+    switch (headWatch_.update(ports_.head->samplesReceived(), now)) {
+        case HeadInputWatch::Change::WentQuiet:
+            log_.write("head input: nothing from " + name + " for " +
+                       secondsText(headWatch_.msSinceLastSample(now)) +
+                       "; the head figure stands still");
+            view_.showHeadInputWarning(source == kSensorBoard ? kHeadBoardQuietText
+                                                              : kHeadPhoneQuietText);
+            drawPortIndicator();
+            break;
+        case HeadInputWatch::Change::CameBack:
+            log_.write("head input: " + name + " sends again after " +
+                       secondsText(headWatch_.lastGapMs()));
+            view_.clearHeadInputWarning();
+            drawPortIndicator();
+            break;
+        case HeadInputWatch::Change::None:
+            break;
+    }
+}
+
+void MainController::drawPortIndicator() {
+    PortDisplay port = portDisplay(config_.intValue(kKeyComPort));
+    port.quiet = headWatch_.quiet();
+    view_.drawSensorIndicator(port);
+}
 
 void MainController::stopSensors() {
     ports_.sensor->stopSerial();
@@ -98,7 +153,7 @@ void MainController::portIndicatorClicked() {
             config_.setText(kKeyComPort, std::to_string(*port));
         }
     }
-    view_.drawSensorIndicator(portDisplay(config_.intValue(kKeyComPort)));
+    drawPortIndicator();
     // The new recording's worker reads the new port.
     restartRecording();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "video/recording_adoption.h"
 
 namespace tarvix {
@@ -18,6 +20,8 @@ class HeadPort {
     virtual void setHeadPreset(int n) = 0;
     // Takes the current sample as straight ahead at once.
     virtual void resetHeadingNow() = 0;
+    // Samples the board or the phone has delivered so far in this run.
+    virtual std::uint64_t samplesReceived() const = 0;
 };
 
 // The camera steps of the start-up.

@@ -85,6 +85,10 @@ class MainView {
     // stopped itself because its file could not be written).
     virtual void showRecordingWarning(const std::string& text) = 0;
     virtual void clearRecordingWarning() = 0;
+    // A notice over the picture (on screen only, never in the file) while
+    // the head sensor sends nothing.
+    virtual void showHeadInputWarning(const std::string& text) = 0;
+    virtual void clearHeadInputWarning() = 0;
 
     // Modal dialogs and messages (OK button). The keypad asks
     // `refuseStart` when the examiner confirms: a text means the recording

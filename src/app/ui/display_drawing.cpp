@@ -155,6 +155,14 @@ void paintSensorIndicator(QImage& indicator, const PortDisplay& port) {
             }
             break;
     }
+    if (port.quiet) {
+        QPainter p(&indicator);
+        const int thickness = 6;
+        p.setPen(QPen(kSensorQuietColour, thickness, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(0, 0, 82, 82)
+                       .adjusted(thickness / 2, thickness / 2, -thickness / 2, -thickness / 2));
+    }
 }
 
 }  // namespace tarvix

@@ -33,6 +33,10 @@ QImage composeBarImage(const BarPicture& bar, const QColor& face);
 void paintBar(QImage& barControl, const QImage& composed);
 
 // The sensor badge with the port number (port indicator, 84 x 85).
+// The colour of a quiet head sensor: the port indicator's frame and the
+// notice over the picture.
+inline const QColor kSensorQuietColour(255, 160, 0);
+// A quiet sensor gets a thick frame of kSensorQuietColour round the badge.
 void paintSensorIndicator(QImage& indicator, const PortDisplay& port);
 
 }  // namespace tarvix

@@ -64,6 +64,7 @@ class HeadPortOver final : public HeadPort {
     void buildHeadModel() override;
     void setHeadPreset(int n) override;
     void resetHeadingNow() override;
+    std::uint64_t samplesReceived() const override { return head_.samplesCombined(); }
 
   private:
     HeadOrientation& head_;

@@ -20,6 +20,10 @@ namespace {
 // and closes the window on the UI thread.
 int signalPipe[2] = {-1, -1};
 
+// How soon, after closing a popup or a dialog, the next one is looked for:
+// time for the closed one's event loop to return.
+constexpr int kCloseRetryMs = 20;
+
 void handleSignal(int) {
     const char byte = 1;
     [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
@@ -70,21 +74,32 @@ void CTarvix2App::onSignal() {
 }
 
 void CTarvix2App::closeWindows() {
-    if (!dialog_) return;
-    // A modal dialog (the ID keypad, a message box) runs its own event loop on
-    // top of the main window; it has to end before the main window can. Close
-    // the top one as Escape would, and come back once its loop has returned.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != dialog_) {
-        if (auto* box = qobject_cast<QDialog*>(modal)) {
-            box->reject();
-        } else {
-            modal->close();
-        }
-        QTimer::singleShot(20, this, &CTarvix2App::closeWindows);
-        return;
+    if (!dialog_) return;  // the window's loop has ended: nothing left to close
+    // A popup menu, a modal dialog or a message box runs its own event loop
+    // inside the main window's, and the main window's loop cannot end before
+    // theirs have: a popup left open kept the process alive for good. They
+    // are closed first, as Escape would (a cancel confirms nothing
+    // half-done), one at a time until none is left; by then the code that
+    // opened them has gone back down the stack, and the window closes.
+    // Code on its way back may open another box: the check goes on until
+    // the window's loop has ended, so that one is closed too.
+    if (!closeTopmostPopupOrDialog()) dialog_->closeBySignal();
+    QTimer::singleShot(kCloseRetryMs, this, &CTarvix2App::closeWindows);
+}
+
+bool CTarvix2App::closeTopmostPopupOrDialog() {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return true;
     }
-    dialog_->closeBySignal();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == dialog_) return false;
+    if (auto* box = qobject_cast<QDialog*>(modal)) {
+        box->reject();
+    } else {
+        modal->close();
+    }
+    return true;
 }
 
 }  // namespace tarvix

@@ -24,6 +24,9 @@ class CTarvix2App : public QObject {
     void installSignalHandlers();
     void onSignal();
     void closeWindows();
+    // Closes the topmost popup menu, or else rejects the topmost modal
+    // dialog above the main window; false when there is none.
+    bool closeTopmostPopupOrDialog();
 
     CTarvix2Dlg* dialog_ = nullptr;
     QSocketNotifier* signalNotifier_ = nullptr;

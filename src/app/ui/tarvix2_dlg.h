@@ -78,6 +78,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     std::optional<std::string> chooseFolder(const std::string& title) override;
     void showRecordingWarning(const std::string& text) override;
     void clearRecordingWarning() override;
+    void showHeadInputWarning(const std::string& text) override;
+    void clearHeadInputWarning() override;
     void showAbout() override;
     // The eye-movement window for the recording in Review, made when first
     // asked for. In other modes the examiner is told to show a recording.
@@ -135,6 +137,7 @@ class CTarvix2Dlg : public QDialog, public MainView {
     bool closeRequested_ = false;
     bool endingBySignal_ = false;
     QLabel* warning_ = nullptr;  // the recording warning over the picture, made when first needed
+    QLabel* headWarning_ = nullptr;  // the quiet-sensor notice, made when first needed
     bool repaintPending_ = false;
     // Last: goes (and stops its analysis) before the program it follows.
     std::unique_ptr<EyeMovementWindow> eyeWindow_;

@@ -233,6 +233,36 @@ void CTarvix2Dlg::clearRecordingWarning() {
     if (warning_) warning_->hide();
 }
 
+void CTarvix2Dlg::showHeadInputWarning(const std::string& text) {
+    if (!headWarning_) {
+        headWarning_ = new QLabel(this);
+        headWarning_->setObjectName("headInputWarning");
+        headWarning_->setWordWrap(true);
+        headWarning_->setAlignment(Qt::AlignCenter);
+        headWarning_->setAutoFillBackground(true);
+        QPalette palette = headWarning_->palette();
+        palette.setColor(QPalette::Window, kSensorQuietColour);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        headWarning_->setPalette(palette);
+        QFont font = headWarning_->font();
+        font.setPointSize(font.pointSize() + 4);
+        font.setBold(true);
+        headWarning_->setFont(font);
+    }
+    headWarning_->setText(QString::fromStdString(text));
+    // Over the picture's top left, where the head figure is drawn: the
+    // frozen figure is covered by what is wrong with it. A widget over the
+    // picture, so it is never in the file.
+    const QRect picture = toQRect(program_->services->geometry.picture());
+    headWarning_->setGeometry(picture.x(), picture.y(), std::max(300, picture.width() / 2), 60);
+    headWarning_->raise();
+    headWarning_->show();
+}
+
+void CTarvix2Dlg::clearHeadInputWarning() {
+    if (headWarning_) headWarning_->hide();
+}
+
 void CTarvix2Dlg::showMessage(const std::string& text) {
     if (endingBySignal_) {
         // The session is ending: nobody is there to press OK, and a box
