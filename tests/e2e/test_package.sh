@@ -31,6 +31,7 @@ for want in /usr/bin/tarvix2 /usr/bin/tarvix2-democam /usr/lib/tarvix2/libtarvix
   /usr/share/metainfo/org.tarvix2.Tarvix2.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/tarvix2.svg \
   /usr/share/icons/hicolor/256x256/apps/tarvix2.png \
+  /usr/bin/tarvix2-eye /usr/share/man/man1/tarvix2-eye.1.gz \
   /usr/share/man/man1/tarvix2.1.gz /usr/share/man/man1/tarvix2-democam.1.gz \
   /usr/share/doc/tarvix2/copyright /usr/share/doc/tarvix2/changelog.gz; do
   grep -qx "$want" <<<"$entries" || fail "the package lacks $want"
