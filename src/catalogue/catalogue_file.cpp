@@ -4,14 +4,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "util/text_lines.h"
 
 namespace tarvix {
+namespace {
+
+// A row written by the program (an eight-digit ID, a date, a length and a
+// full path) takes more than this.
+constexpr std::size_t kFewestBytesOfARow = 64;
+
+}  // namespace
 
 CatalogueFileContent parseCatalogueText(std::string_view text) {
     CatalogueFileContent content;
+    // Room for every row at once: growing a vector of a million rows step by
+    // step copies it again and again and holds the old and the new copy.
+    // The cap keeps a hostile file of empty lines from reserving many times
+    // its size (more rows still fit, by growing).
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    content.rows.reserve(std::min(lines, text.size() / kFewestBytesOfARow));
     while (!text.empty()) {
         const std::string_view line = takeLine(text);
         ++content.lineCount;

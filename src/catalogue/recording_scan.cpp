@@ -140,12 +140,16 @@ std::vector<std::string> findRecordingFiles(const std::string& folder, Diagnosti
 std::vector<std::string> recordingsWithoutRow(const Catalogue& catalogue,
                                               const std::vector<std::string>& files) {
     const std::vector<CatalogueRow>& rows = catalogue.allList().rowsInFileOrder();
-    std::unordered_set<std::string_view> rowPaths;
-    for (const CatalogueRow& row : rows) rowPaths.insert(row.path);
-
+    // The files are hashed, not the rows: with nothing new in the folder the
+    // start costs one look-up per row and no table of a million paths.
+    std::unordered_set<std::string_view> withoutRow(files.begin(), files.end());
+    for (const CatalogueRow& row : rows) {
+        if (withoutRow.empty()) break;
+        withoutRow.erase(row.path);
+    }
     std::vector<std::string> unlisted;
     for (const std::string& file : files) {
-        if (!rowPaths.contains(file)) unlisted.push_back(file);
+        if (withoutRow.contains(file)) unlisted.push_back(file);
     }
     if (!unlisted.empty()) {
         // Only now is every row's file looked up: normally all files have
