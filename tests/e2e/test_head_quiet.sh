@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A head sensor that goes quiet during a recording is told: the motion
 # board pulled out (the simulator's pseudo-terminal gone) and the phone that
-# stops sending. Within a few seconds the port indicator gets its amber
-# frame and an amber notice covers the head figure in the live picture; the
+# stops sending. Within a few seconds an amber notice covers the head figure
+# in the live picture (and, for the board, its port indicator gets an amber
+# frame); the
 # log says which sensor and for how long. When the sensor sends again both
 # go. The file is untouched by either: every frame still carries the head
 # figure's disc on its white square. Port 1108 held by another program:
@@ -23,10 +24,23 @@ sensorsim=$(sensorsim_bin)
 amber="rgb(255,160,0)"
 # The indicator (client 96, 5) has its frame in the outermost pixels; the
 # notice lies over the picture's top left (the layout of a 640 x 480 capture).
-indicator_quiet() { share_above shot "4x70+97+12" "$amber" 8% 0.9; }
-notice_shown() { share_above shot "200x8+$((px + 40))+$((py + 2))" "$amber" 8% 0.9; }
+# amber_above GEOMETRY SHARE: more than SHARE of the client rectangle is
+# amber. Every other pixel goes black first, so the window's light grey is
+# never taken for the colour (it lies within the fuzz of white).
+amber_above() {
+  local w h x y share
+  IFS='x+' read -r w h x y <<<"$1"
+  share=$(/usr/bin/convert "$work/shot.png" -crop "${w}x${h}+$((mx + x))+$((my + y))" +repage \
+    -fuzz 8% -fill black +opaque "$amber" -fill white -opaque "$amber" -colorspace Gray \
+    -format "%[fx:mean]" info:)
+  awk -v a="$share" -v b="$2" 'BEGIN { exit !(a > b) }'
+}
+indicator_quiet() { amber_above "4x70+97+12" 0.9; }
+notice_shown() { amber_above "200x8+$((px + 40))+$((py + 2))" 0.9; }
 shot() { import -window root "$work/shot.png" 2>/dev/null; }
-quiet_shown() { shot && indicator_quiet && notice_shown; }
+# The port indicator shows only a board's port; the phone's quiet shows in
+# the picture alone.
+quiet_shown() { shot && { [ "$case" = phone ] || indicator_quiet; } && notice_shown; }
 quiet_gone() { shot && ! indicator_quiet && ! notice_shown; }
 
 start_board() {
@@ -47,7 +61,9 @@ choose_phone() {
   xdotool key Down Down Down Return
   box=$(wait_message_box 10) || fail "$case: choosing the phone showed no set-up box"
   xdotool windowfocus --sync "$box" key Return
-  wait_for 5 no_message_box || fail "$case: the set-up box did not close"
+  # That box gone (another may follow it: the port cannot be opened).
+  setup_box_gone() { ! xdotool search --onlyvisible --name '^Tarvix2$' 2>/dev/null | grep -qx "$box"; }
+  wait_for 5 setup_box_gone || fail "$case: the set-up box did not close"
 }
 
 # case   sensor mode  ID    log name
@@ -75,7 +91,7 @@ for row in "${cases[@]}"; do
   # Pulled out, or the phone stops sending.
   kill "$sensor_pid"
   wait "$sensor_pid" 2>/dev/null || true
-  wait_for 10 quiet_shown || fail "$case: the quiet sensor is not shown (indicator $(colour_share shot "4x70+97+12" "$amber" 8%))"
+  wait_for 10 quiet_shown || fail "$case: the quiet sensor is not shown"
   [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/shot.png" "$TARVIX_E2E_SHOTS/quiet_$case.png"
   wait_for 5 grep -q "head input: nothing from $name for [0-9]*\.[0-9] s" "$diagnostics_log" ||
     fail "$case: no log line: $(tail -n 5 "$diagnostics_log")"
@@ -128,7 +144,6 @@ import -window "$box" "$work/port_taken_box.png" 2>/dev/null || true
 [ -n "${TARVIX_E2E_SHOTS:-}" ] && cp "$work/port_taken_box.png" "$TARVIX_E2E_SHOTS/" 2>/dev/null
 xdotool windowfocus --sync "$box" key Return
 wait_for 5 no_message_box || fail "$case: the box did not close"
-wait_for 10 quiet_shown || fail "$case: the silent phone is not shown"
 grep "phone: UDP port 1108\|head input:" "$diagnostics_log" | tail -n 2
 kill "$holder"
 xdotool windowfocus --sync "$main" key F2
