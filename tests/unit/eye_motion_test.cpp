@@ -10,16 +10,6 @@ namespace {
 
 const cv::Size kPicture(640, 480);
 
-EyeMotion jerk(Waveform w, BeatDirection beat, double velocity, double rate) {
-    EyeMotion m;
-    m.waveform = w;
-    m.beat = beat;
-    m.slowPhaseVelocity = velocity;
-    m.beatsPerSecond = rate;
-    m.verticalWander = false;
-    return m;
-}
-
 // The mean velocity of the slow phase of `b`, measured from the offsets.
 cv::Point2d measuredSlowPhase(const EyeMovement& eye, const BeatTruth& b) {
     const double inset = 1e-6;
@@ -51,7 +41,7 @@ TEST(EyeMotion, JerkBeatsMatchTheOffsetsTheyDescribe) {
         {Waveform::TorsionalJerk, BeatDirection::Right, 30, 2.5, {-1, 0}, 1},
     };
     for (const auto& c : cases) {
-        const EyeMovement eye(jerk(c.waveform, c.beat, c.velocity, c.rate), kPicture);
+        const EyeMovement eye(jerkMotion(c.waveform, c.beat, c.velocity, c.rate), kPicture);
         SCOPED_TRACE(testing::Message() << int(c.waveform) << " " << int(c.beat) << " " << c.rate);
         const auto beats = eye.beats(10);
         ASSERT_EQ(int(beats.size()), int(std::round(10 * c.rate)));
@@ -75,11 +65,11 @@ TEST(EyeMotion, JerkBeatsMatchTheOffsetsTheyDescribe) {
 // The waveforms without beats in the picture: none are reported and none
 // are drawn (no frame in a picture quick phase, no jump).
 TEST(EyeMotion, PendularTorsionalAndFixationHaveNoBeatsInThePicture) {
-    EyeMotion pendular = jerk(Waveform::Pendular, BeatDirection::Right, 25, 2);
+    EyeMotion pendular = jerkMotion(Waveform::Pendular, BeatDirection::Right, 25, 2);
     pendular.pendularAmplitude = 6;
     pendular.pendularHz = 3;
-    EyeMotion torsional = jerk(Waveform::Torsional, BeatDirection::Right, 25, 2);
-    EyeMotion fixation = jerk(Waveform::Fixation, BeatDirection::Right, 25, 2);
+    EyeMotion torsional = jerkMotion(Waveform::Torsional, BeatDirection::Right, 25, 2);
+    EyeMotion fixation = jerkMotion(Waveform::Fixation, BeatDirection::Right, 25, 2);
     const struct {
         const char* what;
         EyeMotion motion;
@@ -110,7 +100,7 @@ TEST(EyeMotion, PendularTorsionalAndFixationHaveNoBeatsInThePicture) {
 }
 
 TEST(EyeMotion, PendularFollowsItsSine) {
-    EyeMotion m = jerk(Waveform::Pendular, BeatDirection::Up, 0, 2);
+    EyeMotion m = jerkMotion(Waveform::Pendular, BeatDirection::Up, 0, 2);
     m.pendularAmplitude = 5;
     m.pendularHz = 4;
     m.gaze = {30, -10};  // about a point up and to the right
@@ -125,7 +115,7 @@ TEST(EyeMotion, PendularFollowsItsSine) {
 // also in the picture.
 TEST(EyeMotion, TorsionRollsInJerksAtTheSetVelocity) {
     for (Waveform w : {Waveform::Torsional, Waveform::TorsionalJerk}) {
-        EyeMotion m = jerk(w, BeatDirection::Left, 30, 2);
+        EyeMotion m = jerkMotion(w, BeatDirection::Left, 30, 2);
         m.torsionVelocity = 12;
         const EyeMovement eye(m, kPicture);
         const auto beats = eye.beats(5);
@@ -149,7 +139,7 @@ TEST(EyeMotion, TorsionRollsInJerksAtTheSetVelocity) {
 // the microsaccades come at about the set rate and land within the radius
 // (plus the drift since), and between them the eye moves only by its drift.
 TEST(EyeMotion, FixationIsRepeatableAndMicrosaccadesComeAtTheSetRate) {
-    EyeMotion m = jerk(Waveform::Fixation, BeatDirection::Right, 0, 2);
+    EyeMotion m = jerkMotion(Waveform::Fixation, BeatDirection::Right, 0, 2);
     m.microsaccadeEverySeconds = 0.5;
     const EyeMovement eye(m, kPicture);
     const EyeMovement again(m, kPicture);
@@ -167,7 +157,7 @@ TEST(EyeMotion, FixationIsRepeatableAndMicrosaccadesComeAtTheSetRate) {
 }
 
 TEST(EyeMotion, BlinksCloseTheLidToTheSetDepth) {
-    EyeMotion m = jerk(Waveform::Jerk, BeatDirection::Right, 10, 2);
+    EyeMotion m = jerkMotion(Waveform::Jerk, BeatDirection::Right, 10, 2);
     m.blinkEverySeconds = 2;
     m.blinkSeconds = 0.3;
     for (double depth : {1.0, 0.5}) {

@@ -202,4 +202,14 @@ std::vector<BeatTruth> EyeMovement::beats(double seconds) const {
     return out;
 }
 
+EyeMotion jerkMotion(Waveform w, BeatDirection beat, double velocity, double rate) {
+    EyeMotion m;
+    m.waveform = w;
+    m.beat = beat;
+    m.slowPhaseVelocity = velocity;
+    m.beatsPerSecond = rate;
+    m.verticalWander = false;
+    return m;
+}
+
 }  // namespace democam

@@ -59,6 +59,11 @@ struct EyeMotion {
     std::uint32_t seed = 1;
 };
 
+// A jerk-like motion of waveform `w` beating `beat` at `rate` beats per
+// second with slow phases of `velocity`, without the vertical wander, so that
+// its truth is the waveform's alone.
+EyeMotion jerkMotion(Waveform w, BeatDirection beat, double velocity, double rate);
+
 // Where the eye is at one moment, relative to the primary position (the
 // middle of the picture), in picture pixels (x right, y down). Torsion is in
 // degrees, clockwise as the camera sees it positive. `closure` is how far the

@@ -18,16 +18,6 @@ EyeLook goggleLook() {
     return l;
 }
 
-EyeMotion jerk(Waveform w, BeatDirection beat, double velocity, double rate) {
-    EyeMotion m;
-    m.waveform = w;
-    m.beat = beat;
-    m.slowPhaseVelocity = velocity;
-    m.beatsPerSecond = rate;
-    m.verticalWander = false;
-    return m;
-}
-
 std::vector<EyeScene> makeScenes() {
     using B = BeatDirection;
     using W = Waveform;
@@ -37,56 +27,57 @@ std::vector<EyeScene> makeScenes() {
         s.push_back({std::move(name), std::move(description), m, l, 30});
     };
     add("jerk-right", "linear slow phase, beating right, 25 px/s at 2 Hz",
-        jerk(W::Jerk, B::Right, 25, 2), look);
+        jerkMotion(W::Jerk, B::Right, 25, 2), look);
     add("jerk-left", "linear slow phase, beating left, 30 px/s at 2.5 Hz",
-        jerk(W::Jerk, B::Left, 30, 2.5), look);
-    add("jerk-up", "linear slow phase, beating up, 20 px/s at 2 Hz", jerk(W::Jerk, B::Up, 20, 2),
-        look);
+        jerkMotion(W::Jerk, B::Left, 30, 2.5), look);
+    add("jerk-up", "linear slow phase, beating up, 20 px/s at 2 Hz",
+        jerkMotion(W::Jerk, B::Up, 20, 2), look);
     add("jerk-down", "linear slow phase, beating down, 20 px/s at 1.5 Hz",
-        jerk(W::Jerk, B::Down, 20, 1.5), look);
+        jerkMotion(W::Jerk, B::Down, 20, 1.5), look);
     add("increasing", "slow phase speeding up (exponential), beating right, mean 25 px/s at 1.5 Hz",
-        jerk(W::JerkIncreasing, B::Right, 25, 1.5), look);
+        jerkMotion(W::JerkIncreasing, B::Right, 25, 1.5), look);
     add("decreasing", "slow phase slowing down (exponential), beating left, mean 25 px/s at 1.5 Hz",
-        jerk(W::JerkDecreasing, B::Left, 25, 1.5), look);
+        jerkMotion(W::JerkDecreasing, B::Left, 25, 1.5), look);
     add("low-amplitude", "2 px slow-phase sweep, beating right, 4.5 px/s at 2 Hz",
-        jerk(W::Jerk, B::Right, 2 / (0.5 - 0.06), 2), look);
-    add("fast-4.5hz", "beating right at 4.5 Hz, 30 px/s", jerk(W::Jerk, B::Right, 30, 4.5), look);
-    add("fast-5hz", "beating left at 5 Hz, 20 px/s", jerk(W::Jerk, B::Left, 20, 5), look);
-    EyeMotion pendular = jerk(W::Pendular, B::Right, 0, 2);
+        jerkMotion(W::Jerk, B::Right, 2 / (0.5 - 0.06), 2), look);
+    add("fast-4.5hz", "beating right at 4.5 Hz, 30 px/s", jerkMotion(W::Jerk, B::Right, 30, 4.5),
+        look);
+    add("fast-5hz", "beating left at 5 Hz, 20 px/s", jerkMotion(W::Jerk, B::Left, 20, 5), look);
+    EyeMotion pendular = jerkMotion(W::Pendular, B::Right, 0, 2);
     pendular.pendularAmplitude = 6;
     pendular.pendularHz = 3.2;
     add("pendular", "horizontal sinusoid, 6 px peak at 3.2 Hz, no quick phases", pendular, look);
-    EyeMotion torsional = jerk(W::Torsional, B::Right, 0, 2);
+    EyeMotion torsional = jerkMotion(W::Torsional, B::Right, 0, 2);
     torsional.torsionVelocity = 20;
     add("torsional", "the iris rolls in a jerk, 20 deg/s at 2 Hz; the centre stays", torsional,
         look);
-    EyeMotion rollAndBeat = jerk(W::TorsionalJerk, B::Right, 20, 2);
+    EyeMotion rollAndBeat = jerkMotion(W::TorsionalJerk, B::Right, 20, 2);
     rollAndBeat.torsionVelocity = 15;
     add("torsional-horizontal", "rolling 15 deg/s and beating right 20 px/s at 2 Hz", rollAndBeat,
         look);
     add("fixation", "steady gaze, drift and microsaccades every 0.7 s",
-        jerk(W::Fixation, B::Right, 0, 2), look);
+        jerkMotion(W::Fixation, B::Right, 0, 2), look);
 
     EyeLook glint = look;
     glint.glints = 1;
     add("glint-on-edge", "one glint that the pupil's rim sweeps across; beating right 25 px/s",
-        jerk(W::Jerk, B::Right, 25, 2), glint);
+        jerkMotion(W::Jerk, B::Right, 25, 2), glint);
     EyeLook droop = look;
     droop.lidDroop = 1.0 / 3;
     add("drooping-lid", "upper lid over the top third of the pupil; beating left 25 px/s",
-        jerk(W::Jerk, B::Left, 25, 2), droop);
-    EyeMotion blinking = jerk(W::Jerk, B::Right, 25, 2);
+        jerkMotion(W::Jerk, B::Left, 25, 2), droop);
+    EyeMotion blinking = jerkMotion(W::Jerk, B::Right, 25, 2);
     blinking.blinkEverySeconds = 3;
     blinking.blinkSeconds = 0.3;
     add("blinks", "a full blink every 3 s; beating right 25 px/s", blinking, look);
-    EyeMotion halfBlinks = jerk(W::Jerk, B::Left, 25, 2);
+    EyeMotion halfBlinks = jerkMotion(W::Jerk, B::Left, 25, 2);
     halfBlinks.blinkEverySeconds = 2.3;
     halfBlinks.blinkSeconds = 0.35;
     halfBlinks.blinkDepth = 0.45;
     add("partial-blinks",
         "the lid comes down to just above the pupil's centre every 2.3 s; beating left 25 px/s",
         halfBlinks, look);
-    EyeMotion eccentric = jerk(W::JerkDecreasing, B::Right, 20, 2);
+    EyeMotion eccentric = jerkMotion(W::JerkDecreasing, B::Right, 20, 2);
     eccentric.gaze = {75, 0};
     add("eccentric-gaze", "gazing 75 px right (an elliptical pupil), decreasing slow phase 20 px/s",
         eccentric, look);
@@ -94,18 +85,18 @@ std::vector<EyeScene> makeScenes() {
     pupil.pupilChange = 0.25;
     pupil.pupilChangeHz = 0.3;
     add("pupil-size", "the pupil's radius swings 25 % at 0.3 Hz; beating left 25 px/s",
-        jerk(W::Jerk, B::Left, 25, 2), pupil);
+        jerkMotion(W::Jerk, B::Left, 25, 2), pupil);
     EyeLook poor = look;
     poor.noise = 6;
     poor.blur = 1.2;
     poor.unevenLight = true;
     poor.vignetting = true;
     add("noise-light", "noise, defocus, uneven light and vignetting; beating right 25 px/s",
-        jerk(W::Jerk, B::Right, 25, 2), poor);
+        jerkMotion(W::Jerk, B::Right, 25, 2), poor);
     EyeLook shaking = look;
     shaking.jitter = 1;
-    add("jitter", "the camera shakes by a pixel; beating up 20 px/s", jerk(W::Jerk, B::Up, 20, 2),
-        shaking);
+    add("jitter", "the camera shakes by a pixel; beating up 20 px/s",
+        jerkMotion(W::Jerk, B::Up, 20, 2), shaking);
     return s;
 }
 
