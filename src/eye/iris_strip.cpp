@@ -60,9 +60,10 @@ const Trig& trig() {
 // The part of `frame` around `centre` reaching `reach` pixels, as 32-bit
 // grey; `origin` is its top-left corner in the picture.
 cv::Mat greyAround(const cv::Mat& frame, cv::Point2d centre, double reach, cv::Point& origin) {
-    const cv::Rect box = cv::Rect(int(std::floor(centre.x - reach)), int(std::floor(centre.y - reach)),
-                                  int(2 * reach) + 3, int(2 * reach) + 3) &
-                         cv::Rect(0, 0, frame.cols, frame.rows);
+    const cv::Rect box =
+        cv::Rect(int(std::floor(centre.x - reach)), int(std::floor(centre.y - reach)),
+                 int(2 * reach) + 3, int(2 * reach) + 3) &
+        cv::Rect(0, 0, frame.cols, frame.rows);
     origin = box.tl();
     if (box.empty()) return {};
     cv::Mat grey;
@@ -138,7 +139,8 @@ void maskCells(const cv::Mat& values, cv::Mat& weight) {
         for (int c = 0; c < kCells; ++c) {
             if (known[c] && std::abs(mean[c] - median) <= limit) continue;
             for (int r = band * kCellRings; r < std::min(kRings, (band + 1) * kCellRings); ++r)
-                for (int b = c * kCellBins; b < (c + 1) * kCellBins; ++b) weight.at<float>(r, b) = 0;
+                for (int b = c * kCellBins; b < (c + 1) * kCellBins; ++b)
+                    weight.at<float>(r, b) = 0;
         }
     }
 }

@@ -33,8 +33,8 @@ std::optional<IrisRings> findIrisRings(const cv::Mat& frame, cv::Point2d centre,
 struct IrisStrip {
     static constexpr int kBins = 360;
     static constexpr int kRings = 12;
-    cv::Mat values;  // CV_32F, kRings x kBins
-    cv::Mat weight;  // CV_32F, kRings x kBins, 0 or 1
+    cv::Mat values;        // CV_32F, kRings x kBins
+    cv::Mat weight;        // CV_32F, kRings x kBins, 0 or 1
     double seenShare = 0;  // of the strip's samples with weight 1
 };
 

@@ -86,8 +86,10 @@ void dropUnmatchedCells(const IrisStrip& reference, int shift, cv::Mat& values, 
             for (int ring = ring0; ring < std::min(kRings, ring0 + kCellRings); ++ring) {
                 for (int b = b0; b < b0 + kCellBins; ++b) {
                     const int rb = ((b - shift) % kBins + kBins) % kBins;
-                    const float both = weight.at<float>(ring, b) * reference.weight.at<float>(ring, rb);
-                    const float c = values.at<float>(ring, b), r = reference.values.at<float>(ring, rb);
+                    const float both =
+                        weight.at<float>(ring, b) * reference.weight.at<float>(ring, rb);
+                    const float c = values.at<float>(ring, b),
+                                r = reference.values.at<float>(ring, rb);
                     p += both * c * r;
                     ce += both * c * c;
                     re += both * r * r;
@@ -115,6 +117,7 @@ TorsionSample matchRoll(const IrisStrip& reference, const IrisStrip& current) {
     int best = 0;
     for (int k = 1; k < kShifts; ++k)
         if (match[k] > match[best]) best = k;
+
     if (best <= 0 || best >= kShifts - 1 || match[best] < kMinMatch) return out;
     for (int k = 1; k + 1 < kShifts; ++k) {
         const bool peak = match[k] >= match[k - 1] && match[k] >= match[k + 1];
@@ -164,9 +167,9 @@ void TorsionMeter::finish(std::vector<PupilSample>& samples) {
 }
 
 void TorsionMeter::chooseReference(std::vector<PupilSample>& samples) {
-    const auto best = std::max_element(
-        waiting_.begin(), waiting_.end(),
-        [](const Waiting& a, const Waiting& b) { return a.quality < b.quality; });
+    const auto best =
+        std::max_element(waiting_.begin(), waiting_.end(),
+                         [](const Waiting& a, const Waiting& b) { return a.quality < b.quality; });
     reference_ = best->frame;
     referenceStrip_ = best->strip;
     for (const Waiting& w : waiting_) {

@@ -70,10 +70,39 @@ TEST(Torsion, KnownRollIsRecoveredWithLidsLashesAndGlints) {
         const IrisStrip reference = e.strip(0, 1);
         double worst = 0;
         for (double degrees = -10; degrees <= 10; degrees += 1.37) {
-            const TorsionSample t = matchRoll(reference, e.strip(degrees, 7 + std::uint64_t(degrees * 10)));
+            const TorsionSample t =
+                matchRoll(reference, e.strip(degrees, 7 + std::uint64_t(degrees * 10)));
             ASSERT_TRUE(t.measured) << c.name << " at " << degrees;
             worst = std::max(worst, std::abs(t.degrees - degrees));
         }
         EXPECT_LT(worst, 0.25) << c.name;
     }
+}
+
+// An eye that turns but does not roll reads no torsion, wherever it looks
+// (the gaze crossing the middle, obliquely too), with lids, lashes and glints
+// fixed to the camera.
+TEST(Torsion, AnEyeThatDoesNotRollReadsNone) {
+    democam::EyeLook look = goggleLook();
+    look.glints = 2;
+    RolledEye e(look);
+    const IrisStrip reference = e.strip(0, 1, {-6, 0});
+    for (const cv::Point2d gaze : {cv::Point2d(-3, 0), cv::Point2d(0, 0), cv::Point2d(6, 0),
+                                   cv::Point2d(4, -4), cv::Point2d(-5, 3)}) {
+        const TorsionSample t = matchRoll(reference, e.strip(0, 9, gaze));
+        ASSERT_TRUE(t.measured) << gaze;
+        EXPECT_LT(std::abs(t.degrees), 0.1) << gaze;
+    }
+}
+
+// A frame whose iris is hidden (a blink: the lid down over all of it) is
+// not measured, rather than matched to the lid.
+TEST(Torsion, AHiddenIrisIsNotMeasured) {
+    RolledEye e(goggleLook());
+    const IrisStrip reference = e.strip(0, 1);
+    democam::GazeState closed;
+    closed.closure = 1;
+    const IrisStrip shut =
+        unwrapIris(e.eye.render(closed, 0, 3), e.eye.truth({}, 0).centre, e.rings, e.work);
+    EXPECT_FALSE(matchRoll(reference, shut).measured);
 }
