@@ -1,6 +1,5 @@
 #include "eye/torsion_analysis.h"
 
-
 namespace tarvix {
 
 std::string torsionDirectionName(TorsionDirection d) {
@@ -39,7 +38,8 @@ TorsionAnalysis analyseTorsion(const EyeTrace& trace) {
 }
 
 TorsionSummary summariseTorsion(const TorsionAnalysis& analysis, int fromFrame, int toFrame) {
-    const NystagmusSummary s = summariseNystagmus(analysis.roll, analysis.phases, fromFrame, toFrame);
+    const NystagmusSummary s =
+        summariseNystagmus(analysis.roll, analysis.phases, fromFrame, toFrame);
     TorsionSummary out;
     const int frames = s.toFrame - s.fromFrame;
     for (int i = s.fromFrame; i < s.toFrame; ++i)
