@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "eye/iris_strip.h"
+#include "eye/torsion_analysis.h"
 #include "eye/torsion_meter.h"
 #include "goggle_eye.h"
 
@@ -105,4 +106,81 @@ TEST(Torsion, AHiddenIrisIsNotMeasured) {
     const IrisStrip shut =
         unwrapIris(e.eye.render(closed, 0, 3), e.eye.truth({}, 0).centre, e.rings, e.work);
     EXPECT_FALSE(matchRoll(reference, shut).measured);
+}
+
+namespace {
+
+// A torsional jerk nystagmus as the trace holds it: slow phases at
+// `slowDegreesPerSecond` (clockwise +), a quick phase back of the same sweep
+// every `period` seconds in 2 frames, a little measurement noise.
+EyeTrace rollingTrace(double slowDegreesPerSecond, double period, int frames) {
+    EyeTrace t;
+    t.fps = 30;
+    cv::RNG rng(5);
+    const int beat = int(period * t.fps);
+    const double sweep = slowDegreesPerSecond * (beat - 2) / t.fps;
+    for (int i = 0; i < frames; ++i) {
+        PupilSample s;
+        s.found = true;
+        s.centre = {320, 240};
+        s.radius = 28;
+        s.confidence = 0.9;
+        const int phase = i % beat;
+        double degrees = phase < beat - 2 ? slowDegreesPerSecond * phase / t.fps
+                                          : sweep * (1 - (phase - (beat - 2) + 1) / 3.0);
+        degrees += rng.gaussian(0.05);
+        if (slowDegreesPerSecond != 0)
+            s.torsion = {true, degrees - sweep / 2, 0.9};
+        else
+            s.torsion = {true, rng.gaussian(0.05), 0.9};
+        t.samples.push_back(s);
+    }
+    return t;
+}
+
+}  // namespace
+
+// The quick phases name the ear the upper pole beats towards: the camera
+// faces the patient, so clockwise as it sees it is towards the left ear.
+TEST(TorsionAnalysis, QuickPhasesSlowPhaseAndTheEarTheyBeatTowards) {
+    const struct {
+        double slow;  // deg/s, clockwise +
+        TorsionDirection direction;
+        const char* name;
+    } cases[] = {
+        {-12, TorsionDirection::LeftEar, "towards the patient's left ear"},
+        {15, TorsionDirection::RightEar, "towards the patient's right ear"},
+        {0, TorsionDirection::None, "none"},
+    };
+    for (const auto& c : cases) {
+        const EyeTrace trace = rollingTrace(c.slow, 0.5, 600);
+        const TorsionAnalysis a = analyseTorsion(trace);
+        const TorsionSummary s = summariseTorsion(a, 0, 600);
+        EXPECT_EQ(s.direction, c.direction) << c.slow;
+        EXPECT_EQ(torsionDirectionName(s.direction), c.name);
+        EXPECT_EQ(s.measuredFrames, 600);
+        if (c.slow == 0) {
+            EXPECT_EQ(s.beats, 0);
+            EXPECT_EQ(s.slowPhasesMeasured, 0);
+            continue;
+        }
+        EXPECT_NEAR(s.beats, 40, 2) << c.slow;
+        EXPECT_NEAR(s.slowPhaseVelocity, c.slow, 0.05 * std::abs(c.slow)) << c.slow;
+    }
+    EXPECT_EQ(torsionDirectionOfQuickPhases(3), TorsionDirection::LeftEar);
+    EXPECT_EQ(torsionDirectionOfQuickPhases(-3), TorsionDirection::RightEar);
+}
+
+// Frames whose torsion was not measured stay unmeasured: no beat or slow
+// phase is made up from them, and the share says how many there were.
+TEST(TorsionAnalysis, UnmeasuredFramesAreGapsNotGuesses) {
+    EyeTrace trace = rollingTrace(-12, 0.5, 300);
+    for (int i = 100; i < 300; ++i) trace.samples[std::size_t(i)].torsion = {};
+    const TorsionAnalysis a = analyseTorsion(trace);
+    EXPECT_FALSE(a.roll.samples[150].found);
+    const TorsionSummary late = summariseTorsion(a, 150, 300);
+    EXPECT_EQ(late.measuredFrames, 0);
+    EXPECT_EQ(late.beats, 0);
+    EXPECT_EQ(late.slowPhasesMeasured, 0);
+    EXPECT_DOUBLE_EQ(summariseTorsion(a, 0, 300).measuredShare, 100.0 / 300);
 }
