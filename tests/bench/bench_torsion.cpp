@@ -104,10 +104,7 @@ void BM_AnalyseTwoMinutesWithTorsion(benchmark::State& state) {
         state.counters["x_real_time_cpu"] = double(frames) / kRecordingFps / cpuSeconds;
     }
 }
-BENCHMARK(BM_AnalyseTwoMinutesWithTorsion)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(2)
-    ->UseRealTime();
+BENCHMARK(BM_AnalyseTwoMinutesWithTorsion)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 void BM_MeasureOneFrame(benchmark::State& state) {
     cv::setNumThreads(1);

@@ -5,9 +5,14 @@
 #include <cmath>
 
 #include "eye/iris_strip.h"
+#include "eye/recording_trace.h"
 #include "eye/torsion_analysis.h"
 #include "eye/torsion_meter.h"
+#include "eye/torsion_reference.h"
+#include "eye_recorder.h"
+#include "eye_scenes.h"
 #include "goggle_eye.h"
+#include "test_folder.h"
 
 using namespace tarvix;
 
@@ -183,4 +188,64 @@ TEST(TorsionAnalysis, UnmeasuredFramesAreGapsNotGuesses) {
     EXPECT_EQ(late.beats, 0);
     EXPECT_EQ(late.slowPhasesMeasured, 0);
     EXPECT_DOUBLE_EQ(summariseTorsion(a, 0, 300).measuredShare, 100.0 / 300);
+}
+
+namespace {
+
+// RMS of the trace's torsion against the truth, both relative to the
+// trace's reference frame; `measured` counts the frames that have one.
+double rmsAgainstTruth(const EyeTrace& trace, const std::vector<democam::PupilTruth>& truth,
+                       int& measured) {
+    const double base = truth[std::size_t(trace.torsionReference)].torsionDegrees;
+    double sum = 0;
+    measured = 0;
+    for (std::size_t i = 0; i < trace.samples.size(); ++i) {
+        const TorsionSample& t = trace.samples[i].torsion;
+        if (!t.measured) continue;
+        const double e = t.degrees - (truth[i].torsionDegrees - base);
+        sum += e * e;
+        ++measured;
+    }
+    return measured ? std::sqrt(sum / measured) : 1e9;
+}
+
+}  // namespace
+
+// Through the program's writer and back: the trace measures the roll of
+// every frame against a reference it chose itself, or against the frame an
+// examiner chose, within 0.3 degrees over +-10 degrees under a lid with
+// glints.
+TEST(TorsionOfARecording, AutomaticAndChosenReference) {
+    tarvix::testing::TestFolder folder("torsion_recording_", false);
+    const std::string path = (folder.path() / "roll.wmv").string();
+    const democam::EyeScene* scene = democam::findEyeScene("torsional-lid-glints");
+    ASSERT_NE(scene, nullptr);
+    const democam::SyntheticEye eye({640, 480}, 30, scene->motion, scene->look);
+    const auto recording = democam::recordEye(path, eye, 90);
+    ASSERT_TRUE(recording.written);
+
+    const auto trace = traceRecording(path, {});
+    ASSERT_TRUE(trace);
+    ASSERT_EQ(trace->samples.size(), 90u);
+    ASSERT_GE(trace->torsionReference, 0);
+    int measured = 0;
+    EXPECT_LT(rmsAgainstTruth(*trace, recording.truth, measured), 0.3);
+    EXPECT_GE(measured, 85);
+
+    const int chosen = 50;
+    const auto again = measureTorsionAgainst(path, *trace, chosen, {});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->torsionReference, chosen);
+    EXPECT_NEAR(again->samples[chosen].torsion.degrees, 0, 1e-6);
+    EXPECT_EQ(again->samples[10].centre, trace->samples[10].centre);
+    EXPECT_LT(rmsAgainstTruth(*again, recording.truth, measured), 0.3);
+    EXPECT_GE(measured, 85);
+
+    EXPECT_FALSE(measureTorsionAgainst(path, *trace, 90, {}));
+    EXPECT_FALSE(measureTorsionAgainst(path, *trace, -1, {}));
+    EXPECT_FALSE(measureTorsionAgainst((folder.path() / "none.wmv").string(), *trace, 5, {}));
+    int asked = 0;
+    EXPECT_FALSE(
+        measureTorsionAgainst(path, *trace, chosen, [&](int, int) { return ++asked < 20; }));
+    EXPECT_EQ(asked, 20);
 }
