@@ -2,10 +2,14 @@
 // a known angle, with the nuisances that pull a naive match towards no roll.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cmath>
 
 #include "eye/iris_strip.h"
 #include "eye/recording_trace.h"
+#include "eye/summary_json.h"
 #include "eye/torsion_analysis.h"
 #include "eye/torsion_meter.h"
 #include "eye/torsion_reference.h"
@@ -248,4 +252,41 @@ TEST(TorsionOfARecording, AutomaticAndChosenReference) {
     EXPECT_FALSE(
         measureTorsionAgainst(path, *trace, chosen, [&](int, int) { return ++asked < 20; }));
     EXPECT_EQ(asked, 20);
+}
+
+// The JSON of the command-line analyser carries torsion's figures beside the
+// pupil's, null where nothing was measured, and the reference frame.
+TEST(TorsionJson, FiguresAndReferenceFrame) {
+    RecordingFigures f;
+    f.file = "a.wmv";
+    f.frames = 900;
+    f.fps = 30;
+    f.whole.toFrame = 900;
+    f.wholeTorsion.measuredShare = 0.975;
+    f.wholeTorsion.beats = 59;
+    f.wholeTorsion.beatsPerSecond = 59 / 30.0;
+    f.wholeTorsion.direction = TorsionDirection::LeftEar;
+    f.wholeTorsion.slowPhasesMeasured = 58;
+    f.wholeTorsion.slowPhaseVelocity = -12.125;
+    f.range = NystagmusSummary{};
+    f.rangeTorsion = TorsionSummary{};
+    f.rangeTorsion->slowPhaseVelocity = 3;  // not measured: must not show
+    f.torsionReference = 12;
+    const QJsonObject o =
+        QJsonDocument::fromJson(QByteArray::fromStdString(summaryJson(f))).object();
+    EXPECT_EQ(o["torsion_reference_frame"].toInt(-1), 12);
+    const QJsonObject whole = o["whole"].toObject()["torsion"].toObject();
+    EXPECT_EQ(whole["measured_share"].toDouble(), 0.975);
+    EXPECT_EQ(whole["beats"].toInt(), 59);
+    EXPECT_EQ(whole["beating"].toString(), "towards the patient's left ear");
+    EXPECT_EQ(whole["slow_phases_measured"].toInt(), 58);
+    EXPECT_EQ(whole["slow_phase_deg_s"].toDouble(), -12.125);
+    const QJsonObject range = o["range"].toObject()["torsion"].toObject();
+    EXPECT_EQ(range["beating"].toString(), "none");
+    EXPECT_TRUE(range["slow_phase_deg_s"].isNull());
+
+    f.torsionReference = -1;
+    const QJsonObject none =
+        QJsonDocument::fromJson(QByteArray::fromStdString(summaryJson(f))).object();
+    EXPECT_TRUE(none["torsion_reference_frame"].isNull());
 }
