@@ -11,6 +11,8 @@ namespace tarvix {
 struct EyeTrace {
     double fps = 30;
     std::vector<PupilSample> samples;
+    // The frame whose iris the torsion is measured against (-1: none).
+    int torsionReference = -1;
 };
 
 // One quick phase ("beat") of a nystagmus: the frames it spans and the jump

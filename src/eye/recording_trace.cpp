@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "eye/torsion_meter.h"
 #include "video/video_file.h"
 
 namespace tarvix {
@@ -24,11 +25,15 @@ std::optional<EyeTrace> traceRecording(const std::string& path,
     const int total = frameCountOf(capture);
     trace.samples.reserve(std::size_t(std::min(total, kMaxFramesReserved)));
     PupilTracker tracker;
+    TorsionMeter torsion(trace.fps);
     cv::Mat frame;
     while (capture.read(frame)) {
         trace.samples.push_back(tracker.track(frame));
+        torsion.add(frame, trace.samples);
         if (goOn && !goOn(int(trace.samples.size()), total)) return std::nullopt;
     }
+    torsion.finish(trace.samples);
+    trace.torsionReference = torsion.referenceFrame();
     return trace;
 }
 

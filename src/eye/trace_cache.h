@@ -30,7 +30,8 @@ std::string defaultEyeCacheFolder();
 // failed write is logged and costs only a later re-analysis.
 class TraceCache {
   public:
-    static constexpr int kFormat = 1;
+    // 2: each found frame may carry its torsion, and the torsion's reference frame.
+    static constexpr int kFormat = 2;
 
     explicit TraceCache(std::string folder, DiagnosticsLog& log = nullLog())
         : folder_(std::move(folder)), log_(log) {}

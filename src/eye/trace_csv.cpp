@@ -14,7 +14,8 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
             quick[i] = true;
     }
     std::string out =
-        "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase\r\n";
+        "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
+        "torsion_deg,torsion_confidence\r\n";
     out.reserve(out.size() + n * 64);
     for (std::size_t i = 0; i < n; ++i) {
         const PupilSample& s = trace.samples[i];
@@ -34,7 +35,13 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
         } else {
             out += ",";
         }
-        out += quick[i] ? ",1\r\n" : ",0\r\n";
+        out += quick[i] ? ",1," : ",0,";
+        if (s.torsion.measured) {
+            out += fixedText(s.torsion.degrees, 3) + "," + fixedText(s.torsion.confidence, 3);
+        } else {
+            out += ",";
+        }
+        out += "\r\n";
     }
     return out;
 }

@@ -82,10 +82,19 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
     writeAll(recording, "x");
     const TraceCache cache(folder.path().string());
     const auto id = identifyRecording(recording);
-    ASSERT_TRUE(cache.store(*id, smallTrace()));
+    EyeTrace rolled = smallTrace();
+    rolled.samples[4].torsion = {true, -2.25, 0.8};
+    rolled.torsionReference = 3;
+    ASSERT_TRUE(cache.store(*id, rolled));
     const std::string file = cache.fileFor(recording);
     const std::string good = readAll(file);
-    ASSERT_TRUE(cache.load(*id));
+    const auto back = cache.load(*id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->torsionReference, 3);
+    EXPECT_TRUE(back->samples[4].torsion.measured);
+    EXPECT_DOUBLE_EQ(back->samples[4].torsion.degrees, -2.25);
+    EXPECT_DOUBLE_EQ(back->samples[4].torsion.confidence, 0.8);
+    EXPECT_FALSE(back->samples[3].torsion.measured);
 
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string text = good;
@@ -93,6 +102,9 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
         EXPECT_NE(at, std::string::npos) << from;
         return text.replace(at, from.size(), to);
     };
+    std::string formatOne = replaced("trace 2", "trace 1");
+    formatOne.erase(formatOne.find("torsion_reference 3\n"), 20);
+    formatOne.erase(formatOne.find(" -2.2500 0.8000"), 15);
     const struct {
         const char* what;
         std::string text;
@@ -101,7 +113,18 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
         {"cut short", good.substr(0, good.size() / 2)},
         {"no end line", replaced("end\n", "")},
         {"bytes after the end", good + "-\n"},
-        {"another format", replaced("trace 1", "trace 2")},
+        {"another format", replaced("trace 2", "trace 3")},
+        // A cache written before torsion was measured: analysed again, so
+        // that its torsion is measured too.
+        {"the format without torsion", formatOne},
+        {"no torsion reference", replaced("torsion_reference 3\n", "")},
+        {"torsion reference past the frames",
+         replaced("torsion_reference 3", "torsion_reference 5")},
+        {"torsion reference below -1", replaced("torsion_reference 3", "torsion_reference -2")},
+        {"torsion beyond a half turn", replaced("-2.2500 0.8000", "-181 0.8000")},
+        {"torsion confidence above one", replaced("-2.2500 0.8000", "-2.25 1.5")},
+        {"torsion without its confidence", replaced(" -2.2500 0.8000", " -2.2500")},
+        {"a column too many", replaced(" -2.2500 0.8000", " -2.2500 0.8000 1")},
         {"more frames claimed", replaced("frames 5", "frames 6")},
         {"absurd frame count", replaced("frames 5", "frames 99999999999999999999")},
         {"negative frame count", replaced("frames 5", "frames -5")},
@@ -174,16 +197,18 @@ TEST(EyeAnalysisWorker, AStopEndsTheRunWithoutAResultOrACacheFile) {
 }
 
 TEST(TraceCsv, OneRowPerFrameWithLostFramesLeftEmpty) {
-    const EyeTrace trace = smallTrace();
+    EyeTrace trace = smallTrace();
+    trace.samples[4].torsion = {true, -2.25, 0.8};
     NystagmusAnalysis analysis;
     analysis.velocity.assign(5, {std::nan(""), std::nan("")});
     analysis.velocity[1] = {30, -30};
     analysis.quickPhases.push_back({3, 4, {5, 0}, false});
     EXPECT_EQ(traceCsv(trace, analysis),
-              "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase\r\n"
-              "0,0.0000,1,100.250,200.500,28.50,0.875,,,0\r\n"
-              "1,0.0334,1,101.250,199.500,28.50,0.875,30.00,-30.00,0\r\n"
-              "2,0.0667,0,,,,,,,0\r\n"
-              "3,0.1001,1,103.250,197.500,28.50,0.875,,,1\r\n"
-              "4,0.1335,1,104.250,196.500,28.50,0.875,,,1\r\n");
+              "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
+              "torsion_deg,torsion_confidence\r\n"
+              "0,0.0000,1,100.250,200.500,28.50,0.875,,,0,,\r\n"
+              "1,0.0334,1,101.250,199.500,28.50,0.875,30.00,-30.00,0,,\r\n"
+              "2,0.0667,0,,,,,,,0,,\r\n"
+              "3,0.1001,1,103.250,197.500,28.50,0.875,,,1,,\r\n"
+              "4,0.1335,1,104.250,196.500,28.50,0.875,,,1,-2.250,0.800\r\n");
 }
