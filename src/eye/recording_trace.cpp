@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "eye/eye_model.h"
+#include "eye/limbus.h"
 #include "video/video_file.h"
 
 namespace tarvix {
@@ -10,6 +12,9 @@ namespace {
 // Room set aside up front for at most two hours of frames: the count comes
 // from the file's header, which a damaged file may get absurdly wrong.
 constexpr int kMaxFramesReserved = 2 * 3600 * 30;
+// The iris is measured on every few frames: its size does not change, and a
+// few hundred widths give a steady median.
+constexpr int kIrisEveryFrames = 3;
 
 }  // namespace
 
@@ -24,10 +29,20 @@ std::optional<EyeTrace> traceRecording(const std::string& path,
     const int total = frameCountOf(capture);
     trace.samples.reserve(std::size_t(std::min(total, kMaxFramesReserved)));
     PupilTracker tracker;
+    std::vector<IrisWidth> irisWidths;
     cv::Mat frame;
     while (capture.read(frame)) {
         trace.samples.push_back(tracker.track(frame));
+        const PupilSample& pupil = trace.samples.back();
+        if (pupil.found && trace.samples.size() % kIrisEveryFrames == 0) {
+            if (const auto width = measureIrisWidth(frame, pupil)) {
+                irisWidths.push_back({pupil.centre, *width});
+            }
+        }
         if (goOn && !goOn(int(trace.samples.size()), total)) return std::nullopt;
+    }
+    if (const auto primary = medianPupilCentre(trace)) {
+        trace.irisDiameterPx = irisDiameterFromWidths(irisWidths, *primary);
     }
     return trace;
 }

@@ -30,7 +30,7 @@ std::string defaultEyeCacheFolder();
 // failed write is logged and costs only a later re-analysis.
 class TraceCache {
   public:
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
 
     explicit TraceCache(std::string folder, DiagnosticsLog& log = nullLog())
         : folder_(std::move(folder)), log_(log) {}

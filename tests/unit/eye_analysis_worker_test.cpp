@@ -17,6 +17,7 @@ namespace {
 EyeTrace smallTrace() {
     EyeTrace t;
     t.fps = 29.97;
+    t.irisDiameterPx = 131.25;
     for (int i = 0; i < 5; ++i) {
         PupilSample s;
         s.found = i != 2;
@@ -59,6 +60,7 @@ TEST(TraceCache, KeepsATraceForTheSameFileStateOnly) {
     const auto back = cache.load(*id);
     ASSERT_TRUE(back);
     EXPECT_DOUBLE_EQ(back->fps, 29.97);
+    EXPECT_DOUBLE_EQ(back->irisDiameterPx, 131.25);
     ASSERT_EQ(back->samples.size(), 5u);
     EXPECT_FALSE(back->samples[2].found);
     EXPECT_EQ(back->samples[4].centre, cv::Point2d(104.25, 196.5));
@@ -101,7 +103,13 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
         {"cut short", good.substr(0, good.size() / 2)},
         {"no end line", replaced("end\n", "")},
         {"bytes after the end", good + "-\n"},
-        {"another format", replaced("trace 1", "trace 2")},
+        {"an older format", replaced("trace " + std::to_string(TraceCache::kFormat),
+                                     "trace " + std::to_string(TraceCache::kFormat - 1))},
+        {"a newer format", replaced("trace " + std::to_string(TraceCache::kFormat),
+                                    "trace " + std::to_string(TraceCache::kFormat + 1))},
+        {"no iris line", replaced("iris 131.250\n", "")},
+        {"negative iris", replaced("iris 131.250", "iris -131.250")},
+        {"iris not a number", replaced("iris 131.250", "iris wide")},
         {"more frames claimed", replaced("frames 5", "frames 6")},
         {"absurd frame count", replaced("frames 5", "frames 99999999999999999999")},
         {"negative frame count", replaced("frames 5", "frames -5")},
