@@ -101,9 +101,8 @@ bool wholeNumbers(const std::string& text, int& a, int& b) {
 bool plausible(const EyeCalibration& c) {
     const DegreeMapping& m = c.mapping;
     return c.firstFrame >= 0 && c.lastFrame >= c.firstFrame &&
-           c.targetDegrees >= kMinCalibrationDegrees &&
-           c.targetDegrees <= kMaxCalibrationDegrees && m.valid() &&
-           std::abs(m.primary.x) < 1e6 && std::abs(m.primary.y) < 1e6 &&
+           c.targetDegrees >= kMinCalibrationDegrees && c.targetDegrees <= kMaxCalibrationDegrees &&
+           m.valid() && std::abs(m.primary.x) < 1e6 && std::abs(m.primary.y) < 1e6 &&
            m.radius.x >= kMinRadius && m.radius.x <= kMaxRadius && m.radius.y >= kMinRadius &&
            m.radius.y <= kMaxRadius &&
            std::max(m.radius.x, m.radius.y) <= kMaxAxisRatio * std::min(m.radius.x, m.radius.y);
@@ -217,10 +216,10 @@ bool CalibrationStore::store(const std::string& recordingPath, const EyeCalibrat
     text += "path " + recordingPath + "\n";
     text += "frames " + std::to_string(c.firstFrame) + " " + std::to_string(c.lastFrame) + "\n";
     text += "target_degrees " + exactText(c.targetDegrees) + "\n";
-    text += "primary_px " + exactText(c.mapping.primary.x) + " " +
-            exactText(c.mapping.primary.y) + "\n";
-    text += "radius_px " + exactText(c.mapping.radius.x) + " " + exactText(c.mapping.radius.y) +
+    text += "primary_px " + exactText(c.mapping.primary.x) + " " + exactText(c.mapping.primary.y) +
             "\n";
+    text +=
+        "radius_px " + exactText(c.mapping.radius.x) + " " + exactText(c.mapping.radius.y) + "\n";
     text += "end\n";
     if (!writeFileAtomically(file, text)) {
         log_.write("eye calibration not written: " + file);

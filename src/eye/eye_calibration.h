@@ -66,6 +66,10 @@ struct DegreeScale {
     DegreeSource source = DegreeSource::None;
     DegreeMapping mapping;
     std::optional<EyeCalibration> calibration;
+    // The mapping, when there is a scale at all.
+    std::optional<DegreeMapping> usable() const {
+        return source == DegreeSource::None ? std::nullopt : std::optional(mapping);
+    }
 };
 DegreeScale degreeScaleOf(const EyeTrace& trace, const std::optional<EyeCalibration>& calibration);
 // "model", "calibration" or "none".

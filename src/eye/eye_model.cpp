@@ -22,15 +22,14 @@ double median(std::vector<double> v) {
 }  // namespace
 
 bool DegreeMapping::valid() const {
-    return std::isfinite(primary.x) && std::isfinite(primary.y) && radius.x > 0 &&
-           radius.y > 0 && std::isfinite(radius.x) && std::isfinite(radius.y);
+    return std::isfinite(primary.x) && std::isfinite(primary.y) && radius.x > 0 && radius.y > 0 &&
+           std::isfinite(radius.x) && std::isfinite(radius.y);
 }
 
 cv::Point2d DegreeMapping::rotation(cv::Point2d centre) const {
     const double up = std::clamp(-(centre.y - primary.y) / radius.y, -kMaxSine, kMaxSine);
-    const double across =
-        std::clamp((centre.x - primary.x) / (radius.x * std::sqrt(1 - up * up)), -kMaxSine,
-                   kMaxSine);
+    const double across = std::clamp((centre.x - primary.x) / (radius.x * std::sqrt(1 - up * up)),
+                                     -kMaxSine, kMaxSine);
     return {std::asin(across) * kDegreesPerRadian, std::asin(up) * kDegreesPerRadian};
 }
 

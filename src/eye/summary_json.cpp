@@ -47,7 +47,8 @@ std::size_t utf8Length(std::string_view s) {
 
 // The figures of one stretch. Frames are given first to last, both
 // included, as the range is asked for.
-std::string stretchJson(const NystagmusSummary& s, const char* indent) {
+std::string stretchJson(const NystagmusSummary& s, const std::optional<NystagmusSummary>& deg,
+                        const char* indent) {
     const std::string in = std::string(indent) + "  ";
     const bool measured = s.slowPhasesMeasured > 0;
     std::string out = "{\n";
@@ -82,6 +83,23 @@ std::string stretchJson(const NystagmusSummary& s, const char* indent) {
            ",\n";
     out += in +
            "\"pendular_amplitude_px\": " + (pendular ? jsonNumber(s.pendularAmplitude) : "null") +
+           ",\n";
+    // In degrees: the same figures, null where the pixel one is or without a scale.
+    const auto degrees = [&](bool shown, double value) {
+        return deg && shown ? jsonNumber(value) : std::string("null");
+    };
+    out += in + "\"slow_phase_horizontal_deg_s\": " +
+           degrees(measured, deg ? deg->slowPhaseHorizontal : 0) + ",\n";
+    out += in +
+           "\"slow_phase_vertical_deg_s\": " + degrees(measured, deg ? deg->slowPhaseVertical : 0) +
+           ",\n";
+    out += in + "\"slow_phase_speed_first_deg_s\": " +
+           degrees(trend, deg ? deg->slowPhaseSpeedFirst : 0) + ",\n";
+    out += in +
+           "\"slow_phase_speed_last_deg_s\": " + degrees(trend, deg ? deg->slowPhaseSpeedLast : 0) +
+           ",\n";
+    out += in +
+           "\"pendular_amplitude_deg\": " + degrees(pendular, deg ? deg->pendularAmplitude : 0) +
            ",\n";
     out += in + "\"lost_share\": " + jsonNumber(s.lostShare) + "\n";
     return out + indent + "}";
@@ -119,8 +137,9 @@ std::string summaryJson(const RecordingFigures& f) {
     out += "  \"file\": " + jsonString(f.file) + ",\n";
     out += "  \"frames\": " + std::to_string(f.frames) + ",\n";
     out += "  \"fps\": " + jsonNumber(f.fps) + ",\n";
-    out += "  \"whole\": " + stretchJson(f.whole, "  ");
-    if (f.range) out += ",\n  \"range\": " + stretchJson(*f.range, "  ");
+    out += "  \"degrees_from\": " + jsonString(f.degreesFrom) + ",\n";
+    out += "  \"whole\": " + stretchJson(f.whole, f.wholeDegrees, "  ");
+    if (f.range) out += ",\n  \"range\": " + stretchJson(*f.range, f.rangeDegrees, "  ");
     return out + "\n}\n";
 }
 

@@ -39,6 +39,7 @@ class TraceCache {
     bool store(const RecordingIdentity& recording, const EyeTrace& trace) const;
     // The cache file of a recording path ("" without a folder).
     std::string fileFor(const std::string& recordingPath) const;
+    const std::string& folder() const { return folder_; }
 
   private:
     std::string folder_;

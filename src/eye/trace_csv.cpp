@@ -6,7 +6,8 @@
 
 namespace tarvix {
 
-std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
+std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
+                     const std::optional<DegreeMapping>& mapping) {
     const std::size_t n = trace.samples.size();
     std::vector<bool> quick(n, false);
     for (const auto& q : analysis.quickPhases) {
@@ -14,8 +15,9 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
             quick[i] = true;
     }
     std::string out =
-        "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase\r\n";
-    out.reserve(out.size() + n * 64);
+        "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
+        "horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s\r\n";
+    out.reserve(out.size() + n * 96);
     for (std::size_t i = 0; i < n; ++i) {
         const PupilSample& s = trace.samples[i];
         out += std::to_string(i) + "," + fixedText(trace.fps > 0 ? i / trace.fps : 0, 4) + ",";
@@ -34,7 +36,20 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
         } else {
             out += ",";
         }
-        out += quick[i] ? ",1\r\n" : ",0\r\n";
+        out += quick[i] ? ",1," : ",0,";
+        if (mapping && s.found) {
+            const cv::Point2d turn = mapping->rotation(s.centre);
+            out += fixedText(turn.x, 3) + "," + fixedText(turn.y, 3) + ",";
+        } else {
+            out += ",,";
+        }
+        if (mapping && s.found && hasVelocity) {
+            const cv::Point2d rate = mapping->rotationRate(s.centre, analysis.velocity[i]);
+            out += fixedText(rate.x, 2) + "," + fixedText(rate.y, 2);
+        } else {
+            out += ",";
+        }
+        out += "\r\n";
     }
     return out;
 }

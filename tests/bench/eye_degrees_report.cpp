@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
                     d.scene.name.c_str(), d.size.irisDiameterMm, d.size.rotationRadiusMm,
                     d.size.pixelsPerMm, d.size.irisDiameterMm * d.size.pixelsPerMm,
                     trace->irisDiameterPx, 100 * m.horizontal, 100 * m.vertical, 100 * c.horizontal,
-                    100 * c.vertical, m.targets, calibrated.calibration ? "" : "  (no calibration)");
+                    100 * c.vertical, m.targets,
+                    calibrated.calibration ? "" : "  (no calibration)");
         std::fflush(stdout);
         within = within && m.horizontal <= 0.10 && m.vertical <= 0.10 && c.horizontal <= 0.03 &&
                  c.vertical <= 0.03;

@@ -16,7 +16,7 @@ namespace tarvix::testing {
 struct DegreeErrors {
     double horizontal = 0;  // the largest share over the horizontal targets
     double vertical = 0;
-    int targets = 0;        // measured (held, with the pupil found)
+    int targets = 0;  // measured (held, with the pupil found)
 };
 
 inline DegreeErrors degreeErrors(const EyeTrace& trace,
@@ -24,8 +24,8 @@ inline DegreeErrors degreeErrors(const EyeTrace& trace,
                                  const DegreeMapping& mapping) {
     DegreeErrors e;
     for (const auto& hold : democam::targetHolds(truth, 6)) {
-        const bool across = std::abs(hold.degrees.x) >= 5;
-        const bool upDown = std::abs(hold.degrees.y) >= 5;
+        const bool across = std::abs(hold.degrees.x) >= 4.5;
+        const bool upDown = std::abs(hold.degrees.y) >= 4.5;
         if (!across && !upDown) continue;
         std::vector<double> read;
         for (int i = hold.firstFrame; i <= hold.lastFrame && i < int(trace.samples.size()); ++i) {

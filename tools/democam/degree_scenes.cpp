@@ -23,8 +23,8 @@ EyeLook degreeLook() {
 // Straight ahead and 5 to 20 degrees each way along each axis.
 std::vector<cv::Point2d> sweepTargets() {
     std::vector<cv::Point2d> t;
-    for (const cv::Point2d axis : {cv::Point2d(1, 0), cv::Point2d(-1, 0), cv::Point2d(0, 1),
-                                   cv::Point2d(0, -1)}) {
+    for (const cv::Point2d axis :
+         {cv::Point2d(1, 0), cv::Point2d(-1, 0), cv::Point2d(0, 1), cv::Point2d(0, -1)}) {
         t.push_back({0, 0});
         for (int d = 5; d <= 20; d += 5) t.push_back(axis * double(d));
     }
@@ -38,13 +38,20 @@ std::vector<DegreeScene> makeScenes() {
         EyeSize size;
     };
     const Row rows[] = {
-        {"degrees-standard", "a standard eye (iris 11.7 mm, rotation radius 10.5 mm), 11 px/mm",
+        {"degrees-standard",
+         "a standard eye (iris 11.7 mm, rotation radius 10.5 mm), 11 px/mm",
          {11.7, 10.5, 11}},
-        {"degrees-large-iris", "a large iris (12.5 mm), rotation radius 10.5 mm, 11 px/mm",
+        {"degrees-large-iris",
+         "a large iris (12.5 mm), rotation radius 10.5 mm, 11 px/mm",
          {12.5, 10.5, 11}},
-        {"degrees-long-eye", "iris 11.4 mm, a long eye (rotation radius 11.5 mm), 11 px/mm",
-         {11.4, 11.5, 11}},
-        {"degrees-far-camera", "a standard eye seen from further away, 8.5 px/mm",
+        {"degrees-long-eye",
+         "a long eye (rotation radius 11.3 mm), iris 11.7 mm, 11 px/mm",
+         {11.7, 11.3, 11}},
+        {"degrees-small-eye",
+         "a small eye (iris 11.2 mm, rotation radius 10.0 mm), 12 px/mm",
+         {11.2, 10.0, 12}},
+        {"degrees-far-camera",
+         "a standard eye seen from further away, 8.5 px/mm",
          {11.7, 10.5, 8.5}},
     };
     std::vector<DegreeScene> out;
@@ -123,10 +130,10 @@ std::vector<TargetHold> targetHolds(const std::vector<PupilTruth>& truth, int se
         }
         int end = i;
         const cv::Point2d at(truth[i].horizontalDegrees, truth[i].verticalDegrees);
-        while (end + 1 < n && !truth[end + 1].quickPhase &&
-               cv::norm(cv::Point2d(truth[end + 1].horizontalDegrees,
-                                    truth[end + 1].verticalDegrees) -
-                        at) < 1e-6) {
+        while (
+            end + 1 < n && !truth[end + 1].quickPhase &&
+            cv::norm(cv::Point2d(truth[end + 1].horizontalDegrees, truth[end + 1].verticalDegrees) -
+                     at) < 1e-6) {
             ++end;
         }
         // The first hold may start the recording: nothing to settle from.
