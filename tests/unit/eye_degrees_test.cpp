@@ -247,8 +247,9 @@ TEST(TraceCsv, KeepsPixelsAndAddsDegrees) {
     const double rateX = 12 / (r * std::cos(20 * kPi / 180)) * 180 / kPi;
     const double rateY = 6 / r * 180 / kPi;  // upwards, from the horizontal meridian
     char row[256];
-    std::snprintf(row, sizeof row, "0,0.0000,1,361.042,240.000,28.00,0.900,12.00,-6.00,0,%.3f,%.3f,%.2f,",
-                  20.0, 0.0, rateX);
+    std::snprintf(row, sizeof row,
+                  "0,0.0000,1,361.042,240.000,28.00,0.900,12.00,-6.00,0,%.3f,%.3f,%.2f,", 20.0, 0.0,
+                  rateX);
     EXPECT_EQ(csv.find("frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,"
                        "quick_phase,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s\r\n"),
               0u);

@@ -101,7 +101,9 @@ class EyeMovementWindowTest : public QObject {
         const QString whole = window.wholeSummaryText();
         QVERIFY2(whole.contains(" 0 beats"), qPrintable(whole));
         const auto match =
-            QRegularExpression("pendular, ([0-9.]+) per s, amplitude ([0-9.]+) px").match(whole);
+            QRegularExpression(
+                "pendular, ([0-9.]+) per s, amplitude (?:[0-9.]+ deg \\()?([0-9.]+) px")
+                .match(whole);
         QVERIFY2(match.hasMatch(), qPrintable(whole));
         QVERIFY(std::abs(match.captured(1).toDouble() - 3) <= 0.15);
         QVERIFY(std::abs(match.captured(2).toDouble() - 8) <= 0.8);
