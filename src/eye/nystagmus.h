@@ -14,6 +14,8 @@ struct EyeTrace {
     // The visible iris's diameter across the picture (pixels, see
     // limbus.h): the eye model's scale; 0 when it could not be measured.
     double irisDiameterPx = 0;
+    // The frame whose iris the torsion is measured against (-1: none).
+    int torsionReference = -1;
 };
 
 // One quick phase ("beat") of a nystagmus: the frames it spans and the jump

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "eye/ellipse_fit.h"
+#include "eye/torsion_sample.h"
 
 namespace tarvix {
 
@@ -16,6 +17,7 @@ struct PupilSample {
     cv::Point2d centre;     // picture pixels, sub-pixel, (0, 0) = top-left pixel's centre
     double radius = 0;      // geometric mean of the fitted ellipse's half axes, pixels
     double confidence = 0;  // 0..1: share of the rim that fits, contrast, fit error
+    TorsionSample torsion;  // filled by the trace, not by the tracker
 };
 
 // Finds the dark pupil of an infrared eye picture, frame after frame.

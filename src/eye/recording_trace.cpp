@@ -4,6 +4,7 @@
 
 #include "eye/eye_model.h"
 #include "eye/limbus.h"
+#include "eye/torsion_meter.h"
 #include "video/video_file.h"
 
 namespace tarvix {
@@ -29,10 +30,12 @@ std::optional<EyeTrace> traceRecording(const std::string& path,
     const int total = frameCountOf(capture);
     trace.samples.reserve(std::size_t(std::min(total, kMaxFramesReserved)));
     PupilTracker tracker;
+    TorsionMeter torsion(trace.fps);
     std::vector<IrisWidth> irisWidths;
     cv::Mat frame;
     while (capture.read(frame)) {
         trace.samples.push_back(tracker.track(frame));
+        torsion.add(frame, trace.samples);
         const PupilSample& pupil = trace.samples.back();
         if (pupil.found && trace.samples.size() % kIrisEveryFrames == 0) {
             if (const auto width = measureIrisWidth(frame, pupil)) {
@@ -41,6 +44,8 @@ std::optional<EyeTrace> traceRecording(const std::string& path,
         }
         if (goOn && !goOn(int(trace.samples.size()), total)) return std::nullopt;
     }
+    torsion.finish(trace.samples);
+    trace.torsionReference = torsion.referenceFrame();
     if (const auto primary = medianPupilCentre(trace)) {
         trace.irisDiameterPx = irisDiameterFromWidths(irisWidths, *primary);
     }

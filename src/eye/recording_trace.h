@@ -7,7 +7,9 @@
 
 namespace tarvix {
 
-// Tracks the pupil through every frame of a recording file. `goOn` is asked
+// Tracks the pupil through every frame of a recording file, and the iris's
+// roll against a reference frame chosen from its first seconds (see
+// TorsionMeter). `goOn` is asked
 // after each frame with the frames done and the frame count the file
 // claims; returning false abandons the work (nothing is returned). Nothing
 // either when the file does not open. A frame that cannot be decoded ends

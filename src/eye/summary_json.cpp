@@ -47,8 +47,22 @@ std::size_t utf8Length(std::string_view s) {
 
 // The figures of one stretch. Frames are given first to last, both
 // included, as the range is asked for.
+std::string torsionJson(const TorsionSummary& t, const std::string& indent) {
+    const std::string in = indent + "  ";
+    const bool measured = t.slowPhasesMeasured > 0;
+    std::string out = "{\n";
+    out += in + "\"measured_share\": " + jsonNumber(t.measuredShare) + ",\n";
+    out += in + "\"beats\": " + std::to_string(t.beats) + ",\n";
+    out += in + "\"beats_per_second\": " + jsonNumber(t.beatsPerSecond) + ",\n";
+    out += in + "\"beating\": " + jsonString(torsionDirectionName(t.direction)) + ",\n";
+    out += in + "\"slow_phases_measured\": " + std::to_string(t.slowPhasesMeasured) + ",\n";
+    out += in + "\"slow_phase_deg_s\": " + (measured ? jsonNumber(t.slowPhaseVelocity) : "null") +
+           "\n";
+    return out + indent + "}";
+}
+
 std::string stretchJson(const NystagmusSummary& s, const std::optional<NystagmusSummary>& deg,
-                        const char* indent) {
+                        const TorsionSummary& torsion, const char* indent) {
     const std::string in = std::string(indent) + "  ";
     const bool measured = s.slowPhasesMeasured > 0;
     std::string out = "{\n";
@@ -101,7 +115,8 @@ std::string stretchJson(const NystagmusSummary& s, const std::optional<Nystagmus
     out += in +
            "\"pendular_amplitude_deg\": " + degrees(pendular, deg ? deg->pendularAmplitude : 0) +
            ",\n";
-    out += in + "\"lost_share\": " + jsonNumber(s.lostShare) + "\n";
+    out += in + "\"lost_share\": " + jsonNumber(s.lostShare) + ",\n";
+    out += in + "\"torsion\": " + torsionJson(torsion, in) + "\n";
     return out + indent + "}";
 }
 
@@ -138,8 +153,13 @@ std::string summaryJson(const RecordingFigures& f) {
     out += "  \"frames\": " + std::to_string(f.frames) + ",\n";
     out += "  \"fps\": " + jsonNumber(f.fps) + ",\n";
     out += "  \"degrees_from\": " + jsonString(f.degreesFrom) + ",\n";
-    out += "  \"whole\": " + stretchJson(f.whole, f.wholeDegrees, "  ");
-    if (f.range) out += ",\n  \"range\": " + stretchJson(*f.range, f.rangeDegrees, "  ");
+    out += "  \"torsion_reference_frame\": " +
+           (f.torsionReference >= 0 ? std::to_string(f.torsionReference) : "null") + ",\n";
+    out += "  \"whole\": " + stretchJson(f.whole, f.wholeDegrees, f.wholeTorsion, "  ");
+    if (f.range) {
+        out += ",\n  \"range\": " + stretchJson(*f.range, f.rangeDegrees,
+                                                f.rangeTorsion.value_or(TorsionSummary{}), "  ");
+    }
     return out + "\n}\n";
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "eye/nystagmus.h"
+#include "eye/torsion_analysis.h"
 
 namespace tarvix {
 
@@ -25,6 +26,11 @@ struct RecordingFigures {
     std::string degreesFrom = "none";
     std::optional<NystagmusSummary> wholeDegrees;
     std::optional<NystagmusSummary> rangeDegrees;
+    // The torsion of the same stretches, and the frame it is measured
+    // against (-1: none, then no torsion was measured).
+    TorsionSummary wholeTorsion;
+    std::optional<TorsionSummary> rangeTorsion;
+    int torsionReference = -1;
 };
 std::string summaryJson(const RecordingFigures& figures);
 

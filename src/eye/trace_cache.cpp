@@ -44,17 +44,21 @@ bool number(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-// "x y radius confidence" of a found frame, "-" of a lost one.
+// "x y radius confidence" of a found frame, followed by "torsion
+// confidence" when its torsion was measured; "-" of a lost one.
 bool parseSample(const std::string& line, PupilSample& s) {
     if (line == "-") return true;
-    double v[4] = {};
+    double v[6] = {};
+    int count = 0;
     std::string_view rest = line;
-    for (int i = 0; i < 4; ++i) {
+    while (true) {
+        if (count == 6) return false;
         const std::size_t space = rest.find(' ');
-        if ((space == std::string_view::npos) != (i == 3)) return false;
-        if (!parseDecimal(rest.substr(0, space), v[i])) return false;
-        if (i < 3) rest.remove_prefix(space + 1);
+        if (!parseDecimal(rest.substr(0, space), v[count++])) return false;
+        if (space == std::string_view::npos) break;
+        rest.remove_prefix(space + 1);
     }
+    if (count != 4 && count != 6) return false;
     const double x = v[0], y = v[1], r = v[2], c = v[3];
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r) || !(c >= 0 && c <= 1)) {
         return false;
@@ -63,6 +67,13 @@ bool parseSample(const std::string& line, PupilSample& s) {
     s.centre = {x, y};
     s.radius = r;
     s.confidence = c;
+    if (count == 6) {
+        const double t = v[4], tc = v[5];
+        if (!(std::abs(t) <= 180) || !(tc >= 0 && tc <= 1)) return false;
+        s.torsion.measured = true;
+        s.torsion.degrees = t;
+        s.torsion.confidence = tc;
+    }
     return true;
 }
 
@@ -117,12 +128,17 @@ std::optional<EyeTrace> TraceCache::load(const RecordingIdentity& recording) con
     auto fps = next("fps");
     auto iris = next("iris");
     auto frames = next("frames");
+    auto reference = next("torsion_reference");
     long count = 0;
     EyeTrace trace;
-    if (!path || !size || !modified || !fps || !iris || !frames) return std::nullopt;
+    if (!path || !size || !modified || !fps || !iris || !frames || !reference) {
+        return std::nullopt;
+    }
     stored.path = *path;
     if (!number(*size, stored.size) || !number(*modified, stored.modifiedNs) ||
-        !number(*frames, count) || count < 0 || count > kMaxFrames) {
+        !number(*frames, count) || count < 0 || count > kMaxFrames ||
+        !number(*reference, trace.torsionReference) || trace.torsionReference < -1 ||
+        trace.torsionReference >= count) {
         return std::nullopt;
     }
     if (!(stored == recording)) return std::nullopt;
@@ -154,10 +170,16 @@ bool TraceCache::store(const RecordingIdentity& recording, const EyeTrace& trace
     text += "fps " + exactText(trace.fps) + "\n";
     text += "iris " + fixedText(trace.irisDiameterPx, 3) + "\n";
     text += "frames " + std::to_string(trace.samples.size()) + "\n";
+    text += "torsion_reference " + std::to_string(trace.torsionReference) + "\n";
     for (const auto& s : trace.samples) {
         if (s.found) {
             text += fixedText(s.centre.x, 4) + " " + fixedText(s.centre.y, 4) + " " +
-                    fixedText(s.radius, 3) + " " + fixedText(s.confidence, 4) + "\n";
+                    fixedText(s.radius, 3) + " " + fixedText(s.confidence, 4);
+            if (s.torsion.measured) {
+                text += " " + fixedText(s.torsion.degrees, 4) + " " +
+                        fixedText(s.torsion.confidence, 4);
+            }
+            text += "\n";
         } else {
             text += "-\n";
         }

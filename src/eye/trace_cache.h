@@ -30,7 +30,9 @@ std::string defaultEyeCacheFolder();
 // failed write is logged and costs only a later re-analysis.
 class TraceCache {
   public:
-    static constexpr int kFormat = 2;
+    // 2: each found frame may carry its torsion, and the torsion's reference frame.
+    // 3: the iris's diameter, the eye model's scale.
+    static constexpr int kFormat = 3;
 
     explicit TraceCache(std::string folder, DiagnosticsLog& log = nullLog())
         : folder_(std::move(folder)), log_(log) {}

@@ -16,8 +16,8 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
     }
     std::string out =
         "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
-        "horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s\r\n";
-    out.reserve(out.size() + n * 96);
+        "torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s\r\n";
+    out.reserve(out.size() + n * 112);
     for (std::size_t i = 0; i < n; ++i) {
         const PupilSample& s = trace.samples[i];
         out += std::to_string(i) + "," + fixedText(trace.fps > 0 ? i / trace.fps : 0, 4) + ",";
@@ -37,6 +37,12 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
             out += ",";
         }
         out += quick[i] ? ",1," : ",0,";
+        if (s.torsion.measured) {
+            out += fixedText(s.torsion.degrees, 3) + "," + fixedText(s.torsion.confidence, 3);
+        } else {
+            out += ",";
+        }
+        out += ",";
         if (mapping && s.found) {
             const cv::Point2d turn = mapping->rotation(s.centre);
             out += fixedText(turn.x, 3) + "," + fixedText(turn.y, 3) + ",";

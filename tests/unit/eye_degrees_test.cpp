@@ -248,17 +248,19 @@ TEST(TraceCsv, KeepsPixelsAndAddsDegrees) {
     const double rateY = 6 / r * 180 / kPi;  // upwards, from the horizontal meridian
     char row[256];
     std::snprintf(row, sizeof row,
-                  "0,0.0000,1,361.042,240.000,28.00,0.900,12.00,-6.00,0,%.3f,%.3f,%.2f,", 20.0, 0.0,
-                  rateX);
-    EXPECT_EQ(csv.find("frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,"
-                       "quick_phase,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s\r\n"),
-              0u);
+                  "0,0.0000,1,361.042,240.000,28.00,0.900,12.00,-6.00,0,,,%.3f,%.3f,%.2f,", 20.0,
+                  0.0, rateX);
+    EXPECT_EQ(
+        csv.find("frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,"
+                 "quick_phase,torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,"
+                 "vv_deg_s\r\n"),
+        0u);
     EXPECT_NE(csv.find(row), std::string::npos) << csv;
     const std::size_t vv = csv.find(row) + std::strlen(row);
     EXPECT_NEAR(std::stod(csv.substr(vv)), rateY, 0.02) << csv;
-    EXPECT_NE(csv.find("\r\n1,0.0333,0,,,,,,,0,,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n1,0.0333,0,,,,,,,0,,,,,,\r\n"), std::string::npos) << csv;
     const std::string bare = traceCsv(trace, analysis);
-    EXPECT_NE(bare.find("0,0.0000,1,361.042,240.000,28.00,0.900,12.00,-6.00,0,,,,\r\n"),
+    EXPECT_NE(bare.find("0,0.0000,1,361.042,240.000,28.00,0.900,12.00,-6.00,0,,,,,,\r\n"),
               std::string::npos)
         << bare;
 }

@@ -26,6 +26,8 @@ TEST(EyeScenes, TruthOfEachKindOfScene) {
         {"pendular", 0, "none", 0, 0, 3.2, 0},
         {"torsional", 0, "none", 0, 0, 0, 60},
         {"torsional-horizontal", 60, "right", -20, 0, 0, 60},
+        {"torsional-lid-glints", 0, "none", 0, 0, 0, 30},
+        {"posterior-canal-left", 60, "up", 0, -15, 0, 60},
         {"fixation", 0, "none", 0, 0, 0, 0},
     };
     for (const auto& c : cases) {

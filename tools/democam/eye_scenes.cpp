@@ -57,6 +57,28 @@ std::vector<EyeScene> makeScenes() {
     rollAndBeat.torsionVelocity = 15;
     add("torsional-horizontal", "rolling 15 deg/s and beating right 20 px/s at 2 Hz", rollAndBeat,
         look);
+    // Torsion over +-10 deg behind an upper lid over the top third of the iris
+    // (its apex 0.77 pupil radii above the centre, the iris being 2.3 wide)
+    // and two glints, one of them on the iris: what pulls a naive match of
+    // the iris towards no roll at all.
+    EyeMotion wideRoll = jerkMotion(W::Torsional, B::Right, 0, 1);
+    wideRoll.torsionVelocity = 20 / (1 - wideRoll.quickPhaseSeconds);
+    EyeLook lidGlints = look;
+    lidGlints.lidDroop = (1 - 0.767) / 2;
+    lidGlints.glints = 2;
+    add("torsional-lid-glints",
+        "the iris rolls +-10 deg in a jerk (21.3 deg/s at 1 Hz) under a lid over a third of the "
+        "iris, two glints",
+        wideRoll, lidGlints);
+    // Posterior-canal BPPV of the left ear (left Dix-Hallpike): upbeating,
+    // the upper pole beating towards the left (lower) ear, which the camera
+    // facing the patient sees as clockwise.
+    EyeMotion posteriorCanal = jerkMotion(W::TorsionalJerk, B::Up, 15, 2);
+    posteriorCanal.torsionVelocity = 12;
+    add("posterior-canal-left",
+        "upbeating 15 px/s at 2 Hz with torsional quick phases towards the patient's left ear "
+        "(clockwise as the camera sees it), slow phase 12 deg/s",
+        posteriorCanal, look);
     add("fixation", "steady gaze, drift and microsaccades every 0.7 s",
         jerkMotion(W::Fixation, B::Right, 0, 2), look);
 

@@ -229,8 +229,10 @@ float GoggleEye::eyeValue(const Pose& p, double x, double y) const {
     const float pupil = coverage((p.radius - rho) / gradient);
     float irisGrey = kIrisGrey;
     if (look_.irisTexture) {
-        // The texture rolls with the eye: look it up at the unrolled angle.
-        const double phi = std::atan2(b, a) - p.torsion;
+        // The texture rolls with the eye: look it up at the unrolled angle,
+        // measured from the picture's x axis (not from the direction of the
+        // turn, which flips as the gaze crosses the middle).
+        const double phi = std::atan2(b, a) + std::atan2(p.across.y, p.across.x) - p.torsion;
         double fa = phi / (2 * kPi) * kAngleSteps;
         fa -= std::floor(fa / kAngleSteps) * kAngleSteps;
         const int a0 = int(fa) % kAngleSteps;

@@ -98,9 +98,14 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
     figures.frames = frames;
     figures.fps = trace.fps;
     figures.whole = summariseNystagmus(trace, analysis, 0, frames);
+    const TorsionAnalysis torsion = analyseTorsion(trace);
+    figures.wholeTorsion = summariseTorsion(torsion, 0, frames);
+    figures.torsionReference = trace.torsionReference;
     if (options.range) {
         figures.range =
             summariseNystagmus(trace, analysis, options.range->first, options.range->last + 1);
+        figures.rangeTorsion =
+            summariseTorsion(torsion, options.range->first, options.range->last + 1);
     }
     // Degrees as the window shows them: from the recording's calibration
     // when the examiner made one, else from the eye model.

@@ -49,10 +49,26 @@ QString speedText(double pixels, const std::optional<double>& degrees) {
     return QObject::tr("%1 deg/s (%2 px/s)").arg(*degrees, 0, 'f', 1).arg(pixels, 0, 'f', 1);
 }
 
+// The torsion of a stretch: its beats, named by the ear the upper pole
+// turns towards in the quick phases, and its slow phase in degrees per
+// second.
+QString torsionText(const TorsionSummary& t) {
+    if (t.measuredFrames == 0) return QObject::tr("; torsion not measured");
+    QString text = QObject::tr("; torsion: %1 beats, beating %2")
+                       .arg(t.beats)
+                       .arg(QString::fromStdString(torsionDirectionName(t.direction)));
+    if (t.slowPhasesMeasured > 0) {
+        text += QObject::tr(", slow phase %1 deg/s (+ clockwise as the camera sees it)")
+                    .arg(t.slowPhaseVelocity, 0, 'f', 1);
+    }
+    return text +
+           QObject::tr(", measured in %1 % of the frames").arg(100 * t.measuredShare, 0, 'f', 0);
+}
+
 // The figures of a stretch, its velocities in degrees per second too when
 // there is a scale (`deg`: the same stretch in degrees).
 QString summaryText(const QString& heading, const NystagmusSummary& s,
-                    const std::optional<NystagmusSummary>& deg) {
+                    const std::optional<NystagmusSummary>& deg, const TorsionSummary& torsion) {
     if (s.toFrame <= s.fromFrame) return heading + QObject::tr(": no frames");
     const auto inDegrees = [&](double NystagmusSummary::*figure) {
         return deg ? std::optional<double>((*deg).*figure) : std::nullopt;
@@ -95,7 +111,8 @@ QString summaryText(const QString& heading, const NystagmusSummary& s,
     } else {
         text += QObject::tr("; no slow phase measured");
     }
-    return text + QObject::tr("; eye lost in %1 % of the frames").arg(100 * s.lostShare, 0, 'f', 0);
+    text += QObject::tr("; eye lost in %1 % of the frames").arg(100 * s.lostShare, 0, 'f', 0);
+    return text + torsionText(torsion);
 }
 
 // Where the degrees come from, in a sentence or two.
@@ -225,6 +242,7 @@ void EyeMovementWindow::follow(const std::string& path) {
     path_ = path;
     trace_.reset();
     analysis_ = {};
+    torsion_ = {};
     inDegrees_ = {};
     degreeScale_ = {};
     view_->clear();
@@ -289,6 +307,7 @@ void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
     }
     trace_ = result.trace;
     analysis_ = analyseNystagmus(*trace_);
+    torsion_ = analyseTorsion(*trace_);
     status_->setText(tr("%1: %2 frames at %3 per s%4")
                          .arg(QString::fromStdString(path_))
                          .arg(trace_->samples.size())
@@ -323,7 +342,8 @@ void EyeMovementWindow::showWholeSummary() {
     if (const auto mapping = degreeScale_.usable()) {
         deg = summariseInDegrees(*trace_, inDegrees_, *mapping, 0, frames);
     }
-    whole_->setText(summaryText(tr("Whole recording"), s, deg));
+    whole_->setText(
+        summaryText(tr("Whole recording"), s, deg, summariseTorsion(torsion_, 0, frames)));
     view_->setCaption(kindText(s));
 }
 
@@ -333,8 +353,8 @@ void EyeMovementWindow::showRangeSummary() {
     if (const auto mapping = degreeScale_.usable()) {
         deg = summariseInDegrees(*trace_, inDegrees_, *mapping, rangeFirst_, rangeLast_ + 1);
     }
-    range_->setText(
-        summaryText(tr("Review range (frames %1-%2)").arg(rangeFirst_).arg(rangeLast_), s, deg));
+    range_->setText(summaryText(tr("Review range (frames %1-%2)").arg(rangeFirst_).arg(rangeLast_),
+                                s, deg, summariseTorsion(torsion_, rangeFirst_, rangeLast_ + 1)));
 }
 
 bool EyeMovementWindow::calibrateOnReviewRange(double targetDegrees, QString& problem) {

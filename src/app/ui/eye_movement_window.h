@@ -13,6 +13,7 @@
 #include "app/ui/eye_trace_view.h"
 #include "eye/eye_analysis_worker.h"
 #include "eye/eye_calibration.h"
+#include "eye/torsion_analysis.h"
 #include "eye/trace_cache.h"
 
 namespace tarvix {
@@ -100,6 +101,7 @@ class EyeMovementWindow : public QWidget {
     NystagmusAnalysis analysis_;
     DegreeScale degreeScale_;
     NystagmusAnalysis inDegrees_;  // the analysis in degrees, with a scale
+    TorsionAnalysis torsion_;
     int rangeFirst_ = -1;
     int rangeLast_ = -1;
 

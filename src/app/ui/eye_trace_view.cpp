@@ -23,9 +23,20 @@ const QColor kTraceColour(20, 60, 160);
 const QColor kQuickColour(215, 30, 30);
 const QColor kCursorColour(150, 0, 0);
 
-// Position of a sample on one axis: x, or y (drawn with up at the top).
-double value(const PupilSample& s, bool horizontal) {
-    return horizontal ? s.centre.x : s.centre.y;
+// Position of a sample on one axis: x, or y (drawn with up at the top); the
+// torsion trace holds its degrees in x.
+double value(const PupilSample& s, bool vertical) {
+    return vertical ? s.centre.y : s.centre.x;
+}
+
+std::vector<bool> quickFrames(const NystagmusAnalysis& analysis, int frames) {
+    std::vector<bool> quick(std::size_t(std::max(0, frames)), false);
+    for (const auto& q : analysis.quickPhases) {
+        for (int i = std::max(0, q.firstFrame); i <= q.lastFrame && i < frames; ++i) {
+            quick[std::size_t(i)] = true;
+        }
+    }
+    return quick;
 }
 
 }  // namespace
@@ -42,12 +53,9 @@ EyeTraceView::EyeTraceView(QWidget* parent) : QWidget(parent) {
 void EyeTraceView::setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnalysis analysis) {
     trace_ = std::move(trace);
     analysis_ = std::move(analysis);
-    quick_.assign(std::size_t(frames()), false);
-    for (const auto& q : analysis_.quickPhases) {
-        for (int i = std::max(0, q.firstFrame); i <= q.lastFrame && i < frames(); ++i) {
-            quick_[std::size_t(i)] = true;
-        }
-    }
+    quick_ = quickFrames(analysis_, frames());
+    torsion_ = trace_ ? analyseTorsion(*trace_) : TorsionAnalysis{};
+    torsionQuick_ = quickFrames(torsion_.phases, frames());
     invalidatePlot();
 }
 
@@ -132,10 +140,11 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
         p.drawText(rect(), Qt::AlignCenter, tr("No trace yet"));
         return;
     }
-    const int plotHeight = (height() - kTopMargin * 2 - kPlotGap - kTimeAxisHeight) / 2;
+    const int plotHeight = (height() - kTopMargin * 3 - kPlotGap * 2 - kTimeAxisHeight) / 3;
     const int plotWidth = width() - kLeftMargin - kRightMargin;
     const QRect top(kLeftMargin, kTopMargin, plotWidth, plotHeight);
-    const QRect bottom(kLeftMargin, top.bottom() + kPlotGap + kTopMargin, plotWidth, plotHeight);
+    const QRect middle(kLeftMargin, top.bottom() + kPlotGap + kTopMargin, plotWidth, plotHeight);
+    const QRect bottom(kLeftMargin, middle.bottom() + kPlotGap + kTopMargin, plotWidth, plotHeight);
     // The plots are drawn once into a picture; the cursor, which moves with
     // every frame of the playback, is drawn over it, so an hour-long trace
     // is not redrawn ten times a second.
@@ -147,8 +156,9 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
         QPainter q(&plot_);
         q.setRenderHint(QPainter::Antialiasing);
         q.setFont(font());
-        paintPlot(q, top, true);
-        paintPlot(q, bottom, false);
+        paintPlot(q, top, Axis::Horizontal);
+        paintPlot(q, middle, Axis::Vertical);
+        paintPlot(q, bottom, Axis::Torsion);
         paintTimeAxis(q, bottom);
         plotStale_ = false;
     }
@@ -156,7 +166,7 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
     if (cursor_ >= shownFirst() && cursor_ < shownFirst() + shownCount()) {
         p.setPen(QPen(kCursorColour, 1.5));
         const double x = xOfFrame(cursor_);
-        for (const QRect& area : {top, bottom}) {
+        for (const QRect& area : {top, middle, bottom}) {
             p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         }
     }
@@ -182,8 +192,15 @@ void EyeTraceView::paintTimeAxis(QPainter& p, const QRect& bottom) const {
     }
 }
 
-void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) const {
-    const auto& samples = trace_->samples;
+void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
+    // Horizontal and torsion are drawn with growing values up (right,
+    // clockwise), vertical with growing picture y down (so up is up).
+    const bool horizontal = axis != Axis::Vertical;
+    const bool vertical = axis == Axis::Vertical;
+    const bool torsion = axis == Axis::Torsion;
+    const auto& samples = torsion ? torsion_.roll.samples : trace_->samples;
+    const NystagmusAnalysis& analysis = torsion ? torsion_.phases : analysis_;
+    const std::vector<bool>& quickAt = torsion ? torsionQuick_ : quick_;
     const int first = shownFirst();
     const int n = first + shownCount();  // one past the last frame shown
     const double frameWidth = double(area.width()) / shownCount();
@@ -191,11 +208,11 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
     for (int i = first; i < n; ++i) {
         const auto& s = samples[std::size_t(i)];
         if (!s.found) continue;
-        low = std::min(low, value(s, horizontal));
-        high = std::max(high, value(s, horizontal));
+        low = std::min(low, value(s, vertical));
+        high = std::max(high, value(s, vertical));
     }
     if (low > high) low = high = 0;
-    const double pad = std::max(2.0, (high - low) * 0.08);
+    const double pad = std::max(torsion ? 0.5 : 2.0, (high - low) * 0.08);
     low -= pad;
     high += pad;
     // Horizontal: right is up. Vertical: up is up (picture y shrinks upwards).
@@ -230,13 +247,13 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
         for (int i = first; i < n; ++i) {
             const auto& s = samples[std::size_t(i)];
             const bool inPart =
-                quickPart ? (quick_[std::size_t(i)] || (i + 1 < n && quick_[std::size_t(i + 1)]))
+                quickPart ? (quickAt[std::size_t(i)] || (i + 1 < n && quickAt[std::size_t(i + 1)]))
                           : true;
             if (!s.found || !inPart) {
                 drawing = false;
                 continue;
             }
-            const QPointF pt(xOfFrame(i), yOf(value(s, horizontal)));
+            const QPointF pt(xOfFrame(i), yOf(value(s, vertical)));
             if (drawing) {
                 path.lineTo(pt);
             } else {
@@ -249,7 +266,7 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
     }
     p.setPen(Qt::NoPen);
     p.setBrush(kQuickColour);
-    for (const auto& q : analysis_.quickPhases) {
+    for (const auto& q : analysis.quickPhases) {
         const double x = xOfFrame(q.firstFrame);
         const QPointF mark[] = {{x - 3, qreal(area.top() + 1)},
                                 {x + 3, qreal(area.top() + 1)},
@@ -259,12 +276,12 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
     p.setBrush(Qt::NoBrush);
 
     // Slow-phase velocities where there is room, in the clinical sense
-    // (+ right, + up).
+    // (+ right, + up, + clockwise as the camera sees it).
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     p.setFont(small);
     p.setPen(Qt::black);
-    for (const auto& s : analysis_.slowPhases) {
+    for (const auto& s : analysis.slowPhases) {
         const double x0 = xOfFrame(s.firstFrame);
         const double x1 = xOfFrame(s.lastFrame);
         if (x1 - x0 < kLabelPixels) continue;
@@ -279,11 +296,14 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, bool horizontal) co
 
     // Axis: the picture pixels at the top and bottom of the plot.
     p.setPen(Qt::black);
-    const QString title = horizontal ? tr("Horizontal: picture x in px, rightwards drawn up")
-                                     : tr("Vertical: picture y in px, upwards drawn up");
+    const QString title =
+        torsion ? tr("Torsion: degrees, clockwise as the camera sees it (towards the patient's "
+                     "left ear) drawn up")
+        : horizontal ? tr("Horizontal: picture x in px, rightwards drawn up")
+                     : tr("Vertical: picture y in px, upwards drawn up");
     const QRect titleRow(area.left(), area.top() - kTopMargin, area.width(), kTopMargin);
     p.drawText(titleRow, Qt::AlignLeft | Qt::AlignVCenter, title);
-    if (horizontal && !caption_.isEmpty()) {
+    if (axis == Axis::Horizontal && !caption_.isEmpty()) {
         QFont bold = font();
         bold.setBold(true);
         p.setFont(bold);

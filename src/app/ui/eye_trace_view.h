@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "eye/nystagmus.h"
+#include "eye/torsion_analysis.h"
 
 namespace tarvix {
 
-// The eye's horizontal and vertical position over the whole recording, one
-// plot above the other: lost frames left as gaps on grey, quick phases in red
+// The eye's horizontal and vertical position and its torsion over the whole
+// recording, one plot above the other: lost frames left as gaps on grey, quick phases in red
 // with a mark, each slow phase's velocity printed where there is room, the
 // review range on light blue and a cursor on the frame Review shows. A click
 // asks for the frame under it.
@@ -43,7 +44,8 @@ class EyeTraceView : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    void paintPlot(class QPainter& p, const QRect& area, bool horizontal) const;
+    enum class Axis { Horizontal, Vertical, Torsion };
+    void paintPlot(class QPainter& p, const QRect& area, Axis axis) const;
     void paintTimeAxis(QPainter& p, const QRect& bottom) const;
     void invalidatePlot();
     int frames() const;
@@ -53,7 +55,9 @@ class EyeTraceView : public QWidget {
 
     std::shared_ptr<const EyeTrace> trace_;
     NystagmusAnalysis analysis_;
+    TorsionAnalysis torsion_;
     std::vector<bool> quick_;
+    std::vector<bool> torsionQuick_;
     QString caption_;
     int cursor_ = -1;
     int rangeFirst_ = 0;

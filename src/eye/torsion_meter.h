@@ -1,0 +1,57 @@
+#pragma once
+#include <opencv2/core.hpp>
+#include <optional>
+#include <vector>
+
+#include "eye/iris_strip.h"
+#include "eye/pupil_tracker.h"
+
+namespace tarvix {
+
+// How far `current` is rolled against `reference`, both unwrapped around
+// their own pupil's centre: the angle at which the two patterns, masks
+// applied to both, correlate best (a one-degree search over the whole range,
+// then a parabola through the peak for the fraction of a degree), clockwise
+// as the camera sees it positive. Not measured when too little iris is seen
+// in both at once, when the best match is weak, when it lies at the edge of
+// the range, or when another angle matches almost as well.
+TorsionSample matchRoll(const IrisStrip& reference, const IrisStrip& current);
+
+// Measures the torsion of every frame of a recording as it is tracked.
+//
+// The reference is chosen among the frames of the first seconds in which
+// the pupil was found: the one with the most iris seen and the surest
+// pupil (a well-open eye, not a blink). Until then the frames' strips wait;
+// once it is chosen they and every later frame are matched against it.
+class TorsionMeter {
+  public:
+    static constexpr double kChooseSeconds = 2;
+    static constexpr int kMaxRollDegrees = 30;
+
+    explicit TorsionMeter(double fps) : fps_(fps) {}
+
+    // Measures the frame whose pupil is samples.back(); may fill in the
+    // torsion of earlier samples too.
+    void add(const cv::Mat& frame, std::vector<PupilSample>& samples);
+    // After the last frame: matches what still waits for a reference.
+    void finish(std::vector<PupilSample>& samples);
+    // The frame the torsion is measured against (-1 while there is none).
+    int referenceFrame() const { return reference_; }
+
+  private:
+    struct Waiting {
+        int frame = 0;
+        IrisStrip strip;
+        double quality = 0;
+    };
+    void chooseReference(std::vector<PupilSample>& samples);
+
+    double fps_;
+    std::optional<IrisRings> rings_;
+    std::optional<IrisStrip> referenceStrip_;
+    int reference_ = -1;
+    std::vector<Waiting> waiting_;
+    cv::Mat work_;
+};
+
+}  // namespace tarvix
