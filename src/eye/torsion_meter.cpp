@@ -162,6 +162,19 @@ void TorsionMeter::add(const cv::Mat& frame, std::vector<PupilSample>& samples) 
     if (index - waiting_.front().frame >= kChooseSeconds * fps_) chooseReference(samples);
 }
 
+bool TorsionMeter::setReference(int index, const cv::Mat& frame, const PupilSample& pupil) {
+    waiting_.clear();
+    rings_.reset();
+    referenceStrip_.reset();
+    reference_ = -1;
+    if (!pupil.found) return false;
+    rings_ = findIrisRings(frame, pupil.centre, pupil.radius);
+    if (!rings_) return false;
+    referenceStrip_ = unwrapIris(frame, pupil.centre, *rings_, work_);
+    reference_ = index;
+    return true;
+}
+
 void TorsionMeter::finish(std::vector<PupilSample>& samples) {
     if (!referenceStrip_ && !waiting_.empty()) chooseReference(samples);
 }

@@ -29,6 +29,10 @@ class TorsionMeter {
     static constexpr int kMaxRollDegrees = 30;
 
     explicit TorsionMeter(double fps) : fps_(fps) {}
+    // Measures against frame `index` (`frame`, its pupil `pupil`) instead,
+    // as an examiner chose it; false when no iris can be unwrapped there
+    // (no pupil, no limbus), and then nothing is measured.
+    bool setReference(int index, const cv::Mat& frame, const PupilSample& pupil);
 
     // Measures the frame whose pupil is samples.back(); may fill in the
     // torsion of earlier samples too.

@@ -84,10 +84,19 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
     writeAll(recording, "x");
     const TraceCache cache(folder.path().string());
     const auto id = identifyRecording(recording);
-    ASSERT_TRUE(cache.store(*id, smallTrace()));
+    EyeTrace rolled = smallTrace();
+    rolled.samples[4].torsion = {true, -2.25, 0.8};
+    rolled.torsionReference = 3;
+    ASSERT_TRUE(cache.store(*id, rolled));
     const std::string file = cache.fileFor(recording);
     const std::string good = readAll(file);
-    ASSERT_TRUE(cache.load(*id));
+    const auto back = cache.load(*id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->torsionReference, 3);
+    EXPECT_TRUE(back->samples[4].torsion.measured);
+    EXPECT_DOUBLE_EQ(back->samples[4].torsion.degrees, -2.25);
+    EXPECT_DOUBLE_EQ(back->samples[4].torsion.confidence, 0.8);
+    EXPECT_FALSE(back->samples[3].torsion.measured);
 
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string text = good;
@@ -95,6 +104,10 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
         EXPECT_NE(at, std::string::npos) << from;
         return text.replace(at, from.size(), to);
     };
+    std::string formatOne = replaced("trace " + std::to_string(TraceCache::kFormat), "trace 1");
+    formatOne.erase(formatOne.find("iris 131.250\n"), 13);
+    formatOne.erase(formatOne.find("torsion_reference 3\n"), 20);
+    formatOne.erase(formatOne.find(" -2.2500 0.8000"), 15);
     const struct {
         const char* what;
         std::string text;
@@ -110,6 +123,17 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
         {"no iris line", replaced("iris 131.250\n", "")},
         {"negative iris", replaced("iris 131.250", "iris -131.250")},
         {"iris not a number", replaced("iris 131.250", "iris wide")},
+        // A cache written before torsion was measured: analysed again, so
+        // that its torsion is measured too.
+        {"the format without torsion", formatOne},
+        {"no torsion reference", replaced("torsion_reference 3\n", "")},
+        {"torsion reference past the frames",
+         replaced("torsion_reference 3", "torsion_reference 5")},
+        {"torsion reference below -1", replaced("torsion_reference 3", "torsion_reference -2")},
+        {"torsion beyond a half turn", replaced("-2.2500 0.8000", "-181 0.8000")},
+        {"torsion confidence above one", replaced("-2.2500 0.8000", "-2.25 1.5")},
+        {"torsion without its confidence", replaced(" -2.2500 0.8000", " -2.2500")},
+        {"a column too many", replaced(" -2.2500 0.8000", " -2.2500 0.8000 1")},
         {"more frames claimed", replaced("frames 5", "frames 6")},
         {"absurd frame count", replaced("frames 5", "frames 99999999999999999999")},
         {"negative frame count", replaced("frames 5", "frames -5")},
