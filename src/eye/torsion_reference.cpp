@@ -5,9 +5,9 @@
 
 namespace tarvix {
 
-std::optional<EyeTrace> measureTorsionAgainst(const std::string& path, const EyeTrace& trace,
-                                              int referenceFrame,
-                                              const std::function<bool(int done, int total)>& goOn) {
+std::optional<EyeTrace> measureTorsionAgainst(
+    const std::string& path, const EyeTrace& trace, int referenceFrame,
+    const std::function<bool(int done, int total)>& goOn) {
     const int n = int(trace.samples.size());
     if (referenceFrame < 0 || referenceFrame >= n ||
         !trace.samples[std::size_t(referenceFrame)].found) {

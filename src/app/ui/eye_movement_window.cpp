@@ -21,9 +21,14 @@ constexpr int kPollMs = 100;
 
 // What kind of movement the stretch shows, in a few words: also the plot's
 // caption.
-QString kindText(const NystagmusSummary& s) {
+QString kindText(const NystagmusSummary& s, const std::optional<NystagmusSummary>& deg) {
     switch (s.kind) {
         case NystagmusKind::Pendular:
+            if (deg) {
+                return QObject::tr("pendular nystagmus, %1 per s, amplitude %2 deg")
+                    .arg(s.pendularFrequency, 0, 'f', 2)
+                    .arg(deg->pendularAmplitude, 0, 'f', 2);
+            }
             return QObject::tr("pendular nystagmus, %1 per s, amplitude %2 px")
                 .arg(s.pendularFrequency, 0, 'f', 2)
                 .arg(s.pendularAmplitude, 0, 'f', 1);
@@ -344,7 +349,7 @@ void EyeMovementWindow::showWholeSummary() {
     }
     whole_->setText(
         summaryText(tr("Whole recording"), s, deg, summariseTorsion(torsion_, 0, frames)));
-    view_->setCaption(kindText(s));
+    view_->setCaption(kindText(s, deg));
 }
 
 void EyeMovementWindow::showRangeSummary() {
