@@ -332,3 +332,29 @@ TEST(DegreeFigures, SlowPhasesTakeTheLocalSlopeAndReachTheJson) {
     EXPECT_TRUE(none["whole"].toObject()["slow_phase_horizontal_deg_s"].isNull());
     EXPECT_EQ(none["whole"].toObject()["slow_phase_horizontal_px_s"].toDouble(), -20);
 }
+
+// The degree scenes are found by name as the others are (eye_scene records
+// them), and the glances the report calibrates on are where it looks: the
+// targets at +-10 degrees within the calibration frames, the sweep after.
+TEST(DegreeScenes, AreFoundByNameWithTheirGlancesFirst) {
+    for (const auto& d : democam::degreeScenes()) {
+        SCOPED_TRACE(d.scene.name);
+        EXPECT_EQ(democam::findEyeScene(d.scene.name), &d.scene);
+        EXPECT_EQ(democam::findDegreeScene(d.scene.name), &d);
+        const democam::SyntheticEye eye({640, 480}, 30, d.scene.motion, d.scene.look);
+        std::vector<democam::PupilTruth> truth;
+        for (int i = 0; i < int(d.scene.seconds * 30); ++i) truth.push_back(eye.truth(i));
+        const auto holds = democam::targetHolds(truth, 6);
+        const int calibration = d.calibrationFrames(30);
+        double furthest = 0;
+        for (const auto& h : holds) {
+            const double angle = std::max(std::abs(h.degrees.x), std::abs(h.degrees.y));
+            if (h.lastFrame < calibration) {
+                EXPECT_TRUE(angle < 1e-9 || std::abs(angle - d.calibrationDegrees) < 1e-9);
+            }
+            furthest = std::max(furthest, angle);
+        }
+        EXPECT_NEAR(furthest, 20, 1e-9);
+        EXPECT_EQ(holds.size(), 25u);
+    }
+}

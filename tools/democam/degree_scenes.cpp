@@ -1,6 +1,5 @@
 #include "degree_scenes.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace democam {
@@ -114,10 +113,6 @@ const DegreeScene* findDegreeScene(std::string_view name) {
     }
     return nullptr;
 }
-
-}  // namespace democam
-
-namespace democam {
 
 std::vector<TargetHold> targetHolds(const std::vector<PupilTruth>& truth, int settleFrames) {
     std::vector<TargetHold> holds;

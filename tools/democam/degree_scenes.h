@@ -41,10 +41,6 @@ EyeMotion targetMotion(const std::vector<cv::Point2d>& degrees, const EyeSize& s
 // The calibration glances: ahead, right, left, up, down by `degrees`.
 std::vector<cv::Point2d> calibrationTargets(double degrees);
 
-}  // namespace democam
-
-namespace democam {
-
 // A stretch of frames in which the eye held one target (the saccade to it
 // and `settleFrames` after it left out), with the target's true angles.
 struct TargetHold {
