@@ -7,7 +7,7 @@
 namespace tarvix {
 
 std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
-                     const std::optional<DegreeMapping>& mapping) {
+                     const std::optional<DegreeMapping>& mapping, const TorsionAnalysis* torsion) {
     const std::size_t n = trace.samples.size();
     std::vector<bool> quick(n, false);
     for (const auto& q : analysis.quickPhases) {
@@ -16,7 +16,7 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
     }
     std::string out =
         "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
-        "torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s\r\n";
+        "torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s,vt_deg_s\r\n";
     out.reserve(out.size() + n * 112);
     for (std::size_t i = 0; i < n; ++i) {
         const PupilSample& s = trace.samples[i];
@@ -54,6 +54,11 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
             out += fixedText(rate.x, 2) + "," + fixedText(rate.y, 2);
         } else {
             out += ",";
+        }
+        out += ",";
+        if (torsion && i < torsion->phases.velocity.size() && s.torsion.measured &&
+            std::isfinite(torsion->phases.velocity[i].x)) {
+            out += fixedText(torsion->phases.velocity[i].x, 2);
         }
         out += "\r\n";
     }

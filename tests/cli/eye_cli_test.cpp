@@ -134,6 +134,7 @@ struct WindowFigures {
     NystagmusSummary whole;
     NystagmusSummary range;
     DegreeScale scale;
+    TorsionAnalysis torsion;
     std::optional<NystagmusSummary> wholeDegrees;
     std::optional<NystagmusSummary> rangeDegrees;
 };
@@ -149,6 +150,7 @@ WindowFigures windowFigures(const std::string& path, TraceCache& cache, int firs
     w.whole = summariseNystagmus(*w.trace, w.analysis, 0, int(w.trace->samples.size()));
     w.range = summariseNystagmus(*w.trace, w.analysis, first, last + 1);
     w.scale = degreeScaleOf(*w.trace, CalibrationStore(cache.folder()).load(path));
+    w.torsion = analyseTorsion(*w.trace);
     if (const auto mapping = w.scale.usable()) {
         const NystagmusAnalysis inDegrees = analysisInDegrees(*w.trace, w.analysis, *mapping);
         const int frames = int(w.trace->samples.size());
@@ -199,7 +201,7 @@ TEST(EyeCli, TwentyRecordingsGiveTheWindowsFiguresAndShareItsCache) {
         expectSameFigures(json["range"].toObject(), window.range, window.rangeDegrees,
                           name + " range");
         EXPECT_EQ(readAll(out / (name + "_eye.csv")),
-                  traceCsv(*window.trace, window.analysis, window.scale.usable()))
+                  traceCsv(*window.trace, window.analysis, window.scale.usable(), &window.torsion))
             << name;
         withBeats += window.whole.beats >= 2 ? 1 : 0;
     }

@@ -121,7 +121,7 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
     }
     if (!options.csvFolder.empty()) {
         const std::string csv = (fs::path(options.csvFolder) / outputName(path, "csv")).string();
-        if (!writeFileAtomically(csv, traceCsv(trace, analysis, scale.usable()))) {
+        if (!writeFileAtomically(csv, traceCsv(trace, analysis, scale.usable(), &torsion))) {
             return Failure{"cannot write " + csv};
         }
     }

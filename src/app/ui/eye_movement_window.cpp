@@ -435,8 +435,8 @@ QString EyeMovementWindow::rangeSummaryText() const {
 
 bool EyeMovementWindow::exportCsv(const QString& path) {
     if (!trace_ || path.isEmpty()) return false;
-    const bool written = writeFileAtomically(path.toStdString(),
-                                             traceCsv(*trace_, analysis_, degreeScale_.usable()));
+    const bool written = writeFileAtomically(
+        path.toStdString(), traceCsv(*trace_, analysis_, degreeScale_.usable(), &torsion_));
     if (!written) log_.write("eye trace CSV not written: " + path.toStdString());
     return written;
 }
