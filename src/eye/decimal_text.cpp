@@ -1,6 +1,7 @@
 #include "eye/decimal_text.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace tarvix {
 
@@ -9,6 +10,12 @@ std::string fixedText(double value, int decimals) {
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (ec != std::errc()) return "nan";
+    // A value that rounds to nothing is 0, not "-0.000": a spreadsheet or a
+    // reader would take the sign for a direction.
+    if (buffer[0] == '-' &&
+        std::string_view(buffer + 1, end).find_first_not_of("0.") == std::string_view::npos) {
+        return std::string(buffer + 1, end);
+    }
     return std::string(buffer, end);
 }
 

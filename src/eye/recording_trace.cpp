@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "eye/eye_model.h"
+#include "eye/limbus.h"
 #include "eye/torsion_meter.h"
 #include "video/video_file.h"
 
@@ -11,6 +13,9 @@ namespace {
 // Room set aside up front for at most two hours of frames: the count comes
 // from the file's header, which a damaged file may get absurdly wrong.
 constexpr int kMaxFramesReserved = 2 * 3600 * 30;
+// The iris is measured on every few frames: its size does not change, and a
+// few hundred widths give a steady median.
+constexpr int kIrisEveryFrames = 3;
 
 }  // namespace
 
@@ -26,14 +31,24 @@ std::optional<EyeTrace> traceRecording(const std::string& path,
     trace.samples.reserve(std::size_t(std::min(total, kMaxFramesReserved)));
     PupilTracker tracker;
     TorsionMeter torsion(trace.fps);
+    std::vector<IrisWidth> irisWidths;
     cv::Mat frame;
     while (capture.read(frame)) {
         trace.samples.push_back(tracker.track(frame));
         torsion.add(frame, trace.samples);
+        const PupilSample& pupil = trace.samples.back();
+        if (pupil.found && trace.samples.size() % kIrisEveryFrames == 0) {
+            if (const auto width = measureIrisWidth(frame, pupil)) {
+                irisWidths.push_back({pupil.centre, *width});
+            }
+        }
         if (goOn && !goOn(int(trace.samples.size()), total)) return std::nullopt;
     }
     torsion.finish(trace.samples);
     trace.torsionReference = torsion.referenceFrame();
+    if (const auto primary = medianPupilCentre(trace)) {
+        trace.irisDiameterPx = irisDiameterFromWidths(irisWidths, *primary);
+    }
     return trace;
 }
 

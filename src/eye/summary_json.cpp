@@ -61,8 +61,8 @@ std::string torsionJson(const TorsionSummary& t, const std::string& indent) {
     return out + indent + "}";
 }
 
-std::string stretchJson(const NystagmusSummary& s, const TorsionSummary& torsion,
-                        const char* indent) {
+std::string stretchJson(const NystagmusSummary& s, const std::optional<NystagmusSummary>& deg,
+                        const TorsionSummary& torsion, const char* indent) {
     const std::string in = std::string(indent) + "  ";
     const bool measured = s.slowPhasesMeasured > 0;
     std::string out = "{\n";
@@ -97,6 +97,23 @@ std::string stretchJson(const NystagmusSummary& s, const TorsionSummary& torsion
            ",\n";
     out += in +
            "\"pendular_amplitude_px\": " + (pendular ? jsonNumber(s.pendularAmplitude) : "null") +
+           ",\n";
+    // In degrees: the same figures, null where the pixel one is or without a scale.
+    const auto degrees = [&](bool shown, double value) {
+        return deg && shown ? jsonNumber(value) : std::string("null");
+    };
+    out += in + "\"slow_phase_horizontal_deg_s\": " +
+           degrees(measured, deg ? deg->slowPhaseHorizontal : 0) + ",\n";
+    out += in +
+           "\"slow_phase_vertical_deg_s\": " + degrees(measured, deg ? deg->slowPhaseVertical : 0) +
+           ",\n";
+    out += in + "\"slow_phase_speed_first_deg_s\": " +
+           degrees(trend, deg ? deg->slowPhaseSpeedFirst : 0) + ",\n";
+    out += in +
+           "\"slow_phase_speed_last_deg_s\": " + degrees(trend, deg ? deg->slowPhaseSpeedLast : 0) +
+           ",\n";
+    out += in +
+           "\"pendular_amplitude_deg\": " + degrees(pendular, deg ? deg->pendularAmplitude : 0) +
            ",\n";
     out += in + "\"lost_share\": " + jsonNumber(s.lostShare) + ",\n";
     out += in + "\"torsion\": " + torsionJson(torsion, in) + "\n";
@@ -135,12 +152,13 @@ std::string summaryJson(const RecordingFigures& f) {
     out += "  \"file\": " + jsonString(f.file) + ",\n";
     out += "  \"frames\": " + std::to_string(f.frames) + ",\n";
     out += "  \"fps\": " + jsonNumber(f.fps) + ",\n";
+    out += "  \"degrees_from\": " + jsonString(f.degreesFrom) + ",\n";
     out += "  \"torsion_reference_frame\": " +
            (f.torsionReference >= 0 ? std::to_string(f.torsionReference) : "null") + ",\n";
-    out += "  \"whole\": " + stretchJson(f.whole, f.wholeTorsion, "  ");
+    out += "  \"whole\": " + stretchJson(f.whole, f.wholeDegrees, f.wholeTorsion, "  ");
     if (f.range) {
-        out += ",\n  \"range\": " +
-               stretchJson(*f.range, f.rangeTorsion.value_or(TorsionSummary{}), "  ");
+        out += ",\n  \"range\": " + stretchJson(*f.range, f.rangeDegrees,
+                                                f.rangeTorsion.value_or(TorsionSummary{}), "  ");
     }
     return out + "\n}\n";
 }

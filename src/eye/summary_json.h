@@ -13,13 +13,19 @@ namespace tarvix {
 // recording and, when one was asked for, of a range of frames. Numbers are
 // written exactly (the shortest text that reads back as the same double) with
 // a point for the decimals whatever the locale; a slow phase that was not
-// measured is null, not 0.
+// measured is null, not 0. The degree figures (velocities in degrees per
+// second) stand beside the pixel ones in each stretch, null without a
+// scale; `degrees_from` says where the scale came from (the eye model, a
+// calibration, or none).
 struct RecordingFigures {
     std::string file;
     int frames = 0;
     double fps = 0;
     NystagmusSummary whole;
     std::optional<NystagmusSummary> range;
+    std::string degreesFrom = "none";
+    std::optional<NystagmusSummary> wholeDegrees;
+    std::optional<NystagmusSummary> rangeDegrees;
     // The torsion of the same stretches, and the frame it is measured
     // against (-1: none, then no torsion was measured).
     TorsionSummary wholeTorsion;

@@ -126,11 +126,14 @@ std::optional<EyeTrace> TraceCache::load(const RecordingIdentity& recording) con
     auto size = next("size");
     auto modified = next("modified");
     auto fps = next("fps");
+    auto iris = next("iris");
     auto frames = next("frames");
     auto reference = next("torsion_reference");
     long count = 0;
     EyeTrace trace;
-    if (!path || !size || !modified || !fps || !frames || !reference) return std::nullopt;
+    if (!path || !size || !modified || !fps || !iris || !frames || !reference) {
+        return std::nullopt;
+    }
     stored.path = *path;
     if (!number(*size, stored.size) || !number(*modified, stored.modifiedNs) ||
         !number(*frames, count) || count < 0 || count > kMaxFrames ||
@@ -140,6 +143,11 @@ std::optional<EyeTrace> TraceCache::load(const RecordingIdentity& recording) con
     }
     if (!(stored == recording)) return std::nullopt;
     if (!parseDecimal(*fps, trace.fps) || !(trace.fps > 0 && trace.fps < 1000)) {
+        return std::nullopt;
+    }
+    // 0: not measured.
+    if (!parseDecimal(*iris, trace.irisDiameterPx) ||
+        !(trace.irisDiameterPx >= 0 && trace.irisDiameterPx < 1e5)) {
         return std::nullopt;
     }
     trace.samples.resize(std::size_t(count));
@@ -160,6 +168,7 @@ bool TraceCache::store(const RecordingIdentity& recording, const EyeTrace& trace
     text += "size " + std::to_string(recording.size) + "\n";
     text += "modified " + std::to_string(recording.modifiedNs) + "\n";
     text += "fps " + exactText(trace.fps) + "\n";
+    text += "iris " + fixedText(trace.irisDiameterPx, 3) + "\n";
     text += "frames " + std::to_string(trace.samples.size()) + "\n";
     text += "torsion_reference " + std::to_string(trace.torsionReference) + "\n";
     for (const auto& s : trace.samples) {

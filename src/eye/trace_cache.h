@@ -31,7 +31,8 @@ std::string defaultEyeCacheFolder();
 class TraceCache {
   public:
     // 2: each found frame may carry its torsion, and the torsion's reference frame.
-    static constexpr int kFormat = 2;
+    // 3: the iris's diameter, the eye model's scale.
+    static constexpr int kFormat = 3;
 
     explicit TraceCache(std::string folder, DiagnosticsLog& log = nullLog())
         : folder_(std::move(folder)), log_(log) {}
@@ -40,6 +41,7 @@ class TraceCache {
     bool store(const RecordingIdentity& recording, const EyeTrace& trace) const;
     // The cache file of a recording path ("" without a folder).
     std::string fileFor(const std::string& recordingPath) const;
+    const std::string& folder() const { return folder_; }
 
   private:
     std::string folder_;

@@ -6,7 +6,8 @@
 
 namespace tarvix {
 
-std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
+std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
+                     const std::optional<DegreeMapping>& mapping, const TorsionAnalysis* torsion) {
     const std::size_t n = trace.samples.size();
     std::vector<bool> quick(n, false);
     for (const auto& q : analysis.quickPhases) {
@@ -15,8 +16,8 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
     }
     std::string out =
         "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
-        "torsion_deg,torsion_confidence\r\n";
-    out.reserve(out.size() + n * 64);
+        "torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s,vt_deg_s\r\n";
+    out.reserve(out.size() + n * 112);
     for (std::size_t i = 0; i < n; ++i) {
         const PupilSample& s = trace.samples[i];
         out += std::to_string(i) + "," + fixedText(trace.fps > 0 ? i / trace.fps : 0, 4) + ",";
@@ -40,6 +41,24 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis) {
             out += fixedText(s.torsion.degrees, 3) + "," + fixedText(s.torsion.confidence, 3);
         } else {
             out += ",";
+        }
+        out += ",";
+        if (mapping && s.found) {
+            const cv::Point2d turn = mapping->rotation(s.centre);
+            out += fixedText(turn.x, 3) + "," + fixedText(turn.y, 3) + ",";
+        } else {
+            out += ",,";
+        }
+        if (mapping && s.found && hasVelocity) {
+            const cv::Point2d rate = mapping->rotationRate(s.centre, analysis.velocity[i]);
+            out += fixedText(rate.x, 2) + "," + fixedText(rate.y, 2);
+        } else {
+            out += ",";
+        }
+        out += ",";
+        if (torsion && i < torsion->phases.velocity.size() && s.torsion.measured &&
+            std::isfinite(torsion->phases.velocity[i].x)) {
+            out += fixedText(torsion->phases.velocity[i].x, 2);
         }
         out += "\r\n";
     }

@@ -17,6 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "../helpers/eye_recording.h"
+#include "eye/limbus.h"
 #include "eye/recording_trace.h"
 
 namespace {
@@ -114,5 +115,30 @@ void BM_TrackOneFrame(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TrackOneFrame)->Unit(benchmark::kMicrosecond);
+
+// The iris's width (the eye model's scale), measured on every third frame of
+// the trace: its cost per measured frame.
+void BM_MeasureIrisWidth(benchmark::State& state) {
+    cv::setNumThreads(1);
+    democam::EyeLook look;
+    look.goggle = true;
+    look.irisTexture = true;
+    look.lashes = true;
+    look.noise = 2;
+    const democam::SyntheticEye eye({640, 480}, 30, {}, look);
+    std::vector<cv::Mat> frames;
+    std::vector<tarvix::PupilSample> pupils;
+    tarvix::PupilTracker tracker;
+    for (int i = 0; i < 30; ++i) {
+        frames.push_back(eye.render(std::uint64_t(i)));
+        pupils.push_back(tracker.track(frames.back()));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++ % frames.size();
+        benchmark::DoNotOptimize(tarvix::measureIrisWidth(frames[k], pupils[k]));
+    }
+}
+BENCHMARK(BM_MeasureIrisWidth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

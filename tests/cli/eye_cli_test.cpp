@@ -16,7 +16,9 @@
 
 #include "../helpers/eye_recording.h"
 #include "../unit/test_folder.h"
+#include "eye/degree_figures.h"
 #include "eye/eye_analysis_worker.h"
+#include "eye/eye_calibration.h"
 #include "eye/trace_csv.h"
 
 extern char** environ;
@@ -80,7 +82,8 @@ QJsonObject jsonOf(const std::string& text) {
     return doc.object();
 }
 
-void expectSameFigures(const QJsonObject& o, const NystagmusSummary& s, const std::string& what) {
+void expectSameFigures(const QJsonObject& o, const NystagmusSummary& s,
+                       const std::optional<NystagmusSummary>& deg, const std::string& what) {
     SCOPED_TRACE(what);
     const bool measured = s.slowPhasesMeasured > 0;
     EXPECT_EQ(o["first_frame"].toInt(-1), s.fromFrame);
@@ -97,6 +100,11 @@ void expectSameFigures(const QJsonObject& o, const NystagmusSummary& s, const st
         EXPECT_EQ(o["slow_phase_vertical_px_s"].toDouble(), s.slowPhaseVertical);
     }
     EXPECT_EQ(o["lost_share"].toDouble(-1), s.lostShare);
+    EXPECT_EQ(o["slow_phase_horizontal_deg_s"].isNull(), !measured || !deg);
+    if (measured && deg) {
+        EXPECT_EQ(o["slow_phase_horizontal_deg_s"].toDouble(), deg->slowPhaseHorizontal);
+        EXPECT_EQ(o["slow_phase_vertical_deg_s"].toDouble(), deg->slowPhaseVertical);
+    }
 }
 
 // Twenty short recordings of unlike eyes: every beat direction, slow and
@@ -125,6 +133,10 @@ struct WindowFigures {
     NystagmusAnalysis analysis;
     NystagmusSummary whole;
     NystagmusSummary range;
+    DegreeScale scale;
+    TorsionAnalysis torsion;
+    std::optional<NystagmusSummary> wholeDegrees;
+    std::optional<NystagmusSummary> rangeDegrees;
 };
 WindowFigures windowFigures(const std::string& path, TraceCache& cache, int first, int last) {
     WindowFigures w;
@@ -137,6 +149,14 @@ WindowFigures windowFigures(const std::string& path, TraceCache& cache, int firs
     w.analysis = analyseNystagmus(*w.trace);
     w.whole = summariseNystagmus(*w.trace, w.analysis, 0, int(w.trace->samples.size()));
     w.range = summariseNystagmus(*w.trace, w.analysis, first, last + 1);
+    w.scale = degreeScaleOf(*w.trace, CalibrationStore(cache.folder()).load(path));
+    w.torsion = analyseTorsion(*w.trace);
+    if (const auto mapping = w.scale.usable()) {
+        const NystagmusAnalysis inDegrees = analysisInDegrees(*w.trace, w.analysis, *mapping);
+        const int frames = int(w.trace->samples.size());
+        w.wholeDegrees = summariseInDegrees(*w.trace, inDegrees, *mapping, 0, frames);
+        w.rangeDegrees = summariseInDegrees(*w.trace, inDegrees, *mapping, first, last + 1);
+    }
     return w;
 }
 
@@ -174,9 +194,14 @@ TEST(EyeCli, TwentyRecordingsGiveTheWindowsFiguresAndShareItsCache) {
         EXPECT_EQ(json["frames"].toInt(), int(window.trace->samples.size()));
         EXPECT_EQ(json["frames"].toInt(), 90);
         EXPECT_EQ(json["fps"].toDouble(), window.trace->fps);
-        expectSameFigures(json["whole"].toObject(), window.whole, name + " whole");
-        expectSameFigures(json["range"].toObject(), window.range, name + " range");
-        EXPECT_EQ(readAll(out / (name + "_eye.csv")), traceCsv(*window.trace, window.analysis))
+        EXPECT_EQ(json["degrees_from"].toString().toStdString(),
+                  degreeSourceName(window.scale.source));
+        expectSameFigures(json["whole"].toObject(), window.whole, window.wholeDegrees,
+                          name + " whole");
+        expectSameFigures(json["range"].toObject(), window.range, window.rangeDegrees,
+                          name + " range");
+        EXPECT_EQ(readAll(out / (name + "_eye.csv")),
+                  traceCsv(*window.trace, window.analysis, window.scale.usable(), &window.torsion))
             << name;
         withBeats += window.whole.beats >= 2 ? 1 : 0;
     }
@@ -192,8 +217,24 @@ TEST(EyeCli, TwentyRecordingsGiveTheWindowsFiguresAndShareItsCache) {
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_NE(again.err.find("(from the cache)"), std::string::npos) << again.err;
     const QJsonObject stdoutJson = jsonOf(again.out);
-    expectSameFigures(stdoutJson["whole"].toObject(), fromCli.whole, "from the cache");
+    expectSameFigures(stdoutJson["whole"].toObject(), fromCli.whole, fromCli.wholeDegrees,
+                      "from the cache");
     EXPECT_FALSE(stdoutJson.contains("range"));
+
+    // A calibration made in the window is the command's scale too.
+    EyeCalibration calibration;
+    calibration.firstFrame = 0;
+    calibration.lastFrame = 89;
+    calibration.mapping = {{320, 240}, {150, 140}};
+    ASSERT_TRUE(CalibrationStore(sharedCache.folder()).store(paths[7], calibration));
+    const WindowFigures calibrated = windowFigures(paths[7], sharedCache, 15, 74);
+    ASSERT_EQ(calibrated.scale.source, DegreeSource::Calibration);
+    const CliRun withCalibration = runEyeCli({paths[7]}, folder.path(), cliCacheHome);
+    EXPECT_EQ(withCalibration.exitCode, 0) << withCalibration.err;
+    const QJsonObject calibratedJson = jsonOf(withCalibration.out);
+    EXPECT_EQ(calibratedJson["degrees_from"].toString(), "calibration");
+    expectSameFigures(calibratedJson["whole"].toObject(), calibrated.whole, calibrated.wholeDegrees,
+                      "calibrated");
 }
 
 // Each file that cannot be analysed gets its own line with the reason and

@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = cache.fileFor(setup.recording.path);
     std::string text;
     if (data[0] != 0) {
-        text = "tarvix2 eye trace 1\npath " + setup.recording.path + "\nsize " +
-               std::to_string(setup.recording.size) + "\nmodified " +
-               std::to_string(setup.recording.modifiedNs) + "\n";
+        text = "tarvix2 eye trace " + std::to_string(TraceCache::kFormat) + "\npath " +
+               setup.recording.path + "\nsize " + std::to_string(setup.recording.size) +
+               "\nmodified " + std::to_string(setup.recording.modifiedNs) + "\n";
     }
     text.append(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!trace) return 0;
     check(trace->fps > 0 && trace->fps < 1000);
     check(trace->samples.size() <= 10'000'000);
+    check(trace->irisDiameterPx >= 0 && trace->irisDiameterPx < 1e5);
     for (const PupilSample& s : trace->samples) {
         if (!s.found) continue;
         check(std::isfinite(s.centre.x) && std::isfinite(s.centre.y) && std::isfinite(s.radius));

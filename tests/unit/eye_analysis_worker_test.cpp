@@ -17,6 +17,7 @@ namespace {
 EyeTrace smallTrace() {
     EyeTrace t;
     t.fps = 29.97;
+    t.irisDiameterPx = 131.25;
     for (int i = 0; i < 5; ++i) {
         PupilSample s;
         s.found = i != 2;
@@ -59,6 +60,7 @@ TEST(TraceCache, KeepsATraceForTheSameFileStateOnly) {
     const auto back = cache.load(*id);
     ASSERT_TRUE(back);
     EXPECT_DOUBLE_EQ(back->fps, 29.97);
+    EXPECT_DOUBLE_EQ(back->irisDiameterPx, 131.25);
     ASSERT_EQ(back->samples.size(), 5u);
     EXPECT_FALSE(back->samples[2].found);
     EXPECT_EQ(back->samples[4].centre, cv::Point2d(104.25, 196.5));
@@ -102,7 +104,8 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
         EXPECT_NE(at, std::string::npos) << from;
         return text.replace(at, from.size(), to);
     };
-    std::string formatOne = replaced("trace 2", "trace 1");
+    std::string formatOne = replaced("trace " + std::to_string(TraceCache::kFormat), "trace 1");
+    formatOne.erase(formatOne.find("iris 131.250\n"), 13);
     formatOne.erase(formatOne.find("torsion_reference 3\n"), 20);
     formatOne.erase(formatOne.find(" -2.2500 0.8000"), 15);
     const struct {
@@ -113,7 +116,13 @@ TEST(TraceCache, ADamagedCacheFileReadsAsAbsent) {
         {"cut short", good.substr(0, good.size() / 2)},
         {"no end line", replaced("end\n", "")},
         {"bytes after the end", good + "-\n"},
-        {"another format", replaced("trace 2", "trace 3")},
+        {"an older format", replaced("trace " + std::to_string(TraceCache::kFormat),
+                                     "trace " + std::to_string(TraceCache::kFormat - 1))},
+        {"a newer format", replaced("trace " + std::to_string(TraceCache::kFormat),
+                                    "trace " + std::to_string(TraceCache::kFormat + 1))},
+        {"no iris line", replaced("iris 131.250\n", "")},
+        {"negative iris", replaced("iris 131.250", "iris -131.250")},
+        {"iris not a number", replaced("iris 131.250", "iris wide")},
         // A cache written before torsion was measured: analysed again, so
         // that its torsion is measured too.
         {"the format without torsion", formatOne},
@@ -205,10 +214,11 @@ TEST(TraceCsv, OneRowPerFrameWithLostFramesLeftEmpty) {
     analysis.quickPhases.push_back({3, 4, {5, 0}, false});
     EXPECT_EQ(traceCsv(trace, analysis),
               "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
-              "torsion_deg,torsion_confidence\r\n"
-              "0,0.0000,1,100.250,200.500,28.50,0.875,,,0,,\r\n"
-              "1,0.0334,1,101.250,199.500,28.50,0.875,30.00,-30.00,0,,\r\n"
-              "2,0.0667,0,,,,,,,0,,\r\n"
-              "3,0.1001,1,103.250,197.500,28.50,0.875,,,1,,\r\n"
-              "4,0.1335,1,104.250,196.500,28.50,0.875,,,1,-2.250,0.800\r\n");
+              "torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s,"
+              "vt_deg_s\r\n"
+              "0,0.0000,1,100.250,200.500,28.50,0.875,,,0,,,,,,,\r\n"
+              "1,0.0334,1,101.250,199.500,28.50,0.875,30.00,-30.00,0,,,,,,,\r\n"
+              "2,0.0667,0,,,,,,,0,,,,,,,\r\n"
+              "3,0.1001,1,103.250,197.500,28.50,0.875,,,1,,,,,,,\r\n"
+              "4,0.1335,1,104.250,196.500,28.50,0.875,,,1,-2.250,0.800,,,,,\r\n");
 }

@@ -9,6 +9,7 @@
 
 #include "../helpers/eye_recording.h"
 #include "app/ui/eye_movement_window.h"
+#include "degree_scenes.h"
 
 using namespace tarvix;
 
@@ -100,7 +101,9 @@ class EyeMovementWindowTest : public QObject {
         const QString whole = window.wholeSummaryText();
         QVERIFY2(whole.contains(" 0 beats"), qPrintable(whole));
         const auto match =
-            QRegularExpression("pendular, ([0-9.]+) per s, amplitude ([0-9.]+) px").match(whole);
+            QRegularExpression(
+                "pendular, ([0-9.]+) per s, amplitude (?:[0-9.]+ deg \\()?([0-9.]+) px")
+                .match(whole);
         QVERIFY2(match.hasMatch(), qPrintable(whole));
         QVERIFY(std::abs(match.captured(1).toDouble() - 3) <= 0.15);
         QVERIFY(std::abs(match.captured(2).toDouble() - 8) <= 0.8);
@@ -148,6 +151,60 @@ class EyeMovementWindowTest : public QObject {
         window.showForReview();
         QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 30000);
         QVERIFY(window.wholeSummaryText().contains("beating right"));
+    }
+
+    // A calibration on the review range replaces the eye model's scale,
+    // is kept beside the cache (a new window finds it) and can be removed.
+    void aCalibrationReplacesTheModelUntilRemoved() {
+        const std::string path = dir_.filePath("glances.wmv").toStdString();
+        const democam::EyeSize size{12.5, 10.5, 11};
+        const auto motion = democam::targetMotion(democam::calibrationTargets(10), size, 0.6);
+        democam::EyeLook look;
+        look.goggle = true;
+        look.irisTexture = true;
+        look.projectedPupil = true;
+        look.noise = 2;
+        QVERIFY(testing::recordSyntheticEye(path, motion, 5 * (0.6 + motion.quickPhaseSeconds),
+                                            {640, 480}, democam::lookOfSize(look, size))
+                    .written);
+        std::optional<MainController::ReviewPosition> review =
+            MainController::ReviewPosition{path, 0, 99, 0, 98};
+        EyeWindowPorts ports;
+        ports.reviewPosition = [&] { return review; };
+        const std::string cache = dir_.filePath("calibration_cache").toStdString();
+        {
+            EyeMovementWindow window(nullptr, ports, cache, nullLog());
+            window.showForReview();
+            QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 30000);
+            QTRY_VERIFY(window.rangeSummaryText().contains("frames 0-98"));
+            QCOMPARE(window.degreeScale().source, DegreeSource::Model);
+            QVERIFY(window.scaleText().contains("eye model"));
+            const double modelRadius = window.degreeScale().mapping.radius.x;
+            QString problem;
+            QVERIFY(!window.calibrateOnReviewRange(90, problem));
+            QVERIFY(problem.contains("between 3 and 30"));
+            QVERIFY2(window.calibrateOnReviewRange(10, problem), qPrintable(problem));
+            QCOMPARE(window.degreeScale().source, DegreeSource::Calibration);
+            QVERIFY(window.scaleText().contains("calibration on frames 0-98"));
+            // The model reads this large iris as a larger eye; the
+            // calibration measures the eye's own turn (12.5 / 11.7).
+            const double ratio = modelRadius / window.degreeScale().mapping.radius.x;
+            QVERIFY2(ratio > 1.04 && ratio < 1.10, qPrintable(QString::number(ratio)));
+            QVERIFY(window.wholeSummaryText().contains("beats"));
+        }
+        {
+            EyeMovementWindow window(nullptr, ports, cache, nullLog());
+            window.showForReview();
+            QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 30000);
+            QCOMPARE(window.degreeScale().source, DegreeSource::Calibration);
+            QVERIFY(window.removeCalibration());
+            QCOMPARE(window.degreeScale().source, DegreeSource::Model);
+            QVERIFY(!CalibrationStore(cache).load(path));
+        }
+        EyeMovementWindow window(nullptr, ports, cache, nullLog());
+        window.showForReview();
+        QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 30000);
+        QCOMPARE(window.degreeScale().source, DegreeSource::Model);
     }
 
   private:

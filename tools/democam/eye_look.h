@@ -18,6 +18,7 @@ struct EyeLook {
     bool lashes = false;          // upper lashes hanging over the top of the iris
     bool projectedPupil = false;  // the pupil is a disc on a turning eyeball: an ellipse
     double eyeballRadius = 150;   // from the eye's centre of rotation to the pupil
+    double irisRadius = 0;        // of the visible iris (the limbus); 0: 2.3 times the pupil's
     double pupilChange = 0;       // the pupil's radius swings by this share ...
     double pupilChangeHz = 0.25;  // ... at this rate
     double noise = 0;             // Gaussian sensor noise, standard deviation

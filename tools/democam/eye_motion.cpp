@@ -126,6 +126,25 @@ cv::Point2d EyeMovement::fixationOffset(double seconds, bool& saccade) const {
     return from + (target(k) - from) * ((1 - std::cos(kPi * s)) / 2);
 }
 
+// Holds target k for targetSeconds, then a smooth (raised cosine) saccade
+// to target k + 1.
+cv::Point2d EyeMovement::targetOffset(double seconds, bool& saccade) const {
+    saccade = false;
+    const auto& targets = motion_.targets;
+    if (targets.empty()) return {};
+    const double hold = std::max(motion_.targetSeconds, 0.05);
+    const double step = hold + motion_.quickPhaseSeconds;
+    const double cycle = step * double(targets.size());
+    const double t = std::fmod(std::max(seconds, 0.0), cycle);
+    const auto k = std::min(std::size_t(t / step), targets.size() - 1);
+    const double into = t - double(k) * step;
+    if (into < hold) return targets[k];
+    saccade = true;
+    const double s = (into - hold) / std::max(motion_.quickPhaseSeconds, 1e-9);
+    const cv::Point2d& next = targets[(k + 1) % targets.size()];
+    return targets[k] + (next - targets[k]) * ((1 - std::cos(kPi * s)) / 2);
+}
+
 double EyeMovement::lidClosure(double seconds) const {
     const double every = motion_.blinkEverySeconds;
     if (every <= 0 || motion_.blinkSeconds <= 0) return 0;
@@ -168,6 +187,9 @@ GazeState EyeMovement::at(double seconds) const {
         }
         case Waveform::Fixation:
             g.offset = fixationOffset(seconds, g.microsaccade);
+            break;
+        case Waveform::Targets:
+            g.offset = targetOffset(seconds, g.quickPhase);
             break;
     }
     g.offset += motion_.gaze;

@@ -19,6 +19,7 @@ enum class Waveform {
     Torsional,       // the iris rolls about the line of sight in a jerk; the centre stays
     TorsionalJerk,   // a jerk along the beat's axis with a torsional jerk in step
     Fixation,        // steady gaze: a slow random drift and microsaccades
+    Targets,         // looks at `targets` in turn, a saccade between two
 };
 
 // How the synthetic eye moves. Velocities are in pixels per second of the
@@ -57,6 +58,11 @@ struct EyeMotion {
     double fixationRadius = 1;
     double driftVelocity = 1;
     std::uint32_t seed = 1;
+    // Targets: the offsets looked at in turn (pixels from the primary
+    // position), each held `targetSeconds`, the saccade to the next taking
+    // `quickPhaseSeconds`; after the last the first comes again.
+    std::vector<cv::Point2d> targets;
+    double targetSeconds = 1;
 };
 
 // A jerk-like motion of waveform `w` beating `beat` at `rate` beats per
@@ -101,6 +107,10 @@ struct PupilTruth {
     bool visible = true;
     bool covered = false;
     double torsionDegrees = 0;
+    // The eye's rotation from the primary position (Fick: horizontal about
+    // a vertical axis first), + right and + up; the goggle eye's only.
+    double horizontalDegrees = 0;
+    double verticalDegrees = 0;
     bool quickPhase = false;
 };
 
@@ -131,6 +141,7 @@ class EyeMovement {
     double slowSeconds() const;
     double slowShare(double u) const;  // 0..1 of the sweep done after share u of the slow phase
     cv::Point2d fixationOffset(double seconds, bool& saccade) const;
+    cv::Point2d targetOffset(double seconds, bool& saccade) const;
     double lidClosure(double seconds) const;
     double wander(double seconds) const;
 

@@ -3,14 +3,18 @@
 // the truth of every frame beside it, for measuring trackers and analysers.
 //
 //   eye_scene --list                   the scenes, one a line: name, description
+//   eye_scene --list-degrees           the degree scenes (eye of a known size
+//                                      looking at targets at known angles)
 //   eye_scene NAME DIR [--seconds S]   writes DIR/NAME.wmv, DIR/NAME.truth.csv
 //                                      (one row a frame) and DIR/NAME.truth.json
 //                                      (what an analysis should report)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "degree_scenes.h"
 #include "eye_recorder.h"
 #include "eye_scenes.h"
 #include "util/atomic_file.h"
@@ -20,14 +24,16 @@ namespace {
 
 std::string truthCsv(const std::vector<democam::PupilTruth>& truth, double fps) {
     std::string out =
-        "frame,seconds,x,y,major,minor,angle,visible,centre_visible,torsion,quick_phase\n";
+        "frame,seconds,x,y,major,minor,angle,visible,centre_visible,torsion,quick_phase,"
+        "horizontal_deg,vertical_deg\n";
     char line[256];
     for (std::size_t i = 0; i < truth.size(); ++i) {
         const auto& t = truth[i];
-        std::snprintf(line, sizeof line, "%zu,%.5f,%.4f,%.4f,%.4f,%.4f,%.3f,%d,%d,%.4f,%d\n", i,
+        std::snprintf(line, sizeof line,
+                      "%zu,%.5f,%.4f,%.4f,%.4f,%.4f,%.3f,%d,%d,%.4f,%d,%.4f,%.4f\n", i,
                       double(i) / fps, t.centre.x, t.centre.y, t.axes.width, t.axes.height,
                       t.angleDegrees, t.visible ? 1 : 0, t.covered ? 0 : 1, t.torsionDegrees,
-                      t.quickPhase ? 1 : 0);
+                      t.quickPhase ? 1 : 0, t.horizontalDegrees, t.verticalDegrees);
         out += line;
     }
     return out;
@@ -41,15 +47,28 @@ std::string truthJson(const democam::EyeScene& scene, const democam::SceneTruth&
                   "  \"waveform\": \"%s\",\n  \"beats\": %d,\n  \"direction\": \"%s\",\n"
                   "  \"slow_phase_horizontal\": %.4f,\n  \"slow_phase_vertical\": %.4f,\n"
                   "  \"pendular_hz\": %.4f,\n  \"pendular_amplitude\": %.4f,\n"
-                  "  \"torsional_beats\": %d,\n  \"torsion_velocity\": %.4f\n}\n",
+                  "  \"torsional_beats\": %d,\n  \"torsion_velocity\": %.4f",
                   scene.name.c_str(), frames, fps, t.waveform.c_str(), t.beats, t.direction.c_str(),
                   t.slowPhaseHorizontal, t.slowPhaseVertical, t.pendularHz, t.pendularAmplitude,
                   t.torsionalBeats, t.torsionVelocity);
-    return text;
+    std::string out = text;
+    if (const auto* degrees = democam::findDegreeScene(scene.name)) {
+        std::snprintf(text, sizeof text,
+                      ",\n  \"iris_diameter_mm\": %.3f,\n  \"rotation_radius_mm\": %.3f,\n"
+                      "  \"pixels_per_mm\": %.3f,\n  \"calibration_degrees\": %.3f,\n"
+                      "  \"calibration_frames\": %d",
+                      degrees->size.irisDiameterMm, degrees->size.rotationRadiusMm,
+                      degrees->size.pixelsPerMm, degrees->calibrationDegrees,
+                      std::min(frames, degrees->calibrationFrames(fps)));
+        out += text;
+    }
+    return out + "\n}\n";
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: eye_scene --list\n       eye_scene NAME DIR [--seconds S]\n");
+    std::fprintf(stderr,
+                 "usage: eye_scene --list | --list-degrees\n       eye_scene NAME DIR [--seconds "
+                 "S]\n");
     return 2;
 }
 
@@ -59,6 +78,12 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--list") {
         for (const auto& s : democam::eyeScenes()) {
             std::printf("%s\t%s\n", s.name.c_str(), s.description.c_str());
+        }
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--list-degrees") {
+        for (const auto& d : democam::degreeScenes()) {
+            std::printf("%s\t%s\n", d.scene.name.c_str(), d.scene.description.c_str());
         }
         return 0;
     }

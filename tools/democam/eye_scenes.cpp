@@ -1,5 +1,7 @@
 #include "eye_scenes.h"
 
+#include "degree_scenes.h"
+
 #include <algorithm>
 
 namespace democam {
@@ -138,6 +140,8 @@ const char* waveformName(Waveform w) {
             return "torsional-jerk";
         case Waveform::Fixation:
             return "fixation";
+        case Waveform::Targets:
+            return "targets";
     }
     return "?";
 }
@@ -167,7 +171,9 @@ const EyeScene* findEyeScene(std::string_view name) {
     const auto& all = eyeScenes();
     const auto it =
         std::find_if(all.begin(), all.end(), [&](const EyeScene& s) { return s.name == name; });
-    return it == all.end() ? nullptr : &*it;
+    if (it != all.end()) return &*it;
+    const DegreeScene* degrees = findDegreeScene(name);
+    return degrees ? &degrees->scene : nullptr;
 }
 
 SceneTruth sceneTruth(const EyeScene& scene, int frames, double fps) {

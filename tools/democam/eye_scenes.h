@@ -19,6 +19,8 @@ struct EyeScene {
     double seconds = 30;
 };
 
+// The nystagmus scenes; the degree scenes (degree_scenes.h) are found by
+// name too, but listed apart.
 const std::vector<EyeScene>& eyeScenes();
 const EyeScene* findEyeScene(std::string_view name);
 

@@ -72,7 +72,7 @@ GoggleEye::GoggleEye(cv::Size size, const EyeLook& look, double pupilRadius)
     : size_(size), look_(look), pupilRadius_(pupilRadius) {
     const double w = size.width;
     const double h = size.height;
-    irisRadius_ = 2.3 * pupilRadius_;
+    irisRadius_ = look_.irisRadius > 0 ? look_.irisRadius : 2.3 * pupilRadius_;
     primary_ = {w / 2, h / 2};
     halfWidth_ = 0.3 * w;
     cornerY_ = primary_.y + 0.02 * h;
@@ -192,6 +192,14 @@ PupilTruth GoggleEye::truth(const GazeState& gaze, double seconds) const {
     t.angleDegrees = std::atan2(p.across.x, -p.across.y) * 180 / kPi;
     if (p.cosTilt == 1) t.angleDegrees = 0;
     t.torsionDegrees = gaze.torsionDegrees;
+    // The eye turned horizontally about a vertical axis, then vertically
+    // (Fick's order): the pupil lies R cos(v) sin(h) across and R sin(v) up
+    // from the primary position.
+    const double up = std::clamp(-gaze.offset.y / look_.eyeballRadius, -1.0, 1.0);
+    t.verticalDegrees = std::asin(up) * 180 / kPi;
+    const double across = std::clamp(
+        gaze.offset.x / (look_.eyeballRadius * std::sqrt(1 - up * up) + 1e-12), -1.0, 1.0);
+    t.horizontalDegrees = std::asin(across) * 180 / kPi;
     t.quickPhase = gaze.quickPhase;
     // Half the ellipse's height: its extent along y.
     const cv::Point2d along(-p.across.y, p.across.x);

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "eye/cached_trace.h"
+#include "eye/degree_figures.h"
+#include "eye/eye_calibration.h"
 #include "eye/summary_json.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
@@ -105,9 +107,21 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
         figures.rangeTorsion =
             summariseTorsion(torsion, options.range->first, options.range->last + 1);
     }
+    // Degrees as the window shows them: from the recording's calibration
+    // when the examiner made one, else from the eye model.
+    const DegreeScale scale = degreeScaleOf(trace, CalibrationStore(cache.folder()).load(path));
+    figures.degreesFrom = degreeSourceName(scale.source);
+    if (const auto mapping = scale.usable()) {
+        const NystagmusAnalysis inDegrees = analysisInDegrees(trace, analysis, *mapping);
+        figures.wholeDegrees = summariseInDegrees(trace, inDegrees, *mapping, 0, frames);
+        if (options.range) {
+            figures.rangeDegrees = summariseInDegrees(
+                trace, inDegrees, *mapping, options.range->first, options.range->last + 1);
+        }
+    }
     if (!options.csvFolder.empty()) {
         const std::string csv = (fs::path(options.csvFolder) / outputName(path, "csv")).string();
-        if (!writeFileAtomically(csv, traceCsv(trace, analysis))) {
+        if (!writeFileAtomically(csv, traceCsv(trace, analysis, scale.usable(), &torsion))) {
             return Failure{"cannot write " + csv};
         }
     }

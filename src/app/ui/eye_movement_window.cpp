@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include "eye/degree_figures.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
 
@@ -19,9 +21,14 @@ constexpr int kPollMs = 100;
 
 // What kind of movement the stretch shows, in a few words: also the plot's
 // caption.
-QString kindText(const NystagmusSummary& s) {
+QString kindText(const NystagmusSummary& s, const std::optional<NystagmusSummary>& deg) {
     switch (s.kind) {
         case NystagmusKind::Pendular:
+            if (deg) {
+                return QObject::tr("pendular nystagmus, %1 per s, amplitude %2 deg")
+                    .arg(s.pendularFrequency, 0, 'f', 2)
+                    .arg(deg->pendularAmplitude, 0, 'f', 2);
+            }
             return QObject::tr("pendular nystagmus, %1 per s, amplitude %2 px")
                 .arg(s.pendularFrequency, 0, 'f', 2)
                 .arg(s.pendularAmplitude, 0, 'f', 1);
@@ -40,24 +47,57 @@ QString kindText(const NystagmusSummary& s) {
     return QObject::tr("no nystagmus");
 }
 
-QString summaryText(const QString& heading, const NystagmusSummary& s) {
+// A velocity in degrees per second with its pixels beside it, or in
+// pixels alone without a scale.
+QString speedText(double pixels, const std::optional<double>& degrees) {
+    if (!degrees) return QObject::tr("%1 px/s").arg(pixels, 0, 'f', 1);
+    return QObject::tr("%1 deg/s (%2 px/s)").arg(*degrees, 0, 'f', 1).arg(pixels, 0, 'f', 1);
+}
+
+// The torsion of a stretch: its beats, named by the ear the upper pole
+// turns towards in the quick phases, and its slow phase in degrees per
+// second.
+QString torsionText(const TorsionSummary& t) {
+    if (t.measuredFrames == 0) return QObject::tr("; torsion not measured");
+    QString text = QObject::tr("; torsion: %1 beats, beating %2")
+                       .arg(t.beats)
+                       .arg(QString::fromStdString(torsionDirectionName(t.direction)));
+    if (t.slowPhasesMeasured > 0) {
+        text += QObject::tr(", slow phase %1 deg/s (+ clockwise as the camera sees it)")
+                    .arg(t.slowPhaseVelocity, 0, 'f', 1);
+    }
+    return text +
+           QObject::tr(", measured in %1 % of the frames").arg(100 * t.measuredShare, 0, 'f', 0);
+}
+
+// The figures of a stretch, its velocities in degrees per second too when
+// there is a scale (`deg`: the same stretch in degrees).
+QString summaryText(const QString& heading, const NystagmusSummary& s,
+                    const std::optional<NystagmusSummary>& deg, const TorsionSummary& torsion) {
     if (s.toFrame <= s.fromFrame) return heading + QObject::tr(": no frames");
+    const auto inDegrees = [&](double NystagmusSummary::*figure) {
+        return deg ? std::optional<double>((*deg).*figure) : std::nullopt;
+    };
     QString text = heading + QObject::tr(": %1 s, %2 beats (%3 per s), beating %4")
                                  .arg(s.seconds, 0, 'f', 1)
                                  .arg(s.beats)
                                  .arg(s.beatsPerSecond, 0, 'f', 2)
                                  .arg(QString::fromStdString(beatDirectionName(s.direction)));
     if (s.kind == NystagmusKind::Pendular) {
-        text += QObject::tr("; pendular, %1 per s, amplitude %2 px (peak, along its axis)")
+        const QString amplitude = deg ? QObject::tr("%1 deg (%2 px)")
+                                            .arg(deg->pendularAmplitude, 0, 'f', 2)
+                                            .arg(s.pendularAmplitude, 0, 'f', 1)
+                                      : QObject::tr("%1 px").arg(s.pendularAmplitude, 0, 'f', 1);
+        text += QObject::tr("; pendular, %1 per s, amplitude %2 (peak, along its axis)")
                     .arg(s.pendularFrequency, 0, 'f', 2)
-                    .arg(s.pendularAmplitude, 0, 'f', 1);
+                    .arg(amplitude);
     }
     if (s.slowPhasesMeasured > 0) {
-        text += QObject::tr(
-                    "; slow phase %1 px/s horizontal (+ right), %2 px/s vertical (+ up), "
-                    "mean of %3")
-                    .arg(s.slowPhaseHorizontal, 0, 'f', 1)
-                    .arg(s.slowPhaseVertical, 0, 'f', 1)
+        text += QObject::tr("; slow phase %1 horizontal (+ right), %2 vertical (+ up), mean of %3")
+                    .arg(speedText(s.slowPhaseHorizontal,
+                                   inDegrees(&NystagmusSummary::slowPhaseHorizontal)))
+                    .arg(speedText(s.slowPhaseVertical,
+                                   inDegrees(&NystagmusSummary::slowPhaseVertical)))
                     .arg(s.slowPhasesMeasured);
         if (s.shape != SlowPhaseShape::Unknown) {
             text += QObject::tr("; %1 (speed at its end %2 times that at its start)")
@@ -66,15 +106,49 @@ QString summaryText(const QString& heading, const NystagmusSummary& s) {
         }
         if (s.slowPhasesMeasured >= 3) {
             text += QObject::tr(
-                        "; slow-phase speed %1 px/s at the start of the stretch, %2 at "
+                        "; slow-phase speed %1 at the start of the stretch, %2 at "
                         "its end")
-                        .arg(s.slowPhaseSpeedFirst, 0, 'f', 1)
-                        .arg(s.slowPhaseSpeedLast, 0, 'f', 1);
+                        .arg(speedText(s.slowPhaseSpeedFirst,
+                                       inDegrees(&NystagmusSummary::slowPhaseSpeedFirst)))
+                        .arg(speedText(s.slowPhaseSpeedLast,
+                                       inDegrees(&NystagmusSummary::slowPhaseSpeedLast)));
         }
     } else {
         text += QObject::tr("; no slow phase measured");
     }
-    return text + QObject::tr("; eye lost in %1 % of the frames").arg(100 * s.lostShare, 0, 'f', 0);
+    text += QObject::tr("; eye lost in %1 % of the frames").arg(100 * s.lostShare, 0, 'f', 0);
+    return text + torsionText(torsion);
+}
+
+// Where the degrees come from, in a sentence or two.
+QString scaleDescription(const DegreeScale& scale, const EyeTrace& trace) {
+    const DegreeMapping& m = scale.mapping;
+    switch (scale.source) {
+        case DegreeSource::Calibration:
+            return QObject::tr(
+                       "Degrees from the calibration on frames %1-%2 (targets at %3 deg): "
+                       "1 deg is %4 px across and %5 px up and down near straight ahead.")
+                .arg(scale.calibration->firstFrame)
+                .arg(scale.calibration->lastFrame)
+                .arg(scale.calibration->targetDegrees, 0, 'g', 3)
+                .arg(1 / m.degreesPerPixel().x, 0, 'f', 2)
+                .arg(1 / m.degreesPerPixel().y, 0, 'f', 2);
+        case DegreeSource::Model:
+            return QObject::tr(
+                       "Degrees from the eye model (not calibrated): the iris, %1 px across, "
+                       "taken as %2 mm, the eye turning about a point %3 mm behind the pupil, "
+                       "straight ahead where the pupil is most of the time; 1 deg is %4 px near "
+                       "straight ahead. Expect up to about 10 % off; calibrate for better.")
+                .arg(trace.irisDiameterPx, 0, 'f', 1)
+                .arg(kIrisDiameterMm, 0, 'f', 1)
+                .arg(kRotationRadiusMm, 0, 'f', 1)
+                .arg(1 / m.degreesPerPixel().x, 0, 'f', 2);
+        case DegreeSource::None:
+            break;
+    }
+    return QObject::tr(
+        "No degrees: the iris could not be measured in this recording. Velocities are in "
+        "pixels of the picture; calibrate to get degrees.");
 }
 
 }  // namespace
@@ -85,6 +159,7 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
       ports_(std::move(ports)),
       log_(log),
       cache_(std::move(cacheFolder), log),
+      calibrations_(cache_.folder(), log),
       worker_(cache_, log) {
     setObjectName("eyeMovementWindow");
     setWindowTitle(tr("Eye movement"));
@@ -97,23 +172,31 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
     view_ = new EyeTraceView(this);
     whole_ = new QLabel(this);
     range_ = new QLabel(this);
-    for (QLabel* l : {status_, whole_, range_}) {
+    scale_ = new QLabel(this);
+    for (QLabel* l : {status_, whole_, range_, scale_}) {
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setWordWrap(true);
     }
     auto* note = new QLabel(
-        tr("Positions and velocities are in pixels of the recorded picture, not degrees: the "
-           "camera is not calibrated. Grey: eye not found (blink, lost). Red: quick phases."),
+        tr("The plots show the pupil in pixels of the recorded picture; the numbers over the "
+           "slow phases and the figures below are velocities in degrees per second (pixels "
+           "without a scale). Grey: eye not found (blink, lost). Red: quick phases."),
         this);
     note->setWordWrap(true);
     csvButton_ = new QPushButton(tr("&Export CSV..."), this);
     pngButton_ = new QPushButton(tr("Save &PNG..."), this);
     csvButton_->setEnabled(false);
     pngButton_->setEnabled(false);
+    calibrateButton_ = new QPushButton(tr("&Calibrate on the review range..."), this);
+    uncalibrateButton_ = new QPushButton(tr("Remove calibra&tion"), this);
+    calibrateButton_->setEnabled(false);
+    uncalibrateButton_->setEnabled(false);
     rangeOnly_ = new QCheckBox(tr("Show the &review range only"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(rangeOnly_);
     buttons->addStretch();
+    buttons->addWidget(calibrateButton_);
+    buttons->addWidget(uncalibrateButton_);
     buttons->addWidget(csvButton_);
     buttons->addWidget(pngButton_);
     layout->addWidget(status_);
@@ -121,6 +204,7 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
     layout->addWidget(view_, 1);
     layout->addWidget(whole_);
     layout->addWidget(range_);
+    layout->addWidget(scale_);
     layout->addWidget(note);
     layout->addLayout(buttons);
 
@@ -131,6 +215,9 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
     connect(rangeOnly_, &QCheckBox::toggled, this, &EyeMovementWindow::applyShownSpan);
     connect(csvButton_, &QPushButton::clicked, this, &EyeMovementWindow::askAndExportCsv);
     connect(pngButton_, &QPushButton::clicked, this, &EyeMovementWindow::askAndSavePng);
+    connect(calibrateButton_, &QPushButton::clicked, this, &EyeMovementWindow::askAndCalibrate);
+    connect(uncalibrateButton_, &QPushButton::clicked, this,
+            &EyeMovementWindow::askAndRemoveCalibration);
     connect(&timer_, &QTimer::timeout, this, &EyeMovementWindow::poll);
 }
 
@@ -160,12 +247,18 @@ void EyeMovementWindow::follow(const std::string& path) {
     path_ = path;
     trace_.reset();
     analysis_ = {};
+    torsion_ = {};
+    inDegrees_ = {};
+    degreeScale_ = {};
     view_->clear();
     whole_->clear();
     range_->clear();
+    scale_->clear();
     rangeFirst_ = rangeLast_ = -1;
     csvButton_->setEnabled(false);
     pngButton_->setEnabled(false);
+    calibrateButton_->setEnabled(false);
+    uncalibrateButton_->setEnabled(false);
     // The title tells an analysis still running, also in the task bar.
     setWindowTitle(tr("Eye movement - %1 (analysing)")
                        .arg(QFileInfo(QString::fromStdString(path)).fileName()));
@@ -219,18 +312,100 @@ void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
     }
     trace_ = result.trace;
     analysis_ = analyseNystagmus(*trace_);
-    view_->setTrace(trace_, analysis_);
+    torsion_ = analyseTorsion(*trace_);
     status_->setText(tr("%1: %2 frames at %3 per s%4")
                          .arg(QString::fromStdString(path_))
                          .arg(trace_->samples.size())
                          .arg(trace_->fps, 0, 'f', 2)
                          .arg(result.fromCache ? tr(" (from the cache)") : QString()));
-    const auto s = summariseNystagmus(*trace_, analysis_, 0, int(trace_->samples.size()));
-    whole_->setText(summaryText(tr("Whole recording"), s));
-    view_->setCaption(kindText(s));
     rangeFirst_ = rangeLast_ = -1;
+    applyScale(calibrations_.load(path_));
     csvButton_->setEnabled(true);
     pngButton_->setEnabled(true);
+    calibrateButton_->setEnabled(true);
+}
+
+void EyeMovementWindow::applyScale(const std::optional<EyeCalibration>& calibration) {
+    degreeScale_ = degreeScaleOf(*trace_, calibration);
+    const auto mapping = degreeScale_.usable();
+    inDegrees_ = mapping ? analysisInDegrees(*trace_, analysis_, *mapping) : NystagmusAnalysis{};
+    // The plot prints each slow phase's velocity: in degrees per second too.
+    view_->setTrace(trace_, mapping ? inDegrees_ : analysis_);
+    scale_->setText(scaleDescription(degreeScale_, *trace_));
+    uncalibrateButton_->setEnabled(degreeScale_.source == DegreeSource::Calibration);
+    showWholeSummary();
+    if (rangeFirst_ >= 0) {
+        view_->setRange(rangeFirst_, rangeLast_);
+        showRangeSummary();
+    }
+}
+
+void EyeMovementWindow::showWholeSummary() {
+    const int frames = int(trace_->samples.size());
+    const auto s = summariseNystagmus(*trace_, analysis_, 0, frames);
+    std::optional<NystagmusSummary> deg;
+    if (const auto mapping = degreeScale_.usable()) {
+        deg = summariseInDegrees(*trace_, inDegrees_, *mapping, 0, frames);
+    }
+    whole_->setText(
+        summaryText(tr("Whole recording"), s, deg, summariseTorsion(torsion_, 0, frames)));
+    view_->setCaption(kindText(s, deg));
+}
+
+void EyeMovementWindow::showRangeSummary() {
+    const auto s = summariseNystagmus(*trace_, analysis_, rangeFirst_, rangeLast_ + 1);
+    std::optional<NystagmusSummary> deg;
+    if (const auto mapping = degreeScale_.usable()) {
+        deg = summariseInDegrees(*trace_, inDegrees_, *mapping, rangeFirst_, rangeLast_ + 1);
+    }
+    range_->setText(summaryText(tr("Review range (frames %1-%2)").arg(rangeFirst_).arg(rangeLast_),
+                                s, deg, summariseTorsion(torsion_, rangeFirst_, rangeLast_ + 1)));
+}
+
+bool EyeMovementWindow::calibrateOnReviewRange(double targetDegrees, QString& problem) {
+    if (!trace_ || rangeFirst_ < 0 || rangeLast_ < rangeFirst_) {
+        problem = tr("Choose the frames of the calibration with the review range first.");
+        return false;
+    }
+    const auto outcome = calibrateFromRange(*trace_, rangeFirst_, rangeLast_, targetDegrees);
+    if (!outcome.calibration) {
+        problem = QString::fromStdString(outcome.problem);
+        return false;
+    }
+    if (!calibrations_.store(path_, *outcome.calibration)) {
+        problem = tr("The calibration could not be saved in %1.")
+                      .arg(QString::fromStdString(calibrations_.fileFor(path_)));
+        return false;
+    }
+    applyScale(outcome.calibration);
+    return true;
+}
+
+bool EyeMovementWindow::removeCalibration() {
+    if (!trace_ || !calibrations_.remove(path_)) return false;
+    applyScale(std::nullopt);
+    return true;
+}
+
+void EyeMovementWindow::askAndCalibrate() {
+    bool ok = false;
+    const double degrees = QInputDialog::getDouble(
+        this, tr("Calibrate"),
+        tr("In the review range the patient looks straight ahead, then at targets the same "
+           "angle to the right, left, up and down, holding each for a moment.\n\n"
+           "The targets' angle from straight ahead, in degrees:"),
+        10, kMinCalibrationDegrees, kMaxCalibrationDegrees, 1, &ok);
+    if (!ok) return;
+    QString problem;
+    if (!calibrateOnReviewRange(degrees, problem)) {
+        QMessageBox::warning(this, "Tarvix2", tr("No calibration: %1").arg(problem));
+    }
+}
+
+void EyeMovementWindow::askAndRemoveCalibration() {
+    if (!removeCalibration()) {
+        QMessageBox::warning(this, "Tarvix2", tr("The calibration could not be removed."));
+    }
 }
 
 void EyeMovementWindow::refreshRange(int first, int last) {
@@ -239,8 +414,7 @@ void EyeMovementWindow::refreshRange(int first, int last) {
     rangeLast_ = last;
     view_->setRange(first, last);
     applyShownSpan();
-    const auto s = summariseNystagmus(*trace_, analysis_, first, last + 1);
-    range_->setText(summaryText(tr("Review range (frames %1-%2)").arg(first).arg(last), s));
+    showRangeSummary();
 }
 
 void EyeMovementWindow::applyShownSpan() {
@@ -261,7 +435,8 @@ QString EyeMovementWindow::rangeSummaryText() const {
 
 bool EyeMovementWindow::exportCsv(const QString& path) {
     if (!trace_ || path.isEmpty()) return false;
-    const bool written = writeFileAtomically(path.toStdString(), traceCsv(*trace_, analysis_));
+    const bool written = writeFileAtomically(
+        path.toStdString(), traceCsv(*trace_, analysis_, degreeScale_.usable(), &torsion_));
     if (!written) log_.write("eye trace CSV not written: " + path.toStdString());
     return written;
 }
@@ -269,7 +444,10 @@ bool EyeMovementWindow::exportCsv(const QString& path) {
 bool EyeMovementWindow::savePng(const QString& path) {
     if (!trace_ || path.isEmpty()) return false;
     // The plot with the figures under it, as the window shows them.
-    const QRect area = view_->geometry().united(range_->geometry()).united(whole_->geometry());
+    const QRect area = view_->geometry()
+                           .united(range_->geometry())
+                           .united(whole_->geometry())
+                           .united(scale_->geometry());
     const QImage image = grab(area).toImage();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {

@@ -12,6 +12,8 @@
 #include "app/core/main_controller.h"
 #include "app/ui/eye_trace_view.h"
 #include "eye/eye_analysis_worker.h"
+#include "eye/eye_calibration.h"
+#include "eye/torsion_analysis.h"
 #include "eye/trace_cache.h"
 
 namespace tarvix {
@@ -54,6 +56,16 @@ class EyeMovementWindow : public QWidget {
     QString wholeSummaryText() const;
     QString rangeSummaryText() const;
     QString statusText() const { return status_->text(); }
+    QString scaleText() const { return scale_->text(); }
+    const DegreeScale& degreeScale() const { return degreeScale_; }
+
+    // Calibrates the recording shown on the review range (the patient
+    // looking at targets `targetDegrees` right, left, up and down), keeps
+    // the calibration beside the trace cache and shows every figure with
+    // it. On failure nothing changes and `problem` says why.
+    bool calibrateOnReviewRange(double targetDegrees, QString& problem);
+    // Removes the recording's calibration: the eye model's scale again.
+    bool removeCalibration();
 
   protected:
     // A hidden window stops following Review and its analysis.
@@ -71,14 +83,25 @@ class EyeMovementWindow : public QWidget {
     void applyShownSpan();
     void askAndExportCsv();
     void askAndSavePng();
+    void askAndCalibrate();
+    void askAndRemoveCalibration();
+    // Takes `calibration` (or the model without one) as the scale, and shows
+    // every figure with it.
+    void applyScale(const std::optional<EyeCalibration>& calibration);
+    void showWholeSummary();
+    void showRangeSummary();
 
     EyeWindowPorts ports_;
     DiagnosticsLog& log_;
     TraceCache cache_;
+    CalibrationStore calibrations_;
     EyeAnalysisWorker worker_;
     std::string path_;  // the recording shown or being analysed
     std::shared_ptr<const EyeTrace> trace_;
     NystagmusAnalysis analysis_;
+    DegreeScale degreeScale_;
+    NystagmusAnalysis inDegrees_;  // the analysis in degrees, with a scale
+    TorsionAnalysis torsion_;
     int rangeFirst_ = -1;
     int rangeLast_ = -1;
 
@@ -87,9 +110,12 @@ class EyeMovementWindow : public QWidget {
     EyeTraceView* view_ = nullptr;
     QLabel* whole_ = nullptr;
     QLabel* range_ = nullptr;
+    QLabel* scale_ = nullptr;
     QCheckBox* rangeOnly_ = nullptr;
     QPushButton* csvButton_ = nullptr;
     QPushButton* pngButton_ = nullptr;
+    QPushButton* calibrateButton_ = nullptr;
+    QPushButton* uncalibrateButton_ = nullptr;
     QTimer timer_;
 };
 
