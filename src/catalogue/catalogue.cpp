@@ -90,9 +90,8 @@ void Catalogue::removeAllRows() {
 void Catalogue::fillLengths(LengthProbe& probe) {
     bool changed = false;
     for (int row = 0; row < allList_.rowCount(); ++row) {
-        const CatalogueRow& r = allList_.at(row);
-        if (r.length != kUnmeasuredLength) continue;
-        const VideoLength length = probe.probe(r.path);
+        if (allList_.cell(row, 2) != kUnmeasuredLength) continue;
+        const VideoLength length = probe.probe(std::string(allList_.cell(row, 4)));
         allList_.setCell(row, 2, lengthTextOf(length.frameCount, length.fps));
         changed = true;
     }

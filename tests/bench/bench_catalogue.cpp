@@ -8,8 +8,8 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
-#include "util/atomic_file.h"
 #include "clinic_catalogue.h"
+#include "util/atomic_file.h"
 
 namespace fs = std::filesystem;
 using namespace tarvix;

@@ -133,9 +133,8 @@ void run(int rows) {
     std::printf("%8d rows: load and first picture %.0f ms, RSS %ld MB\n", rows, load, rss);
     std::printf("%8d rows: sort by date/length/memo/ID/date %.0f %.0f %.0f %.0f %.0f ms\n", rows,
                 sorts[0], sorts[1], sorts[2], sorts[3], sorts[4]);
-    std::printf(
-        "%8d rows: scroll jump %.1f (worst %.1f) ms, page down %.1f (worst %.1f) ms\n", rows,
-        jump.median, jump.worst, page.median, page.worst);
+    std::printf("%8d rows: scroll jump %.1f (worst %.1f) ms, page down %.1f (worst %.1f) ms\n",
+                rows, jump.median, jump.worst, page.median, page.worst);
     std::printf("%8d rows: select by click %.1f (worst %.1f) ms, by Down %.1f (worst %.1f) ms\n",
                 rows, click.median, click.worst, down.median, down.worst);
     std::printf("%8d rows: ID list refill %.0f ms, RSS at the end %ld MB\n", rows, idList,

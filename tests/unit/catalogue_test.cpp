@@ -82,7 +82,7 @@ class CatalogueTest : public ::testing::Test {
 
 std::vector<std::string> column(const TableList& list, int c) {
     std::vector<std::string> out;
-    for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.cell(r, c));
+    for (int r = 0; r < list.rowCount(); ++r) out.emplace_back(list.cell(r, c));
     return out;
 }
 

@@ -1,6 +1,5 @@
 #include "app/ui/main_controls.h"
 
-
 #include "app/ui/button_images.h"
 #include "app/ui/catalogue_views.h"
 
