@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "util/atomic_file.h"
+
 namespace tarvix {
 
 CatalogueFileContent parseCatalogueText(std::string text) {
@@ -44,6 +46,16 @@ std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path) {
 
 namespace {
 
+// One line of the file: the fields `field(column)` joined by the separator.
+template <typename Field>
+void appendLine(std::string& text, Field field) {
+    for (int column = 0; column < kCatalogueColumnCount; ++column) {
+        if (column > 0) text += kFieldSeparator;
+        text += field(column);
+    }
+    text += "\r\n";
+}
+
 // The file text of `rows` rows whose fields `field(row, column)` gives.
 template <typename Field>
 std::string fileText(const std::vector<std::string>& keptLines, std::size_t rows, Field field) {
@@ -60,13 +72,8 @@ std::string fileText(const std::vector<std::string>& keptLines, std::size_t rows
         text += line;
         text += "\r\n";
     }
-    for (std::size_t row = 0; row < rows; ++row) {
-        for (int column = 0; column < kCatalogueColumnCount; ++column) {
-            if (column > 0) text += kFieldSeparator;
-            text += field(row, column);
-        }
-        text += "\r\n";
-    }
+    for (std::size_t row = 0; row < rows; ++row)
+        appendLine(text, [&](int column) { return field(row, column); });
     return text;
 }
 
@@ -83,6 +90,27 @@ std::string catalogueFileText(const std::vector<std::string>& keptLines,
                               const std::vector<CatalogueRow>& rowsInFileOrder) {
     return fileText(keptLines, rowsInFileOrder.size(), [&](std::size_t row, int column) {
         return std::string_view(rowsInFileOrder[row].field(column));
+    });
+}
+
+bool writeCatalogueFile(const std::string& path, const std::vector<std::string>& keptLines,
+                        const RowStore& rowsInFileOrder) {
+    // Pieces of about a megabyte: few writes, and little memory beside the rows.
+    constexpr std::size_t kPieceBytes = 1 << 20;
+    bool keptWritten = false;
+    std::size_t row = 0;
+    return writeFileAtomicallyInPieces(path, [&](std::string& piece) {
+        if (!keptWritten) {
+            keptWritten = true;
+            for (const auto& line : keptLines) {
+                piece += line;
+                piece += "\r\n";
+            }
+        }
+        for (; row < rowsInFileOrder.size() && piece.size() < kPieceBytes; ++row) {
+            appendLine(piece, [&](int column) { return rowsInFileOrder.field(row, column); });
+        }
+        return !piece.empty();
     });
 }
 

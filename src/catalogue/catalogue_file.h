@@ -38,6 +38,10 @@ std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path);
 // (the reverse of the all list), every line ended by CR LF.
 std::string catalogueFileText(const std::vector<std::string>& keptLines,
                               const RowStore& rowsInFileOrder);
+// Replaces the file at `path` atomically with that text, made and written a
+// piece at a time. False, and the old file stays, when anything failed.
+bool writeCatalogueFile(const std::string& path, const std::vector<std::string>& keptLines,
+                        const RowStore& rowsInFileOrder);
 std::string catalogueFileText(const std::vector<std::string>& keptLines,
                               const std::vector<CatalogueRow>& rowsInFileOrder);
 

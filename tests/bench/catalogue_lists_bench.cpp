@@ -1,7 +1,7 @@
 // The whole list as the examiner uses it, over a large catalogue: start
-// (load and first picture), a heading click (sort, the view redrawn and the
-// file written), scrolling and selecting rows, the ID list refill of a
-// double-click; and the memory held. Run offscreen, by hand:
+// (load and first picture), a heading click (sort and the view redrawn; the
+// file follows on its own thread), scrolling and selecting rows, the ID list
+// refill of a double-click; and the memory held. Run offscreen, by hand:
 //   QT_QPA_PLATFORM=offscreen build/tests/bench/catalogue_lists_bench 100000 1000000
 // Goals on the 2-core machine: with 1,000,000 rows no step over 100 ms and
 // under 200 MB held; the start's own goals are measured by catalogue_start.sh.
