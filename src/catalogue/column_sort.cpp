@@ -1,22 +1,24 @@
 #include "catalogue/column_sort.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace tarvix {
 namespace {
 
-// A row's sort key: 16 bytes of its text as two numbers, so that nearly every
-// comparison of a million-row sort is two integer comparisons in one small
-// array instead of a walk to two texts far apart in memory.
+// A row's sort key: 24 bytes of its text as three numbers, so that nearly
+// every comparison of a million-row sort is integer comparisons in one array
+// instead of a walk to two texts far apart in memory. 24 bytes hold a whole
+// start time, a common memo ("眼振あり 右向き" is 22) and the part of a
+// recording's name that tells it from the others.
 struct Key {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    std::uint32_t size = 0;      // of the text after the common start, at most 17
+    std::uint64_t words[3] = {};
+    std::uint32_t size = 0;      // of the text after the common start, at most 25
     std::uint32_t position = 0;  // in the list as shown, 0 at the top
 };
 
-constexpr std::size_t kKeyBytes = 16;
+constexpr std::size_t kKeyBytes = sizeof Key::words;
 
 std::uint64_t bigEndian(std::string_view text, std::size_t from) {
     std::uint64_t value = 0;
@@ -46,8 +48,8 @@ std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, boo
         const std::string_view text =
             rows.field(storageOf(static_cast<std::uint32_t>(position)), column).substr(skip);
         Key& key = keys[position];
-        key.high = bigEndian(text, 0);
-        key.low = bigEndian(text, 8);
+        for (std::size_t w = 0; w < std::size(key.words); ++w)
+            key.words[w] = bigEndian(text, 8 * w);
         key.size = static_cast<std::uint32_t>(std::min(text.size(), kKeyBytes + 1));
         key.position = static_cast<std::uint32_t>(position);
     }
@@ -55,8 +57,9 @@ std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, boo
     // past them. Keys padded with zero bytes are equal for "ab" and "ab\0",
     // and a shorter text is the beginning of the longer, so it comes first.
     const auto textOrder = [&](const Key& a, const Key& b) -> int {
-        if (a.high != b.high) return a.high < b.high ? -1 : 1;
-        if (a.low != b.low) return a.low < b.low ? -1 : 1;
+        for (std::size_t w = 0; w < std::size(a.words); ++w) {
+            if (a.words[w] != b.words[w]) return a.words[w] < b.words[w] ? -1 : 1;
+        }
         if (a.size <= kKeyBytes || b.size <= kKeyBytes) {
             return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
         }

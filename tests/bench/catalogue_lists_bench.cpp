@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ui/catalogue_views.h"
+#include "catalogue/column_sort.h"
 #include "clinic_catalogue.h"
 #include "config/program_folder.h"
 #include "video/video_file.h"
@@ -100,6 +101,10 @@ void run(int rows) {
     std::vector<double> sorts;
     for (int column : {1, 2, 3, 0, 1}) sorts.push_back(timed([&] { clickHeading(column); }));
 
+    // The order alone, without the view's relayout and the file's snapshot.
+    const double orderAlone =
+        timed([&] { sortedFileOrder(port.catalogue().allList().rowsInFileOrder(), 1, true); });
+
     std::mt19937 random(7);
     QScrollBar* bar = all->verticalScrollBar();
     std::vector<double> jumps, pages, clicks, downs;
@@ -133,6 +138,7 @@ void run(int rows) {
     std::printf("%8d rows: load and first picture %.0f ms, RSS %ld MB\n", rows, load, rss);
     std::printf("%8d rows: sort by date/length/memo/ID/date %.0f %.0f %.0f %.0f %.0f ms\n", rows,
                 sorts[0], sorts[1], sorts[2], sorts[3], sorts[4]);
+    std::printf("%8d rows: of a sort by date, the order alone %.0f ms\n", rows, orderAlone);
     std::printf("%8d rows: scroll jump %.1f (worst %.1f) ms, page down %.1f (worst %.1f) ms\n",
                 rows, jump.median, jump.worst, page.median, page.worst);
     std::printf("%8d rows: select by click %.1f (worst %.1f) ms, by Down %.1f (worst %.1f) ms\n",
