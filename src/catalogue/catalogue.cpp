@@ -4,7 +4,6 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/recording_names.h"
-#include "util/atomic_file.h"
 #include "util/text.h"
 
 namespace tarvix {
@@ -20,6 +19,7 @@ void Catalogue::setSaveFailureListener(std::function<void()> listener) {
 }
 
 int Catalogue::loadCatalogue() {
+    waitForOrderWrite();
     std::optional<CatalogueFileContent> content = readCatalogueFile(filePath_);
     if (!content) {
         std::error_code ec;
@@ -39,9 +39,9 @@ int Catalogue::loadCatalogue() {
 }
 
 bool Catalogue::saveCatalogue() {
+    waitForOrderWrite();
     if (unreadFileExists_ || filePath_.empty()) return false;
-    return writeFileAtomically(filePath_,
-                               catalogueFileText(keptLines_, allList_.rowsInFileOrder()));
+    return writeCatalogueFile(filePath_, keptLines_, allList_.rowsInFileOrder());
 }
 
 bool Catalogue::addRecordingRow(const std::string& path, std::string_view memo) {
@@ -90,9 +90,8 @@ void Catalogue::removeAllRows() {
 void Catalogue::fillLengths(LengthProbe& probe) {
     bool changed = false;
     for (int row = 0; row < allList_.rowCount(); ++row) {
-        const CatalogueRow& r = allList_.at(row);
-        if (r.length != kUnmeasuredLength) continue;
-        const VideoLength length = probe.probe(r.path);
+        if (allList_.cell(row, 2) != kUnmeasuredLength) continue;
+        const VideoLength length = probe.probe(std::string(allList_.cell(row, 4)));
         allList_.setCell(row, 2, lengthTextOf(length.frameCount, length.fps));
         changed = true;
     }
@@ -105,7 +104,7 @@ void Catalogue::sortAllList(int column) {
     const bool descending = !sortedDescending_[column];
     sortedDescending_[column] = descending;
     allList_.sortByColumn(column, descending);
-    persist();
+    writeOrderInBackground();
 }
 
 bool Catalogue::setAllListCell(int row, int column, std::string_view text) {
@@ -120,6 +119,44 @@ bool Catalogue::setAllListCell(int row, int column, std::string_view text) {
 
 void Catalogue::persist() {
     if (!saveCatalogue() && saveFailureListener_) saveFailureListener_();
+}
+
+void Catalogue::writeOrderInBackground() {
+    if (unreadFileExists_ || filePath_.empty()) return;
+    bool start = false;
+    {
+        // A copy of the rows is their entries only (the file's bytes are
+        // shared and never change): the window pays milliseconds.
+        std::lock_guard lock(orderMutex_);
+        waitingOrder_ = OrderWrite{filePath_, keptLines_, allList_.rowsInFileOrder()};
+        start = !orderWriterBusy_;
+        orderWriterBusy_ = true;
+    }
+    if (!start) return;   // the writer takes it after the write in hand
+    waitForOrderWrite();  // the last run has found nothing more and is ending
+    orderWrite_.start([this] { writeWaitingOrders(); });
+}
+
+void Catalogue::writeWaitingOrders() {
+    for (;;) {
+        std::optional<OrderWrite> order;
+        {
+            std::lock_guard lock(orderMutex_);
+            order.swap(waitingOrder_);
+            if (!order) {
+                orderWriterBusy_ = false;
+                return;
+            }
+        }
+        writeCatalogueFile(order->path, order->keptLines, order->rows);
+    }
+}
+
+void Catalogue::waitForOrderWrite() {
+    // Unbounded: a second writer must never start beside it (both use the
+    // same temporary file), and a write ends with the disk's answer.
+    while (!orderWrite_.waitFinished(1000)) {
+    }
 }
 
 void Catalogue::countChanged() {

@@ -1,12 +1,15 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue_lists.h"
 #include "catalogue/length_probe.h"
+#include "util/worker_thread.h"
 
 namespace tarvix {
 
@@ -18,7 +21,14 @@ namespace tarvix {
 // the save-failure listener; the lists keep the change and the next change
 // or the exit save tries again.
 //
-// Everything here runs on the user-interface thread.
+// A sort changes no row, only their order: its write runs on a thread of its
+// own, so that a sort of a million rows never holds the window for the
+// seconds such a write takes; of orders waiting for it only the newest is
+// written. Every other write, the load and the exit save first wait for it,
+// so the writes reach the file in the order of the changes; a failed order
+// write is tried again by the next write.
+//
+// Everything else here runs on the user-interface thread.
 class Catalogue {
   public:
     // `filePath` is the catalogue file, normally programFolder + "/Tarvix2list.txt".
@@ -64,7 +74,8 @@ class Catalogue {
     void fillLengths(LengthProbe& probe);
     // A click on a heading of the all list: the first click on a column sorts
     // descending, the next ascending, and so on, each column keeping its own
-    // direction. Rows with equal texts keep their order.
+    // direction. Rows with equal texts keep their order. The file follows in
+    // the background (see above).
     void sortAllList(int column);
 
     // The first all-list row whose path contains `path`, or -1.
@@ -79,6 +90,9 @@ class Catalogue {
   private:
     void persist();
     void countChanged();
+    void writeOrderInBackground();
+    void writeWaitingOrders();
+    void waitForOrderWrite();
 
     std::string filePath_;
     AllList allList_;
@@ -92,6 +106,16 @@ class Catalogue {
     std::array<bool, kCatalogueColumnCount> sortedDescending_{};
     std::function<void(int)> countListener_;
     std::function<void()> saveFailureListener_;
+    struct OrderWrite {
+        std::string path;
+        std::vector<std::string> keptLines;
+        RowStore rows;
+    };
+    std::mutex orderMutex_;
+    std::optional<OrderWrite> waitingOrder_;  // under orderMutex_
+    bool orderWriterBusy_ = false;            // under orderMutex_
+    // Last, so that it is joined before the rest goes.
+    WorkerThread orderWrite_;
 };
 
 }  // namespace tarvix

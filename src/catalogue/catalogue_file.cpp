@@ -4,37 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
-#include "util/text_lines.h"
+#include "util/atomic_file.h"
 
 namespace tarvix {
-namespace {
 
-// A row written by the program (an eight-digit ID, a date, a length and a
-// full path) takes more than this.
-constexpr std::size_t kFewestBytesOfARow = 64;
-
-}  // namespace
-
-CatalogueFileContent parseCatalogueText(std::string_view text) {
+CatalogueFileContent parseCatalogueText(std::string text) {
     CatalogueFileContent content;
-    // Room for every row at once: growing a vector of a million rows step by
-    // step copies it again and again and holds the old and the new copy.
-    // The cap keeps a hostile file of empty lines from reserving many times
-    // its size (more rows still fit, by growing).
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    content.rows.reserve(std::min(lines, text.size() / kFewestBytesOfARow));
-    while (!text.empty()) {
-        const std::string_view line = takeLine(text);
-        ++content.lineCount;
-        if (auto row = parseCatalogueLine(line)) {
-            content.rows.push_back(std::move(*row));
-        } else if (!line.empty()) {
-            content.keptLines.emplace_back(line);
-        }
-    }
+    content.lineCount = content.rows.readText(
+        std::move(text), [&](std::string_view line) { content.keptLines.emplace_back(line); });
     return content;
 }
 
@@ -62,25 +41,77 @@ std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path) {
     }
     ::close(fd);
     if (!ok) return std::nullopt;
-    return parseCatalogueText(text);
+    return parseCatalogueText(std::move(text));
 }
 
-std::string catalogueFileText(const std::vector<std::string>& keptLines,
-                              const std::vector<CatalogueRow>& rowsInFileOrder) {
-    std::string text;
+namespace {
+
+// One line of the file: the fields `field(column)` joined by the separator.
+template <typename Field>
+void appendLine(std::string& text, Field field) {
+    for (int column = 0; column < kCatalogueColumnCount; ++column) {
+        if (column > 0) text += kFieldSeparator;
+        text += field(column);
+    }
+    text += "\r\n";
+}
+
+// The file text of `rows` rows whose fields `field(row, column)` gives.
+template <typename Field>
+std::string fileText(const std::vector<std::string>& keptLines, std::size_t rows, Field field) {
     std::size_t size = 0;
     for (const auto& line : keptLines) size += line.size() + 2;
-    for (const auto& row : rowsInFileOrder) {
-        size += row.id.size() + row.takenAt.size() + row.length.size() + row.memo.size() +
-                row.path.size() + 22;
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (int column = 0; column < kCatalogueColumnCount; ++column)
+            size += field(row, column).size();
     }
+    size += rows * (4 * kFieldSeparator.size() + 2);
+    std::string text;
     text.reserve(size);
     for (const auto& line : keptLines) {
         text += line;
         text += "\r\n";
     }
-    for (const auto& row : rowsInFileOrder) text += catalogueLine(row);
+    for (std::size_t row = 0; row < rows; ++row)
+        appendLine(text, [&](int column) { return field(row, column); });
     return text;
+}
+
+}  // namespace
+
+std::string catalogueFileText(const std::vector<std::string>& keptLines,
+                              const RowStore& rowsInFileOrder) {
+    return fileText(keptLines, rowsInFileOrder.size(), [&](std::size_t row, int column) {
+        return rowsInFileOrder.field(row, column);
+    });
+}
+
+std::string catalogueFileText(const std::vector<std::string>& keptLines,
+                              const std::vector<CatalogueRow>& rowsInFileOrder) {
+    return fileText(keptLines, rowsInFileOrder.size(), [&](std::size_t row, int column) {
+        return std::string_view(rowsInFileOrder[row].field(column));
+    });
+}
+
+bool writeCatalogueFile(const std::string& path, const std::vector<std::string>& keptLines,
+                        const RowStore& rowsInFileOrder) {
+    // Pieces of about a megabyte: few writes, and little memory beside the rows.
+    constexpr std::size_t kPieceBytes = 1 << 20;
+    bool keptWritten = false;
+    std::size_t row = 0;
+    return writeFileAtomicallyInPieces(path, [&](std::string& piece) {
+        if (!keptWritten) {
+            keptWritten = true;
+            for (const auto& line : keptLines) {
+                piece += line;
+                piece += "\r\n";
+            }
+        }
+        for (; row < rowsInFileOrder.size() && piece.size() < kPieceBytes; ++row) {
+            appendLine(piece, [&](int column) { return rowsInFileOrder.field(row, column); });
+        }
+        return !piece.empty();
+    });
 }
 
 }  // namespace tarvix

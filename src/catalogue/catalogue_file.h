@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_row.h"
+#include "catalogue/row_store.h"
 
 namespace tarvix {
 
@@ -22,18 +23,25 @@ namespace tarvix {
 // the top of the file, so that no text a user had is lost by the next save.
 // Empty lines hold nothing and are dropped.
 struct CatalogueFileContent {
-    std::vector<CatalogueRow> rows;  // in file order (the all list shows them reversed)
+    RowStore rows;  // in file order (the all list shows them reversed)
     std::vector<std::string> keptLines;
     int lineCount = 0;  // every line read, rows or not
 };
 
-CatalogueFileContent parseCatalogueText(std::string_view text);
+// Takes the text over: the rows keep their fields in its bytes.
+CatalogueFileContent parseCatalogueText(std::string text);
 
 // Nothing when the file cannot be opened or read.
 std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path);
 
 // The file text: the kept lines first, then one line per row in file order
 // (the reverse of the all list), every line ended by CR LF.
+std::string catalogueFileText(const std::vector<std::string>& keptLines,
+                              const RowStore& rowsInFileOrder);
+// Replaces the file at `path` atomically with that text, made and written a
+// piece at a time. False, and the old file stays, when anything failed.
+bool writeCatalogueFile(const std::string& path, const std::vector<std::string>& keptLines,
+                        const RowStore& rowsInFileOrder);
 std::string catalogueFileText(const std::vector<std::string>& keptLines,
                               const std::vector<CatalogueRow>& rowsInFileOrder);
 

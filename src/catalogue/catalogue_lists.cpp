@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "catalogue/column_sort.h"
 #include "catalogue/recording_names.h"
 #include "util/text.h"
 
@@ -33,49 +34,35 @@ std::string AllList::heading(int column) const {
 int AllList::findPath(std::string_view path) const {
     if (path.empty()) return -1;
     for (int row = 0; row < rowCount(); ++row) {
-        if (contains(at(row).path, path)) return row;
+        if (contains(cell(row, kCatalogueColumnCount - 1), path)) return row;
     }
     return -1;
 }
 
-void AllList::replaceAll(std::vector<CatalogueRow> rowsInFileOrder) {
+void AllList::replaceAll(RowStore rowsInFileOrder) {
     resetWith([&] { rows_ = std::move(rowsInFileOrder); });
 }
 
 void AllList::insertTop(CatalogueRow row) {
     notify([](ListObserver& o) { o.rowsAboutToBeInserted(0, 0); });
-    rows_.push_back(std::move(row));
+    rows_.append(std::move(row));
     notify([](ListObserver& o) { o.rowsInserted(); });
 }
 
 void AllList::remove(int row) {
     notify([row](ListObserver& o) { o.rowsAboutToBeRemoved(row, row); });
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(storageIndex(row)));
+    rows_.erase(storageIndex(row));
     notify([](ListObserver& o) { o.rowsRemoved(); });
 }
 
 void AllList::setCell(int row, int column, std::string text) {
-    rows_[storageIndex(row)].field(column) = std::move(text);
+    rows_.setField(storageIndex(row), column, std::move(text));
     notify([row, column](ListObserver& o) { o.cellChanged(row, column); });
 }
 
 void AllList::sortByColumn(int column, bool descending) {
-    // Sort an index in display order, so that rows with equal texts keep the
-    // order they were shown in, then move the rows once.
-    const std::size_t n = rows_.size();
-    std::vector<std::size_t> order(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = n - 1 - i;  // display order
-    // std::string compares through char_traits<char>, which compares bytes as
-    // unsigned values; a text that is the beginning of another comes first.
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const std::string& ta = rows_[a].field(column);
-        const std::string& tb = rows_[b].field(column);
-        return descending ? tb.compare(ta) < 0 : ta.compare(tb) < 0;
-    });
-    std::vector<CatalogueRow> sorted;
-    sorted.reserve(n);
-    for (std::size_t i = n; i-- > 0;) sorted.push_back(std::move(rows_[order[i]]));
-    resetWith([&] { rows_ = std::move(sorted); });
+    const std::vector<std::uint32_t> order = sortedFileOrder(rows_, column, descending);
+    resetWith([&] { rows_.reorder(order); });
 }
 
 std::string IdList::heading(int column) const {
@@ -86,13 +73,16 @@ std::string IdList::heading(int column) const {
     return text;
 }
 
-void IdList::fill(int id, const AllList& all) {
+void IdList::fill(int id, const AllList& allRows) {
     const std::string idDigits = eightDigitId(id);
     // The all list is walked from the top and each match goes to the top of
     // this list, so this list is the all list's file order, filtered.
     std::vector<Row> rows;
-    for (const CatalogueRow& row : all.rowsInFileOrder()) {
-        if (contains(row.id, idDigits)) rows.push_back({row.takenAt, row.path});
+    const RowStore& all = allRows.rowsInFileOrder();
+    for (std::size_t row = 0; row < all.size(); ++row) {
+        if (contains(all.field(row, 0), idDigits)) {
+            rows.push_back({std::string(all.field(row, 1)), std::string(all.field(row, 4))});
+        }
     }
     id_ = id;
     filled_ = true;
@@ -115,8 +105,9 @@ std::string ReferenceList::heading(int column) const {
 void ReferenceList::fillFrom(const AllList& all) {
     std::vector<Row> rows;
     for (int row = 0; row < all.rowCount(); ++row) {
-        const CatalogueRow& r = all.at(row);
-        if (!r.id.empty() && r.id.front() == '9') rows.push_back({r.memo, r.path});
+        const std::string_view id = all.cell(row, 0);
+        if (!id.empty() && id.front() == '9')
+            rows.push_back({std::string(all.cell(row, 3)), std::string(all.cell(row, 4))});
     }
     resetWith([&] { rows_ = std::move(rows); });
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue_row.h"
 #include "catalogue/list_observer.h"
+#include "catalogue/row_store.h"
 
 namespace tarvix {
 
@@ -17,19 +18,22 @@ class AllList : public TableList {
   public:
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return kCatalogueColumnCount; }
-    const std::string& cell(int row, int column) const override { return at(row).field(column); }
+    std::string_view cell(int row, int column) const override {
+        return rows_.field(storageIndex(row), column);
+    }
     std::string heading(int column) const override;
     bool rightAligned(int column) const override { return column == 2; }
     bool cutAtStart(int column) const override { return column == 4; }
 
-    const CatalogueRow& at(int row) const { return rows_[storageIndex(row)]; }
-    const std::vector<CatalogueRow>& rowsInFileOrder() const { return rows_; }
+    // A copy of one row.
+    CatalogueRow at(int row) const { return rows_[storageIndex(row)]; }
+    const RowStore& rowsInFileOrder() const { return rows_; }
 
     // The first row (from the top) whose path contains `path`; -1 for none
     // and for an empty `path`.
     int findPath(std::string_view path) const;
 
-    void replaceAll(std::vector<CatalogueRow> rowsInFileOrder);
+    void replaceAll(RowStore rowsInFileOrder);
     void insertTop(CatalogueRow row);
     void remove(int row);
     void setCell(int row, int column, std::string text);
@@ -40,7 +44,7 @@ class AllList : public TableList {
     std::size_t storageIndex(int row) const {
         return rows_.size() - 1 - static_cast<std::size_t>(row);
     }
-    std::vector<CatalogueRow> rows_;
+    RowStore rows_;
 };
 
 // The ID list: the recordings of one ID, start time shown, path hidden.
@@ -52,7 +56,7 @@ class IdList : public TableList {
     };
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return 2; }
-    const std::string& cell(int row, int column) const override {
+    std::string_view cell(int row, int column) const override {
         return column == 0 ? rows_[row].takenAt : rows_[row].path;
     }
     std::string heading(int column) const override;
@@ -84,7 +88,7 @@ class ReferenceList : public TableList {
     };
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return 2; }
-    const std::string& cell(int row, int column) const override {
+    std::string_view cell(int row, int column) const override {
         return column == 0 ? rows_[row].memo : rows_[row].path;
     }
     std::string heading(int column) const override;

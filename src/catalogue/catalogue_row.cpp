@@ -35,20 +35,46 @@ std::string catalogueLine(const CatalogueRow& row) {
     return line;
 }
 
-std::optional<CatalogueRow> parseCatalogueLine(std::string_view line) {
+std::string_view CatalogueRowView::field(int column) const {
+    switch (column) {
+        case 0:
+            return id;
+        case 1:
+            return takenAt;
+        case 2:
+            return length;
+        case 3:
+            return memo;
+        default:
+            return path;
+    }
+}
+
+CatalogueRow CatalogueRowView::copy() const {
+    return {std::string(id), std::string(takenAt), std::string(length), std::string(memo),
+            std::string(path)};
+}
+
+std::optional<CatalogueRowView> parseCatalogueLineView(std::string_view line) {
     if (!contains(line, kFieldSeparator)) return std::nullopt;
-    CatalogueRow row;
-    for (int column = 0; column < kCatalogueColumnCount - 1; ++column) {
+    std::string_view fields[kCatalogueColumnCount];
+    int column = 0;
+    for (; column < kCatalogueColumnCount - 1; ++column) {
         const std::size_t at = line.find(kFieldSeparator);
-        if (at == std::string_view::npos) {
-            row.field(column) = std::string(line);
-            return row;
-        }
-        row.field(column) = std::string(line.substr(0, at));
+        if (at == std::string_view::npos) break;
+        fields[column] = line.substr(0, at);
         line.remove_prefix(at + kFieldSeparator.size());
     }
-    row.path = std::string(line);
-    return row;
+    // The rest of the line is the field after the last separator found;
+    // the fields after it stay empty.
+    fields[column] = line;
+    return CatalogueRowView{fields[0], fields[1], fields[2], fields[3], fields[4]};
+}
+
+std::optional<CatalogueRow> parseCatalogueLine(std::string_view line) {
+    const std::optional<CatalogueRowView> view = parseCatalogueLineView(line);
+    if (!view) return std::nullopt;
+    return view->copy();
 }
 
 bool isStorableField(std::string_view text) {

@@ -33,11 +33,21 @@ inline constexpr int kCatalogueColumnCount = 5;
 // "%s<tvx>%s<tvx>%s<tvx>%s<tvx>%s" followed by CR LF.
 std::string catalogueLine(const CatalogueRow& row);
 
+// A row's fields as views into the line they were read from.
+struct CatalogueRowView {
+    std::string_view id, takenAt, length, memo, path;
+
+    std::string_view field(int column) const;
+    CatalogueRow copy() const;
+};
+
 // A line (without its line end) read back as a row. A line holding the
 // separator at least once is a row: it is split at the first four separators
 // (so the path keeps any further ones) and missing trailing fields are empty.
 // A line without any separator is not a row.
 std::optional<CatalogueRow> parseCatalogueLine(std::string_view line);
+// The same, the fields left in the line.
+std::optional<CatalogueRowView> parseCatalogueLineView(std::string_view line);
 
 // True when `text` can be stored as a field and read back unchanged: no line
 // break, no separator, at most 299 bytes.

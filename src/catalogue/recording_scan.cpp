@@ -139,13 +139,13 @@ std::vector<std::string> findRecordingFiles(const std::string& folder, Diagnosti
 
 std::vector<std::string> recordingsWithoutRow(const Catalogue& catalogue,
                                               const std::vector<std::string>& files) {
-    const std::vector<CatalogueRow>& rows = catalogue.allList().rowsInFileOrder();
+    const RowStore& rows = catalogue.allList().rowsInFileOrder();
+    constexpr int kPathColumn = kCatalogueColumnCount - 1;
     // The files are hashed, not the rows: with nothing new in the folder the
     // start costs one look-up per row and no table of a million paths.
     std::unordered_set<std::string_view> withoutRow(files.begin(), files.end());
-    for (const CatalogueRow& row : rows) {
-        if (withoutRow.empty()) break;
-        withoutRow.erase(row.path);
+    for (std::size_t row = 0; row < rows.size() && !withoutRow.empty(); ++row) {
+        withoutRow.erase(rows.field(row, kPathColumn));
     }
     std::vector<std::string> unlisted;
     for (const std::string& file : files) {
@@ -155,9 +155,9 @@ std::vector<std::string> recordingsWithoutRow(const Catalogue& catalogue,
         // Only now is every row's file looked up: normally all files have
         // rows and the catalogue is never walked on disk.
         std::set<FileId> listed;
-        for (const CatalogueRow& row : rows) {
+        for (std::size_t row = 0; row < rows.size(); ++row) {
             FileId id;
-            if (fileIdOf(row.path, id)) listed.insert(id);
+            if (fileIdOf(std::string(rows.field(row, kPathColumn)), id)) listed.insert(id);
         }
         std::erase_if(unlisted, [&listed](const std::string& file) {
             FileId id;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,11 @@ namespace tarvix {
 // then renamed over the old file. A crash or a full disk leaves the old file.
 // Returns false (and removes the temporary file) when anything fails.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same with the bytes made piece by piece: `next` puts the next piece
+// into its (emptied) string and returns false when there is none left. A
+// file of a hundred megabytes is written without a copy of it in memory.
+bool writeFileAtomicallyInPieces(const std::string& path,
+                                 const std::function<bool(std::string& piece)>& next);
 
 }  // namespace tarvix

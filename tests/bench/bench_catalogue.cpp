@@ -4,12 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <random>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
+#include "clinic_catalogue.h"
 #include "util/atomic_file.h"
 
 namespace fs = std::filesystem;
@@ -19,41 +18,13 @@ namespace {
 
 constexpr int kRows = 100000;
 
-// A catalogue like years of use: 2,000 patients, recordings in time order,
-// measured lengths, some memos, one row in ten a reference recording.
-std::string generatedCatalogue() {
-    std::mt19937 random(42);
-    std::vector<CatalogueRow> rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i) {
-        const int id = (i % 10 == 0) ? 90000000 + static_cast<int>(random() % 50)
-                                     : static_cast<int>(random() % 2000) + 1;
-        const int day = i / 40;
-        char idText[16], takenAt[32], length[16], name[64];
-        std::snprintf(idText, sizeof idText, "%08d", id);
-        std::snprintf(takenAt, sizeof takenAt, "%04d-%02d-%02d %02d:%02d", 2010 + day / 372,
-                      day / 31 % 12 + 1, day % 31 + 1, i % 24, i % 60);
-        const int seconds = static_cast<int>(random() % 600);
-        if (seconds >= 60) {
-            std::snprintf(length, sizeof length, "%dm%02ds", seconds / 60, seconds % 60);
-        } else {
-            std::snprintf(length, sizeof length, " %02ds", seconds);
-        }
-        std::snprintf(name, sizeof name, "%s%04d%02d%02d%02d%02d%02d.wmv", idText, 2010 + day / 372,
-                      day / 31 % 12 + 1, day % 31 + 1, i % 24, i % 60, i % 60);
-        rows.push_back({idText, takenAt, length, (i % 3 == 0) ? "眼振あり 右向き" : "",
-                        std::string("/home/exam/Tarvix2/gazou/") + name});
-    }
-    return catalogueFileText({}, rows);
-}
-
 class CatalogueFixture : public benchmark::Fixture {
   public:
     void SetUp(const benchmark::State&) override {
         dir_ = fs::temp_directory_path() / ("tarvix_bench_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         path_ = (dir_ / kCatalogueFileName).string();
-        static const std::string text = generatedCatalogue();
+        static const std::string text = clinicCatalogueText(kRows);
         writeFileAtomically(path_, text);
         catalogue_ = std::make_unique<Catalogue>(path_);
         catalogue_->loadCatalogue();

@@ -40,7 +40,7 @@ bool sameContent(const CatalogueFileContent& a, const CatalogueFileContent& b) {
 }
 
 void checkArbitraryFile(std::string_view text) {
-    const CatalogueFileContent content = parseCatalogueText(text);
+    const CatalogueFileContent content = parseCatalogueText(std::string(text));
     const std::vector<std::string> lines = fuzz::referenceLines(text);
     check(content.lineCount == static_cast<int>(lines.size()));
 
@@ -64,9 +64,9 @@ void checkArbitraryFile(std::string_view text) {
     }
     check(keptCount == content.keptLines.size() && rowCount == content.rows.size());
 
-    for (const CatalogueRow& row : content.rows) {
+    for (std::size_t row = 0; row < content.rows.size(); ++row) {
         for (int column = 0; column < kCatalogueColumnCount; ++column) {
-            const std::string& field = row.field(column);
+            const std::string_view field = content.rows.field(row, column);
             check(field.find_first_of("\r\n") == std::string::npos);
             if (column < kCatalogueColumnCount - 1)
                 check(field.find(kFieldSeparator) == std::string::npos);

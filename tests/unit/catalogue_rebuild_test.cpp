@@ -73,7 +73,10 @@ class CatalogueRebuildTest : public ::testing::Test {
     }
     std::vector<CatalogueRow> rowsOnDisk() const {
         auto content = readCatalogueFile(catalogue());
-        return content ? content->rows : std::vector<CatalogueRow>{};
+        std::vector<CatalogueRow> rows;
+        for (std::size_t i = 0; content && i < content->rows.size(); ++i)
+            rows.push_back(content->rows[i]);
+        return rows;
     }
 
     TestFolder folder_{"tarvix_rebuild_", false};

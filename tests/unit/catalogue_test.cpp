@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
@@ -82,7 +86,7 @@ class CatalogueTest : public ::testing::Test {
 
 std::vector<std::string> column(const TableList& list, int c) {
     std::vector<std::string> out;
-    for (int r = 0; r < list.rowCount(); ++r) out.push_back(list.cell(r, c));
+    for (int r = 0; r < list.rowCount(); ++r) out.emplace_back(list.cell(r, c));
     return out;
 }
 
@@ -301,12 +305,84 @@ TEST_F(CatalogueTest, AFailedWriteIsReportedAndTheRowStaysListed) {
     EXPECT_TRUE(fs::is_directory(path_));
 }
 
+// The sort compares through short keys and skips what every text begins
+// with; whatever the texts, the order must be that of a plain stable sort of
+// the whole texts as unsigned bytes. Texts here share long beginnings, differ
+// only after the keys, hold NUL and bytes over 0x7F, and repeat.
+TEST_F(CatalogueTest, SortGivesThePlainByteOrderWhateverTheTexts) {
+    std::mt19937 random(20);
+    const std::string pieces[] = {"a", "b", std::string(1, '\0'), "\xff", "\xe3\x83\xa1", "/"};
+    std::string file;
+    std::vector<std::string> memos;  // as shown, top first
+    for (int i = 0; i < 400; ++i) {
+        std::string memo = "/home/exam/Tarvix2/gazou/";
+        const int count = static_cast<int>(random() % 30);
+        for (int k = 0; k < count; ++k) memo += pieces[random() % std::size(pieces)];
+        file += line(std::to_string(i), "", "", memo, "p");
+        memos.insert(memos.begin(), memo);
+    }
+    write(file);
+    Catalogue cat(path_);
+    cat.loadCatalogue();
+    std::vector<std::string> shown = memos;
+    for (const bool descending : {true, false}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        std::vector<std::string> ids = column(cat.allList(), 0);
+        std::vector<std::size_t> order(shown.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return descending ? shown[b] < shown[a] : shown[a] < shown[b];
+        });
+        std::vector<std::string> expectedIds;
+        std::vector<std::string> expectedMemos;
+        for (const std::size_t i : order) {
+            expectedIds.push_back(ids[i]);
+            expectedMemos.push_back(shown[i]);
+        }
+        cat.sortAllList(3);
+        EXPECT_EQ(column(cat.allList(), 3), expectedMemos);
+        EXPECT_EQ(column(cat.allList(), 0), expectedIds);  // equal memos keep their order
+        shown = expectedMemos;
+    }
+}
+
+// A sort is written in the background; a change right after it waits for that
+// write, so the file ends with the sorted rows and the change, in this order.
+TEST_F(CatalogueTest, ASortReachesTheFileAndAChangeAfterItIsWrittenAfterIt) {
+    write(threeLines());
+    Catalogue cat(path_);
+    cat.loadCatalogue();
+    cat.sortAllList(2);  // 時間 descending: 1m00s, 07s, 05s from the top
+    const std::string sorted =
+        line("90000001", "2021-01-01 10:00", " 05s", "ref memo",
+             recording("9000000120210101100000.wmv")) +
+        line("00000005", "2021-03-01 10:00", " 07s", "second",
+             recording("0000000520210301100000.wmv")) +
+        line("00000005", "2021-02-01 10:00", "1m00s", "", recording("0000000520210201100000.wmv"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (read() != sorted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read(), sorted);
+
+    cat.sortAllList(1);  // and at once a new recording
+    ASSERT_TRUE(cat.addRecordingRow(recording("0000000520210401100000.wmv"), ""));
+    EXPECT_EQ(read(), line("90000001", "2021-01-01 10:00", " 05s", "ref memo",
+                           recording("9000000120210101100000.wmv")) +
+                          line("00000005", "2021-02-01 10:00", "1m00s", "",
+                               recording("0000000520210201100000.wmv")) +
+                          line("00000005", "2021-03-01 10:00", " 07s", "second",
+                               recording("0000000520210301100000.wmv")) +
+                          line("00000005", "2021-04-01 10:00", "0", "",
+                               recording("0000000520210401100000.wmv")));
+}
+
 // Lines the program never writes: what each becomes, and what a save then
 // writes back. Nothing a user had is lost.
 TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
     const std::string good = line("00000001", "2021-01-01 10:00", "0", "m", "/r/a.wmv");
     const CatalogueRow goodRow{"00000001", "2021-01-01 10:00", "0", "m", "/r/a.wmv"};
     const std::string longMemo(3000, 'L');
+    const std::string hugeField(70000, 'H');
     const std::vector<LoadSaveCase> cases = {
         {"fewer than four separators: a row, missing fields empty",
          "a<tvx>b\r\n",
@@ -345,6 +421,11 @@ TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
          "1<tvx>2<tvx>3<tvx>4<tvx>5\r\n6<tvx><tvx><tvx><tvx>\r\n"},
         {"empty lines count but hold nothing", "\r\n\n" + good + "\r\n", 4, {goodRow}, good},
         {"a separator cut in half is no separator", "1<tv\r\n", 1, {}, "1<tv\r\n"},
+        {"fields over 65,535 bytes, between ordinary rows",
+         good + "1<tvx>2<tvx>3<tvx>" + hugeField + "<tvx>" + hugeField + "\r\n" + good,
+         3,
+         {goodRow, {"1", "2", "3", hugeField, hugeField}, goodRow},
+         good + "1<tvx>2<tvx>3<tvx>" + hugeField + "<tvx>" + hugeField + "\r\n" + good},
     };
     expectLoadAndSave(cases);
 }

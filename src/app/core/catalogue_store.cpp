@@ -57,7 +57,7 @@ std::string CatalogueStore::rowPath(CatalogueListKind list, int row) const {
             break;
     }
     if (row < 0 || row >= table->rowCount()) return {};
-    return table->cell(row, pathColumn);
+    return std::string(table->cell(row, pathColumn));
 }
 
 void CatalogueStore::removeRecordingRows(const std::string& path) {
@@ -67,8 +67,9 @@ void CatalogueStore::removeRecordingRows(const std::string& path) {
 std::optional<CatalogueEntry> CatalogueStore::allListEntry(const std::string& path) const {
     const int row = catalogue_.findAllListRow(path);
     if (row < 0) return std::nullopt;
-    const CatalogueRow& r = catalogue_.allList().at(row);
-    return CatalogueEntry{r.path, r.memo};
+    const AllList& all = catalogue_.allList();
+    return CatalogueEntry{std::string(all.cell(row, kColumnPath)),
+                          std::string(all.cell(row, kColumnMemo))};
 }
 
 bool CatalogueStore::moveRecordingRow(const std::string& path, const std::string& newPath) {
@@ -87,7 +88,7 @@ bool CatalogueStore::setAllListMemo(const std::string& path, const std::string& 
 std::optional<std::string> CatalogueStore::referenceMemo(const std::string& path) const {
     const int row = catalogue_.referenceList().findPath(path);
     if (row < 0) return std::nullopt;
-    return catalogue_.referenceList().cell(row, 0);
+    return std::string(catalogue_.referenceList().cell(row, 0));
 }
 
 void CatalogueStore::setReferenceMemo(const std::string& path, const std::string& memo) {

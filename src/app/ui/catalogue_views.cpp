@@ -1,5 +1,6 @@
 #include "app/ui/catalogue_views.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 
 namespace tarvix {
@@ -25,6 +26,31 @@ void attach(QTreeView* view, CatalogueListModel& model) {
 }
 
 }  // namespace
+
+QTreeView* createCatalogueListView(QWidget* window, const char* name) {
+    auto* view = new QTreeView(window);
+    view->setObjectName(name);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    // Every row as high as the first: the view never asks a million rows
+    // for their size, so a reset or a scroll costs the rows in view only.
+    view->setUniformRowHeights(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Where a cut cell loses its text is the catalogue's choice, per
+    // column (CatalogueViews gives each list its cutting delegate).
+    view->header()->setStretchLastSection(false);  // widths go back to key 13 as they are
+    view->header()->setMinimumSectionSize(0);
+    // The selected row stays visible while another control has the focus.
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    view->setPalette(palette);
+    return view;
+}
 
 CatalogueViews::CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe,
                                QTreeView* allList, QTreeView* idList, QTreeView* referenceList)

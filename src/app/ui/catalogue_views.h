@@ -9,6 +9,10 @@ namespace tarvix {
 // The recording catalogue behind the three list views, as the controller
 // sees it. The views get table models over the catalogue's lists; a click on
 // a heading of the all list sorts it.
+// A catalogue list view as the main window shows it: whole rows selected
+// one at a time, no editing, no tree decoration.
+QTreeView* createCatalogueListView(QWidget* window, const char* name);
+
 class CatalogueViews : public CatalogueStore {
   public:
     CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe, QTreeView* allList,

@@ -1,8 +1,7 @@
 #include "app/ui/main_controls.h"
 
-#include <QHeaderView>
-
 #include "app/ui/button_images.h"
+#include "app/ui/catalogue_views.h"
 
 namespace tarvix {
 namespace {
@@ -73,29 +72,6 @@ constexpr std::pair<ControlId, ButtonImage> kImages[] = {
     {ControlId::Quit, ButtonImage::Exit},
 };
 
-QTreeView* createReportList(QWidget* window, const char* name) {
-    auto* view = new QTreeView(window);
-    view->setObjectName(name);
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setUniformRowHeights(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Where a cut cell loses its text is the catalogue's choice, per
-    // column (CatalogueViews gives each list its cutting delegate).
-    view->header()->setStretchLastSection(false);  // widths go back to key 13 as they are
-    view->header()->setMinimumSectionSize(0);
-    // The selected row stays visible while another control has the focus.
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    view->setPalette(palette);
-    return view;
-}
-
 }  // namespace
 
 MainControls createMainControls(QWidget* window, FrameSlot& slot, const PictureGeometry& geometry) {
@@ -118,7 +94,7 @@ MainControls createMainControls(QWidget* window, FrameSlot& slot, const PictureG
         display->setObjectName(def.name);
         c.byId[def.id] = display;
     }
-    for (const ListDef& def : kLists) c.byId[def.id] = createReportList(window, def.name);
+    for (const ListDef& def : kLists) c.byId[def.id] = createCatalogueListView(window, def.name);
     return c;
 }
 

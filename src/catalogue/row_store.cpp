@@ -1,0 +1,122 @@
+#include "catalogue/row_store.h"
+
+#include <cstring>
+#include <limits>
+
+#include "util/text_lines.h"
+
+namespace tarvix {
+
+std::string_view RowStore::field(std::size_t index, int column) const {
+    const Entry& e = entries_[index];
+    if (isWhole(e)) return whole_[offsetOf(e)].field(column);
+    std::size_t begin = offsetOf(e);
+    for (int c = 0; c < column; ++c) begin += e.sizes[c];
+    const std::size_t size =
+        column == kCatalogueColumnCount - 1 ? e.at >> kOffsetBits : e.sizes[column];
+    return std::string_view(*buffer_).substr(begin, size);
+}
+
+CatalogueRow RowStore::operator[](std::size_t index) const {
+    CatalogueRow row;
+    for (int column = 0; column < kCatalogueColumnCount; ++column)
+        row.field(column) = std::string(field(index, column));
+    return row;
+}
+
+bool RowStore::operator==(const RowStore& other) const {
+    if (size() != other.size()) return false;
+    for (std::size_t i = 0; i < size(); ++i) {
+        for (int column = 0; column < kCatalogueColumnCount; ++column) {
+            if (field(i, column) != other.field(i, column)) return false;
+        }
+    }
+    return true;
+}
+
+int RowStore::readText(std::string text, const std::function<void(std::string_view)>& otherLine) {
+    clear();
+    // Room for every row at once: growing a vector of a million entries
+    // step by step copies it again and again. A row written by the program
+    // takes more than 64 bytes; the cap keeps a hostile file of empty lines
+    // from reserving many times its size (more rows still fit, by growing).
+    entries_.reserve(text.size() / 64);
+    // The fields are moved to the front of the text itself, line by line:
+    // what is written never passes what is still to be read, and no second
+    // buffer of the file's size is ever needed.
+    char* const bytes = text.data();
+    std::size_t written = 0;
+    int lines = 0;
+    std::string_view rest(text);
+    constexpr std::size_t kMaxShort = std::numeric_limits<std::uint16_t>::max();
+    while (!rest.empty()) {
+        const std::string_view line = takeLine(rest);
+        ++lines;
+        std::optional<CatalogueRowView> row = parseCatalogueLineView(line);
+        if (!row) {
+            if (!line.empty()) otherLine(line);
+            continue;
+        }
+        bool fits = row->path.size() < kWhole;
+        for (int column = 0; column < kCatalogueColumnCount - 1; ++column)
+            fits = fits && row->field(column).size() <= kMaxShort;
+        if (!fits) {
+            entries_.push_back(wholeEntry(row->copy()));
+            continue;
+        }
+        Entry e;
+        e.at = written | (static_cast<std::uint64_t>(row->path.size()) << kOffsetBits);
+        for (int column = 0; column < kCatalogueColumnCount; ++column) {
+            const std::string_view f = row->field(column);
+            if (column < kCatalogueColumnCount - 1)
+                e.sizes[column] = static_cast<std::uint16_t>(f.size());
+            std::memmove(bytes + written, f.data(), f.size());
+            written += f.size();
+        }
+        entries_.push_back(e);
+    }
+    text.resize(written);
+    text.shrink_to_fit();
+    buffer_ = std::make_shared<const std::string>(std::move(text));
+    entries_.shrink_to_fit();
+    return lines;
+}
+
+void RowStore::clear() {
+    buffer_.reset();
+    entries_.clear();
+    whole_.clear();
+}
+
+RowStore::Entry RowStore::wholeEntry(CatalogueRow row) {
+    Entry e;
+    e.at = whole_.size() | (kWhole << kOffsetBits);
+    whole_.push_back(std::move(row));
+    return e;
+}
+
+void RowStore::append(CatalogueRow row) {
+    entries_.push_back(wholeEntry(std::move(row)));
+}
+
+void RowStore::setField(std::size_t index, int column, std::string text) {
+    Entry& e = entries_[index];
+    if (!isWhole(e)) e = wholeEntry((*this)[index]);
+    whole_[offsetOf(e)].field(column) = std::move(text);
+}
+
+void RowStore::erase(std::size_t index) {
+    const Entry e = entries_[index];
+    // The whole row's place stays (other entries point past it); its text goes.
+    if (isWhole(e)) whole_[offsetOf(e)] = {};
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void RowStore::reorder(const std::vector<std::uint32_t>& order) {
+    std::vector<Entry> moved;
+    moved.reserve(order.size());
+    for (const std::uint32_t from : order) moved.push_back(entries_[from]);
+    entries_ = std::move(moved);
+}
+
+}  // namespace tarvix

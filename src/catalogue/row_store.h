@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue_row.h"
+
+namespace tarvix {
+
+// Catalogue rows in file order, kept compact: a clinic's lifetime is a
+// million rows, which must load in a moment and fit in little memory.
+//
+// The fields of the rows read from a file lie back to back in one buffer (no
+// separators, no line ends) and each row is a 16-byte entry saying where. A
+// row added or changed later, or one with a field too long for an entry, is
+// kept whole beside the buffer. The buffer never changes once read, so a copy
+// of the store (the entries and the few whole rows) is a cheap snapshot.
+// Fields are handed out as views, valid until the store next changes.
+class RowStore {
+  public:
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    std::string_view field(std::size_t index, int column) const;
+    // A copy of one row.
+    CatalogueRow operator[](std::size_t index) const;
+    // The same rows, field by field.
+    bool operator==(const RowStore& other) const;
+
+    // Takes over `text`, the bytes of a catalogue file, and makes its rows
+    // the store's (the rows before are dropped). Each line that is not a
+    // row (see parseCatalogueLine) goes to `otherLine` before its bytes are
+    // reused. Gives the number of lines read.
+    int readText(std::string text, const std::function<void(std::string_view)>& otherLine);
+
+    void clear();
+    void append(CatalogueRow row);
+    void setField(std::size_t index, int column, std::string text);
+    void erase(std::size_t index);
+    // The entries in a new order: entry k becomes the one at `order[k]`.
+    void reorder(const std::vector<std::uint32_t>& order);
+
+  private:
+    struct Entry {
+        // The offset of the first field in the buffer (low 48 bits) and the
+        // size of the path above it; kWhole there: the row is whole[offset].
+        std::uint64_t at = 0;
+        std::uint16_t sizes[kCatalogueColumnCount - 1] = {};  // ID, start time, length, memo
+    };
+    static constexpr std::uint64_t kWhole = 0xFFFF;
+    static constexpr int kOffsetBits = 48;
+    static bool isWhole(const Entry& e) { return (e.at >> kOffsetBits) == kWhole; }
+    static std::size_t offsetOf(const Entry& e) {
+        return static_cast<std::size_t>(e.at & ((std::uint64_t{1} << kOffsetBits) - 1));
+    }
+    Entry wholeEntry(CatalogueRow row);
+
+    std::shared_ptr<const std::string> buffer_;
+    std::vector<Entry> entries_;
+    std::vector<CatalogueRow> whole_;
+};
+
+}  // namespace tarvix
