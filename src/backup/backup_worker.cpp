@@ -40,7 +40,7 @@ bool BackupWorker::start(std::vector<std::string> paths, std::string folder) {
 }
 
 void BackupWorker::run(const std::vector<std::string>& paths, const std::string& folder) {
-    log_.write("backup of " + std::to_string(paths.size()) + " recording(s) to " + folder);
+    log_.info("backup", "backup of " + std::to_string(paths.size()) + " recording(s) to " + folder);
     const auto stopRequested = [this] { return thread_.stopRequested(); };
     // The drive the run started on; checked before every copy and by the
     // copy itself, so that an unplugged drive's files never land on the
@@ -63,7 +63,7 @@ void BackupWorker::run(const std::vector<std::string>& paths, const std::string&
                 break;
             case CopyOutcome::Failed:
                 progress_.failures.push_back({path, result.reason});
-                log_.write("backup: " + path + " not copied: " + result.reason);
+                log_.warn("backup", "not copied: " + path + ": " + result.reason);
                 break;
             case CopyOutcome::Stopped:
                 continue;  // not looked at to the end: not counted
@@ -76,17 +76,18 @@ void BackupWorker::run(const std::vector<std::string>& paths, const std::string&
         progress_.stopped = progress_.processed < progress_.total;
         progress_.done = !progress_.stopped;
         finished = finished_;
-        log_.write("backup ended: " + std::to_string(progress_.copied) + " copied, " +
-                   std::to_string(progress_.failures.size()) + " failed, " +
-                   std::to_string(progress_.processed) + " of " + std::to_string(progress_.total) +
-                   " looked at");
+        log_.write(progress_.failures.empty() ? LogLevel::Info : LogLevel::Warn, "backup",
+                   "backup ended: " + std::to_string(progress_.copied) + " copied, " +
+                       std::to_string(progress_.failures.size()) + " failed, " +
+                       std::to_string(progress_.processed) + " of " +
+                       std::to_string(progress_.total) + " looked at");
     }
     if (finished) finished();
 }
 
 void BackupWorker::leaveTheRest(const std::vector<std::string>& paths, std::size_t from) {
-    log_.write(std::string("backup stopped: ") + kBackupDriveGoneReason + "; " +
-               std::to_string(paths.size() - from) + " recording(s) not copied");
+    log_.warn("backup", std::string("backup stopped: ") + kBackupDriveGoneReason + "; " +
+                            std::to_string(paths.size() - from) + " recording(s) not copied");
     std::lock_guard lock(mutex_);
     for (std::size_t i = from; i < paths.size(); ++i) {
         progress_.failures.push_back({paths[i], kBackupDriveGoneReason});

@@ -69,7 +69,7 @@ class BackupWorker final : public BackupPort {
     mutable std::mutex mutex_;
     BackupProgress progress_;
     std::function<void()> finished_;
-    WorkerThread thread_;  // last: joins before the members the run uses go
+    WorkerThread thread_{"backup", log_};  // last: joins before the members the run uses go
 };
 
 }  // namespace tarvix

@@ -69,12 +69,14 @@ RebuildResult scanForCatalogue(const std::string& recordingFolder, LengthProbe& 
     count = 0;
     for (const std::string& path : findRecordingFiles(recordingFolder, log)) {
         if (stopRequested()) {
-            log.write("catalogue rebuild stopped after " + std::to_string(result.rows.size()) +
-                      " recordings; the old catalogue is kept");
+            log.warn("rebuild", "catalogue rebuild stopped after " +
+                                    std::to_string(result.rows.size()) +
+                                    " recordings; the old catalogue is kept");
             return result;
         }
         if (path.find_first_of("\r\n") != std::string::npos) {
-            log.write("catalogue rebuild: a path with a line break cannot be listed: " + path);
+            log.warn("rebuild",
+                     "catalogue rebuild: a path with a line break cannot be listed: " + path);
             continue;
         }
         if (mend) mend(path);
@@ -89,8 +91,12 @@ RebuildResult scanForCatalogue(const std::string& recordingFolder, LengthProbe& 
 bool writeRebuiltCatalogue(const std::string& catalogueFile, const RebuildResult& scan,
                            DiagnosticsLog& log) {
     if (!scan.scanFinished) return false;
-    if (writeFileAtomically(catalogueFile, catalogueFileText({}, scan.rows))) return true;
-    log.write("catalogue rebuild: cannot write " + catalogueFile);
+    if (writeFileAtomically(catalogueFile, catalogueFileText({}, scan.rows))) {
+        log.info("rebuild", "catalogue rebuilt: " + std::to_string(scan.rows.size()) +
+                                " recordings written to " + catalogueFile);
+        return true;
+    }
+    log.error("rebuild", "catalogue rebuild: cannot write " + catalogueFile);
     return false;
 }
 

@@ -32,7 +32,7 @@ struct ListedFolder {
 };
 
 void report(DiagnosticsLog& log, const std::string& what, const std::string& path, int error) {
-    log.write("recording scan: " + what + " " + path + ": " + std::strerror(error));
+    log.warn("scan", "recording scan: " + what + " " + path + ": " + std::strerror(error));
 }
 
 // Lists `path` unless it was scanned already in this scan. The folder is
@@ -52,7 +52,7 @@ bool listFolder(const std::string& path, std::set<FileId>& scanned, ListedFolder
         return false;
     }
     if (!scanned.insert({info.st_dev, info.st_ino}).second) {
-        log.write("recording scan: " + path + " leads to a folder already scanned, skipped");
+        log.info("scan", "recording scan: " + path + " leads to a folder already scanned, skipped");
         ::closedir(dir);
         return false;
     }

@@ -42,7 +42,7 @@ void EyeAnalysisWorker::run(const std::string& path) {
     result.fromCache = traced->fromCache;
     result.failure = traceFailureText(traced->failure);
     if (result.trace) done_ = total_ = int(result.trace->samples.size());
-    if (!result.trace) log_.write("eye analysis failed: " + path);
+    if (!result.trace) log_.warn("eye", "eye analysis failed: " + path);
     std::lock_guard lock(resultMutex_);
     result_ = std::move(result);
 }

@@ -52,7 +52,7 @@ class EyeAnalysisWorker {
     std::atomic<int> total_{0};
     std::mutex resultMutex_;
     std::optional<Result> result_;
-    WorkerThread thread_;  // last: joins before the members the run uses go
+    WorkerThread thread_{"eye analysis", log_};  // last: joins before the members the run uses go
 };
 
 }  // namespace tarvix

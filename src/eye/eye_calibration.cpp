@@ -222,7 +222,7 @@ bool CalibrationStore::store(const std::string& recordingPath, const EyeCalibrat
         "radius_px " + exactText(c.mapping.radius.x) + " " + exactText(c.mapping.radius.y) + "\n";
     text += "end\n";
     if (!writeFileAtomically(file, text)) {
-        log_.write("eye calibration not written: " + file);
+        log_.warn("eye", "eye calibration not written: " + file);
         return false;
     }
     return true;
@@ -233,7 +233,7 @@ bool CalibrationStore::remove(const std::string& recordingPath) const {
     if (file.empty()) return false;
     std::error_code ec;
     std::filesystem::remove(file, ec);
-    if (ec) log_.write("eye calibration not removed: " + file);
+    if (ec) log_.warn("eye", "eye calibration not removed: " + file);
     return !std::filesystem::exists(file, ec) && !ec;
 }
 

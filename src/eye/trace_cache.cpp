@@ -186,7 +186,7 @@ bool TraceCache::store(const RecordingIdentity& recording, const EyeTrace& trace
     }
     text += "end\n";
     if (!writeFileAtomically(file, text)) {
-        log_.write("eye trace cache not written: " + file);
+        log_.warn("eye", "eye trace cache not written: " + file);
         return false;
     }
     return true;

@@ -36,7 +36,8 @@ void GyrOscReceiver::startReceiver() {
     if (thread_.active()) {
         if (!thread_.stopRequested()) return;  // one receiver is enough
         if (!thread_.waitFinished(kHandOverMs)) {
-            log_.write("phone: the previous receiver did not end; no new receiver started");
+            log_.error("sensor",
+                       "phone: the previous receiver did not end; no new receiver started");
             return;
         }
     }
@@ -60,8 +61,8 @@ int GyrOscReceiver::run() {
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(static_cast<std::uint16_t>(port_));
     if (s < 0 || ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        log_.write("phone: UDP port " + std::to_string(port_) +
-                   " could not be bound: " + std::strerror(errno));
+        log_.warn("sensor", "phone: UDP port " + std::to_string(port_) +
+                                " could not be bound: " + std::strerror(errno));
         if (s >= 0) ::close(s);
         // Otherwise the set-up box is all the examiner sees, and then a
         // head figure that never moves.
@@ -71,7 +72,7 @@ int GyrOscReceiver::run() {
     socklen_t length = sizeof address;
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     boundPort_ = ntohs(address.sin_port);
-    log_.write("phone: listening on UDP port " + std::to_string(boundPort_.load()));
+    log_.info("sensor", "phone: listening on UDP port " + std::to_string(boundPort_.load()));
     int result = kStopped;
     receiveLoop(s, result);
     // The port is free before the run counts as ended, so a receiver
@@ -94,7 +95,7 @@ void GyrOscReceiver::receiveLoop(int s, int& result) {
             waited == WaitResult::Failed ? -1 : ::recv(s, datagram, sizeof datagram, MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n < 0) {
-            log_.write(std::string("phone: receiving failed: ") + std::strerror(errno));
+            log_.warn("sensor", std::string("phone: receiving failed: ") + std::strerror(errno));
             result = kReceiveError;
             if (errorHandler_) errorHandler_(kReceiveErrorText);
             return;

@@ -64,7 +64,7 @@ class GyrOscReceiver final : public PhonePort {
     std::atomic<int> boundPort_{0};
     std::atomic<int> lastResult_{kStopped};
     WakeEvent wake_;
-    WorkerThread thread_;  // last: joins before the members the run uses go
+    WorkerThread thread_{"phone receiver", log_};  // last: joins before the members the run uses go
 };
 
 }  // namespace tarvix

@@ -30,7 +30,7 @@ void SerialSensorWorker::startSerial() {
     if (thread_.active()) {
         stopSerial();
         if (!thread_.waitFinished(kHandOverMs)) {
-            log_.write("board: the previous reader did not end; no new reader started");
+            log_.error("sensor", "board: the previous reader did not end; no new reader started");
             return;
         }
     }
@@ -87,8 +87,8 @@ void SerialSensorWorker::run() {
     if (open) sendStartByte(port);
     const bool boardMode = settings_.textContains(kKeySensorMode, "1");
     if (boardMode) {
-        log_.write("board: " + portName(port) + " (" + ports_.devicePath(port) + ")" +
-                   (open ? " opened" : " did not open; trying again every second"));
+        log_.info("sensor", "board: " + portName(port) + " (" + ports_.devicePath(port) + ")" +
+                                (open ? " opened" : " did not open; trying again every second"));
     }
     decoder_.beginRun();
     while (keepReading()) {
@@ -97,7 +97,7 @@ void SerialSensorWorker::run() {
             if (ports_.open(port) == ComPortTable::kOpened) {
                 open = true;
                 sendStartByte(port);
-                log_.write("board: " + portName(port) + " opened again");
+                log_.info("sensor", "board: " + portName(port) + " opened again");
             }
             continue;
         }
@@ -118,8 +118,8 @@ void SerialSensorWorker::run() {
                 break;
         }
         if (lost) {
-            log_.write("board: " + portName(port) +
-                       " lost (hang-up or read error); trying again every second");
+            log_.warn("sensor", "board: " + portName(port) +
+                                    " lost (hang-up or read error); trying again every second");
             ports_.close(port);
             open = false;
             decoder_.beginRun();

@@ -56,7 +56,7 @@ class SerialSensorWorker final : public SerialSensorPort {
     DiagnosticsLog& log_;
     BoardStreamDecoder decoder_;  // used by one run at a time
     WakeEvent wake_;
-    WorkerThread thread_;  // last: joins before the members the run uses go
+    WorkerThread thread_{"board reader", log_};  // last: joins before the members the run uses go
 };
 
 }  // namespace tarvix

@@ -29,9 +29,22 @@ void RotatingFileLog::openForAppend() {
     size_ = ec ? 0 : size;
 }
 
-void RotatingFileLog::write(std::string_view event) {
+std::string logLineText(LogLevel level, std::string_view module, std::string_view event) {
+    const char* levelText = level == LogLevel::Error  ? "ERROR "
+                            : level == LogLevel::Warn ? "WARN  "
+                                                      : "INFO  ";
+    std::string line = levelText;
+    line.append(module);
+    // Modules are short words: padded to one column where they fit.
+    line.append(module.size() < 7 ? 8 - module.size() : 1, ' ');
+    // A line break inside an event would make half a line without a time.
+    for (const char c : event) line.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    return line;
+}
+
+void RotatingFileLog::write(LogLevel level, std::string_view module, std::string_view event) {
     std::string line = logTimestampNow();
-    line.append(event);
+    line.append(logLineText(level, module, event));
     line.push_back('\n');
     std::lock_guard lock(mutex_);
     if (size_ + line.size() > maxBytes_ && size_ > 0) {

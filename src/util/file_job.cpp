@@ -1,49 +1,76 @@
 #include "util/file_job.h"
 
+#include <chrono>
+
 namespace tarvix {
+
+void FileJob::Run::setProgress(std::uint64_t done, std::uint64_t total) {
+    shared_.bytesTotal = total;
+    shared_.bytesDone = done;
+}
 
 bool FileJob::start(std::string what, bool cancellable, Body body) {
     if (thread_.active()) return false;
     {
-        std::lock_guard lock(mutex_);
-        what_ = std::move(what);
-        end_ = FileJobEnd::None;
-        failure_.clear();
+        std::lock_guard lock(shared_->mutex);
+        shared_->what = std::move(what);
+        shared_->end = FileJobEnd::None;
+        shared_->failure.clear();
     }
-    cancellable_ = cancellable;
-    bytesDone_ = 0;
-    bytesTotal_ = 0;
-    return thread_.start([this, body = std::move(body)] {
-        Run run(*this);
+    shared_->cancellable = cancellable;
+    shared_->bytesDone = 0;
+    shared_->bytesTotal = 0;
+    // The run holds the state, never this object.
+    return thread_.start([shared = shared_, stop = thread_.stopFlag(), body = std::move(body)] {
+        const auto began = std::chrono::steady_clock::now();
+        Run run(*shared, stop);
         std::string failure;
         try {
             failure = body(run);
         } catch (const std::exception& error) {
             failure = error.what();
         }
-        std::lock_guard lock(mutex_);
+        const long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - began)
+                                 .count());
+        std::lock_guard lock(shared->mutex);
         if (failure.empty()) {
-            end_ = FileJobEnd::Complete;
+            shared->end = FileJobEnd::Complete;
+            shared->log.info("file", shared->what + ": done in " + std::to_string(ms) + " ms");
         } else {
-            end_ = thread_.stopRequested() ? FileJobEnd::Cancelled : FileJobEnd::Failed;
-            failure_ = failure;
+            shared->end = stop() ? FileJobEnd::Cancelled : FileJobEnd::Failed;
+            shared->failure = failure;
+            if (shared->end == FileJobEnd::Cancelled) {
+                shared->log.info("file", shared->what + ": cancelled, nothing changed");
+            } else {
+                shared->log.warn("file", shared->what + ": failed: " + failure);
+            }
         }
     });
 }
 
+FileJob::~FileJob() {
+    thread_.requestStop();
+    if (thread_.waitFinished(WorkerThread::kStopBoundMs)) return;
+    // Left to end by itself (the worker logs that); its last line must not
+    // reach a log that may be gone by then.
+    thread_.abandon();
+    shared_->log.cutOff();
+}
+
 std::string FileJob::what() const {
-    std::lock_guard lock(mutex_);
-    return what_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->what;
 }
 
 FileJobEnd FileJob::end() const {
-    std::lock_guard lock(mutex_);
-    return end_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->end;
 }
 
 std::string FileJob::failure() const {
-    std::lock_guard lock(mutex_);
-    return failure_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->failure;
 }
 
 }  // namespace tarvix

@@ -2,9 +2,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "util/diagnostics_log.h"
 #include "util/worker_thread.h"
 
 namespace tarvix {
@@ -18,26 +20,35 @@ enum class FileJobEnd { None, Complete, Failed, Cancelled };
 // One job at a time: a second start is refused while one runs. The body
 // writes through a hidden temporary file and renames it at the end, so a
 // stop at any moment leaves the original as it was and no partial file.
+// Every job's end is logged (module "file"): the action trail of the
+// examiner's file commands.
+//
+// The job's figures live in a state the run shares, so a job stuck on a
+// disk past the worker's bound touches nothing this object frees.
 class FileJob {
+    struct Shared;
+
   public:
     // What the body sees of its job: progress to report, a stop to honour.
     class Run {
       public:
-        explicit Run(FileJob& job) : job_(job) {}
-        void setProgress(std::uint64_t done, std::uint64_t total) {
-            job_.bytesTotal_ = total;
-            job_.bytesDone_ = done;
-        }
-        bool stopRequested() const { return job_.thread_.stopRequested(); }
+        void setProgress(std::uint64_t done, std::uint64_t total);
+        bool stopRequested() const { return stopRequested_(); }
 
       private:
-        FileJob& job_;
+        friend class FileJob;
+        Run(Shared& shared, std::function<bool()> stopRequested)
+            : shared_(shared), stopRequested_(std::move(stopRequested)) {}
+        Shared& shared_;
+        std::function<bool()> stopRequested_;
     };
     // Gives "" when the operation succeeded, otherwise why it failed. A body
     // that honours a stop gives up without leaving a file behind.
     using Body = std::function<std::string(Run&)>;
 
-    FileJob() = default;
+    explicit FileJob(DiagnosticsLog& log = nullLog()) : shared_(std::make_shared<Shared>(log)) {}
+    // Waits for a job still running at most the worker's bound.
+    ~FileJob();
     FileJob(const FileJob&) = delete;
     FileJob& operator=(const FileJob&) = delete;
 
@@ -51,22 +62,28 @@ class FileJob {
     bool waitFinished(int timeoutMs) { return thread_.waitFinished(timeoutMs); }
 
     std::string what() const;
-    bool cancellable() const { return cancellable_; }
-    std::uint64_t bytesDone() const { return bytesDone_; }
-    std::uint64_t bytesTotal() const { return bytesTotal_; }
+    bool cancellable() const { return shared_->cancellable; }
+    std::uint64_t bytesDone() const { return shared_->bytesDone; }
+    std::uint64_t bytesTotal() const { return shared_->bytesTotal; }
     // The end of the last job (None while it runs) and its failure text.
     FileJobEnd end() const;
     std::string failure() const;
 
   private:
-    mutable std::mutex mutex_;
-    std::string what_;
-    FileJobEnd end_ = FileJobEnd::None;
-    std::string failure_;
-    std::atomic<bool> cancellable_{false};
-    std::atomic<std::uint64_t> bytesDone_{0};
-    std::atomic<std::uint64_t> bytesTotal_{0};
-    WorkerThread thread_;  // last: joins before the members the run uses go
+    struct Shared {
+        explicit Shared(DiagnosticsLog& to) : log(to) {}
+        ForwardingLog log;  // cut off from the program's when the run is left to itself
+        mutable std::mutex mutex;
+        std::string what;
+        FileJobEnd end = FileJobEnd::None;
+        std::string failure;
+        std::atomic<bool> cancellable{false};
+        std::atomic<std::uint64_t> bytesDone{0};
+        std::atomic<std::uint64_t> bytesTotal{0};
+    };
+
+    const std::shared_ptr<Shared> shared_;
+    WorkerThread thread_{"file job", shared_->log};  // last: stops before the rest goes
 };
 
 }  // namespace tarvix

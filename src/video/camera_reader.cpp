@@ -81,10 +81,10 @@ void CameraReader::noteOpened() {
     if (lost_) {
         const auto gap =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lostAt_);
-        log_.write("camera reopened after a gap of " + std::to_string(gap.count()) +
-                   " ms: " + sourceText_);
+        log_.warn("camera", "camera reopened after a gap of " + std::to_string(gap.count()) +
+                                " ms: " + sourceText_);
     } else {
-        log_.write("camera opened: " + sourceText_);
+        log_.info("camera", "camera opened: " + sourceText_);
     }
     everOpened_ = true;
     lost_ = false;
@@ -97,16 +97,16 @@ void CameraReader::noteNotOpened() {
     if (notOpenLogged_ || everOpened_) return;
     notOpenLogged_ = true;
     const std::string why = http_ ? " (" + http_->problem() + ")" : std::string();
-    log_.write("camera not opened" + why + ", trying again every " +
-               std::to_string(kReopenPauseMs) + " ms: " + sourceText_);
+    log_.warn("camera", "camera not opened" + why + ", trying again every " +
+                            std::to_string(kReopenPauseMs) + " ms: " + sourceText_);
 }
 
 void CameraReader::noteLost(const std::string& why) {
     closeSource();
     lost_ = true;
     lostAt_ = Clock::now();
-    log_.write("camera lost" + (why.empty() ? std::string() : " (" + why + ")") + ": " +
-               sourceText_);
+    log_.warn("camera", "camera lost" + (why.empty() ? std::string() : " (" + why + ")") + ": " +
+                            sourceText_);
 }
 
 bool CameraReader::pauseBeforeRetry() {
@@ -133,7 +133,8 @@ bool CameraReader::read(cv::Mat& frame) {
                 // The stream goes on; a camera that sends nothing else is
                 // dropped by the read time-out. Logged once per connection.
                 if (!refusalLogged_) {
-                    log_.write("camera picture refused (" + http_->problem() + "): " + sourceText_);
+                    log_.warn("camera",
+                              "camera picture refused (" + http_->problem() + "): " + sourceText_);
                     refusalLogged_ = true;
                 }
                 return false;

@@ -41,7 +41,8 @@ class CatalogueRebuildWorker {
     std::atomic<bool> finished_{false};
     mutable std::mutex resultMutex_;
     RebuildResult result_;
-    WorkerThread thread_;  // last: joins before the members the run uses go
+    WorkerThread thread_{"catalogue rebuild",
+                         log_};  // last: joins before the members the run uses go
 };
 
 }  // namespace tarvix

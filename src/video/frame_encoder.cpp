@@ -1,10 +1,17 @@
 #include "video/frame_encoder.h"
 
 #include <chrono>
+#include <thread>
 
 namespace tarvix {
 
-FrameEncoder::FrameEncoder(DiagnosticsLog& log) : writer_(log) {}
+FrameEncoder::FrameEncoder(DiagnosticsLog& log, std::function<bool()> stopRequested,
+                           int closeBoundMs)
+    : log_(log),
+      stopRequested_(std::move(stopRequested)),
+      closeBoundMs_(closeBoundMs),
+      shared_(std::make_shared<Shared>(log)),
+      thread_("encoder", log, closeBoundMs) {}
 
 FrameEncoder::~FrameEncoder() {
     close();
@@ -12,86 +19,117 @@ FrameEncoder::~FrameEncoder() {
 
 bool FrameEncoder::open(const std::string& path, cv::Size size) {
     close();
+    // A fresh state each time: a write left running by an earlier close
+    // keeps its own.
+    shared_ = std::make_shared<Shared>(log_);
+    path_ = path;
     size_ = size;
     appended_ = 0;
-    stored_ = 0;
-    failed_ = false;
-    complete_ = false;
-    {
-        std::lock_guard lock(mutex_);
-        failure_.clear();
-        queue_.clear();
-        closing_ = false;
-    }
+    longestWaitMs_ = 0;
     if (path.empty() || size.width <= 0 || size.height <= 0) return false;
-    if (!writer_.open(path, size)) {
+    if (!shared_->writer.open(path, size)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!writer_.open(path, size)) return false;
+        if (!shared_->writer.open(path, size)) return false;
     }
-    thread_ = std::thread([this] { run(); });
-    return true;
+    // The body holds the state, never this object.
+    open_ = thread_.start([shared = shared_] { run(*shared); });
+    if (!open_) {
+        log_.error("encoder", "writer not started, the last one still runs: " + path);
+        shared_->writer.close();
+    }
+    return open_;
 }
 
 bool FrameEncoder::append(cv::Mat frame) {
-    if (!isOpen() || frame.size() != size_ || frame.type() != CV_8UC3) return false;
+    if (!open_ || frame.size() != size_ || frame.type() != CV_8UC3) return false;
+    Shared& s = *shared_;
+    const auto since = std::chrono::steady_clock::now();
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return queue_.size() < kQueuedFrames || failed_; });
-        if (failed_) return false;
-        queue_.push_back(std::move(frame));
+        std::unique_lock lock(s.mutex);
+        // In slices when a stop may come: the owner's stop request does not
+        // wake this wait by itself.
+        const auto room = [&s] { return s.queue.size() < kQueuedFrames || s.failed; };
+        while (!room()) {
+            if (!stopRequested_) {
+                s.changed.wait(lock, room);
+            } else if (!s.changed.wait_for(lock, std::chrono::milliseconds(50), room) &&
+                       stopRequested_()) {
+                return false;
+            }
+        }
+        if (s.failed) return false;
+        s.queue.push_back(std::move(frame));
     }
-    changed_.notify_all();
+    s.changed.notify_all();
+    const long waited = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - since)
+                                 .count());
+    if (waited > longestWaitMs_) longestWaitMs_ = waited;
     ++appended_;
     return true;
 }
 
 std::string FrameEncoder::failure() const {
-    std::lock_guard lock(mutex_);
-    return failure_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->failure;
 }
 
-void FrameEncoder::run() {
+void FrameEncoder::run(Shared& s) {
     for (;;) {
         cv::Mat frame;
         {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-            if (queue_.empty()) break;  // closing, and everything written
-            frame = std::move(queue_.front());
-            queue_.pop_front();
+            std::unique_lock lock(s.mutex);
+            s.changed.wait(lock, [&s] { return s.closing || !s.queue.empty(); });
+            if (s.queue.empty()) break;  // closing, and everything written
+            frame = std::move(s.queue.front());
+            s.queue.pop_front();
         }
-        changed_.notify_all();
-        const bool written = writer_.write(frame);
-        stored_ = writer_.framesStored();
-        if (!written && writer_.failed()) {
+        s.changed.notify_all();
+        const bool written = s.writer.write(frame);
+        s.stored = s.writer.framesStored();
+        if (!written && s.writer.failed()) {
             {
-                std::lock_guard lock(mutex_);
-                failure_ = writer_.failure();
-                failed_ = true;
-                queue_.clear();  // the disk takes no more: nothing waits for it
+                std::lock_guard lock(s.mutex);
+                s.failure = s.writer.failure();
+                s.failed = true;
+                s.queue.clear();  // the disk takes no more: nothing waits for it
             }
-            changed_.notify_all();
+            s.changed.notify_all();
         }
     }
-    const WmvEnding ending = writer_.close();
-    complete_ = ending != WmvEnding::NeedsRepair;
-    stored_ = writer_.framesStored();
-    if (writer_.failed() && !failed_) {
-        std::lock_guard lock(mutex_);
-        failure_ = writer_.failure();
-        failed_ = true;
+    const WmvEnding ending = s.writer.close();
+    s.stored = s.writer.framesStored();
+    if (s.writer.failed() && !s.failed) {
+        std::lock_guard lock(s.mutex);
+        s.failure = s.writer.failure();
+        s.failed = true;
     }
+    s.complete = ending != WmvEnding::NeedsRepair;
 }
 
 bool FrameEncoder::close() {
-    if (!thread_.joinable()) return false;
+    if (!open_) return false;
+    open_ = false;
+    Shared& s = *shared_;
     {
-        std::lock_guard lock(mutex_);
-        closing_ = true;
+        std::lock_guard lock(s.mutex);
+        s.closing = true;
     }
-    changed_.notify_all();
-    thread_.join();
-    return complete_;
+    s.changed.notify_all();
+    if (!thread_.waitFinished(closeBoundMs_)) {
+        log_.error("encoder", "the disk did not take the last frames of " + path_ + " within " +
+                                  std::to_string(closeBoundMs_) +
+                                  " ms; the file is left to be completed or repaired");
+        s.log.cutOff();  // the write may end after the program's log is gone
+        {
+            std::lock_guard lock(s.mutex);
+            if (!s.failed) s.failure = "the disk did not answer";
+        }
+        s.failed = true;
+        thread_.abandon();
+        return false;
+    }
+    return s.complete;
 }
 
 }  // namespace tarvix

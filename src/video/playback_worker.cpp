@@ -44,8 +44,9 @@ PictureContent framePicture(cv::Mat frame, bool playMark) {
 }  // namespace
 
 PlaybackWorker::PlaybackWorker(PlaybackControl& control, FrameSlot& slot,
-                               const PictureGeometry& geometry, std::function<int()> fpsKey)
-    : control_(control), slot_(slot), geometry_(geometry), fpsKey_(std::move(fpsKey)) {}
+                               const PictureGeometry& geometry, std::function<int()> fpsKey,
+                               DiagnosticsLog& log)
+    : control_(control), slot_(slot), geometry_(geometry), fpsKey_(std::move(fpsKey)), log_(log) {}
 
 void PlaybackWorker::start(const std::string& path) {
     thread_.requestStop();

@@ -25,9 +25,10 @@ namespace tarvix {
 // `framePos` is the index of the frame on screen (0 for the first frame).
 class PlaybackWorker final : public PlaybackPort {
   public:
-    // `fpsKey` gives key 2 when playback starts.
+    // `fpsKey` gives key 2 when playback starts; `log` hears of a playback
+    // that did not stop.
     PlaybackWorker(PlaybackControl& control, FrameSlot& slot, const PictureGeometry& geometry,
-                   std::function<int()> fpsKey);
+                   std::function<int()> fpsKey, DiagnosticsLog& log = nullLog());
 
     // Plays `path`. A worker still running is stopped and waited for first,
     // so at most one plays; if it does not end within the bound, nothing new
@@ -52,7 +53,8 @@ class PlaybackWorker final : public PlaybackPort {
     const PictureGeometry& geometry_;
     std::function<int()> fpsKey_;
     std::function<void()> beforeRewind_;
-    WorkerThread thread_;  // last: joined before the members it uses go
+    DiagnosticsLog& log_;
+    WorkerThread thread_{"playback", log_};  // last: joined before the members it uses go
 };
 
 // Shows the first frame of `path` with the play mark and publishes its frame

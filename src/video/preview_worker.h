@@ -36,7 +36,7 @@ class PreviewWorker : public PreviewPort {
     SensorPort& sensor_;
     // Set with the stop request: the end leaves the last picture on screen.
     std::atomic<bool> recordingFollows_{false};
-    WorkerThread thread_;  // last: joined before the members it uses go
+    WorkerThread thread_{"preview", inputs_.log};  // last: joined before the members it uses go
 };
 
 // The picture area's colour after a preview that no recording follows.

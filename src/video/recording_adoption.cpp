@@ -15,8 +15,9 @@ bool repairIfCut(const std::string& path, DiagnosticsLog& log) {
     const RecordingCheck check = checkRecording(path);
     if (!check.opens || check.frames == 0 || check.complete) return false;
     const bool repaired = repairRecording(path, log);
-    log.write(std::string(repaired ? "repaired before listing: " : "listed without repair: ") +
-              path);
+    log.info(
+        "adopt",
+        std::string(repaired ? "repaired before listing: " : "listed without repair: ") + path);
     return repaired;
 }
 
@@ -27,17 +28,17 @@ AdoptionReport adoptRecordingsWithoutRow(Catalogue& catalogue, const std::string
          recordingsWithoutRow(catalogue, findRecordingFiles(folder, log))) {
         const RecordingCheck check = checkRecording(path);
         if (!check.opens || check.frames == 0) {
-            log.write("not listed (no frame in it): " + path);
+            log.warn("adopt", "not listed (no frame in it): " + path);
             ++report.leftOut;
             continue;
         }
         bool repaired = false;
         if (!check.complete) {
             repaired = repairRecording(path, log);
-            if (!repaired) log.write("listed without repair (it may not play): " + path);
+            if (!repaired) log.warn("adopt", "listed without repair (it may not play): " + path);
         }
         if (!catalogue.addRecordingRow(path, "")) {
-            log.write("could not be listed: " + path);
+            log.error("adopt", "could not be listed: " + path);
             ++report.leftOut;
             continue;
         }
@@ -45,8 +46,8 @@ AdoptionReport adoptRecordingsWithoutRow(Catalogue& catalogue, const std::string
         // and the whole list show what the file really holds.
         const VideoLength length = lengthProbe.probe(path);
         catalogue.setAllListCell(0, kLengthColumn, lengthTextOf(length.frameCount, length.fps));
-        log.write(std::string(repaired ? "adopted after repair: " : "adopted: ") + path + ", " +
-                  std::to_string(check.frames) + " frames");
+        log.info("adopt", std::string(repaired ? "adopted after repair: " : "adopted: ") + path +
+                              ", " + std::to_string(check.frames) + " frames");
         ++report.adopted;
         report.repaired += repaired ? 1 : 0;
     }

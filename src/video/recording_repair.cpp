@@ -158,15 +158,15 @@ std::string repairCopyPath(const std::string& path) {
 bool repairRecording(const std::string& path, DiagnosticsLog& log) {
     const RecordingCheck source = checkRecording(path);
     if (!source.opens || source.frames == 0) {
-        log.write("repair refused: " + path + ": not a readable recording");
+        log.warn("repair", "repair refused: " + path + ": not a readable recording");
         return false;
     }
     const fs::path folder = fs::path(path).parent_path();
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec || freeBytes(folder) < size + kSpareBytes) {
-        log.write("repair refused: " + path + ": not enough free space for a copy of " +
-                  std::to_string(size) + " bytes");
+        log.warn("repair", "repair refused: " + path + ": not enough free space for a copy of " +
+                               std::to_string(size) + " bytes");
         return false;
     }
 
@@ -190,11 +190,11 @@ bool repairRecording(const std::string& path, DiagnosticsLog& log) {
     }
     if (!ok) {
         fs::remove(copy, ec);
-        log.write("repair failed: " + path + ": " + why + "; the recording is unchanged");
+        log.error("repair", "repair failed: " + path + ": " + why + "; the recording is unchanged");
         return false;
     }
     syncFolder(folder.string());
-    log.write("repaired: " + path + ": " + std::to_string(source.frames) + " frames");
+    log.info("repair", "repaired: " + path + ": " + std::to_string(source.frames) + " frames");
     return true;
 }
 

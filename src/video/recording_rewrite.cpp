@@ -33,6 +33,11 @@ std::string rewriteProgressText(int framesDone, int total) {
     return text;
 }
 
+std::string rewriteKind(const RewriteJob& job) {
+    if (job.idText) return "change ID";
+    return job.firstFrame > 0 || job.frameLimit ? "trim" : "copy";
+}
+
 bool RecordingRewriter::start(RewriteJob job) {
     if (thread_.active()) return false;
     // Joins the previous run's thread before its results are reset.
@@ -78,12 +83,13 @@ void RecordingRewriter::run(const RewriteJob& job) {
         // Only a file this copy made: a name already taken is someone else's.
         std::error_code ignored;
         if (created) std::filesystem::remove(job.destination, ignored);
-        log_.write(std::string("copy ") + (end == RewriteEnd::Cancelled ? "cancelled" : "failed") +
-                   ": " + job.source + " -> " + job.destination +
-                   (end == RewriteEnd::Failed ? ": " + failure() : std::string()));
+        const std::string how =
+            end == RewriteEnd::Cancelled ? "cancelled, nothing changed" : "failed: " + failure();
+        log_.write(end == RewriteEnd::Cancelled ? LogLevel::Info : LogLevel::Warn, "rewrite",
+                   rewriteKind(job) + ": " + job.source + " -> " + job.destination + ": " + how);
     } else {
-        log_.write("copied: " + job.source + " -> " + job.destination + ": " +
-                   std::to_string(expected) + " frames");
+        log_.info("rewrite", rewriteKind(job) + ": " + job.source + " -> " + job.destination +
+                                 ": complete, " + std::to_string(expected) + " frames");
     }
     end_ = end;
 }
@@ -112,7 +118,7 @@ RewriteEnd RecordingRewriter::copyFrames(const RewriteJob& job, long& expected, 
     if (job.firstFrame > 0) capture.set(cv::CAP_PROP_POS_FRAMES, job.firstFrame);
 
     // Decoding here, encoding on the encoder's own thread: the two overlap.
-    FrameEncoder encoder(log_);
+    FrameEncoder encoder(log_, [this] { return thread_.stopRequested(); });
     while (framesDone_ < expected) {
         if (thread_.stopRequested()) {
             encoder.close();
@@ -133,6 +139,7 @@ RewriteEnd RecordingRewriter::copyFrames(const RewriteJob& job, long& expected, 
         if (job.idText) drawIdBox(frame, *job.idText, frame.rows);
         if (!encoder.append(std::move(frame))) {
             encoder.close();
+            if (thread_.stopRequested() && !encoder.failed()) return RewriteEnd::Cancelled;
             fail("the new file could not be written: " + encoder.failure());
             return RewriteEnd::Failed;
         }

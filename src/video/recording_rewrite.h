@@ -35,6 +35,10 @@ struct RewriteJob {
     std::optional<std::string> idText;
 };
 
+// What a job is called in the log's action trail: "change ID" (an ID box
+// drawn), "trim" (a part of the frames) or "copy".
+std::string rewriteKind(const RewriteJob& job);
+
 enum class RewriteEnd {
     Running,
     Complete,   // the new file is closed, synced and holds every frame it should
@@ -81,7 +85,7 @@ class RecordingRewriter {
     mutable std::mutex failureMutex_;
     std::string failure_;
     // Last: destroyed first, it joins the run before the members it uses go.
-    WorkerThread thread_;
+    WorkerThread thread_{"copy", log_};
 };
 
 }  // namespace tarvix

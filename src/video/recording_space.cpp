@@ -20,14 +20,14 @@ std::uint64_t bytesForRecordingMinutes(double minutes, cv::Size size) {
 bool folderHasRoomForRecording(const std::string& folder, cv::Size size, DiagnosticsLog& log) {
     struct statvfs info {};
     if (::statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) {
-        log.write("free space of " + folder + " unknown: " + std::strerror(errno));
+        log.warn("record", "free space of " + folder + " unknown: " + std::strerror(errno));
         return false;
     }
     const std::uint64_t free = std::uint64_t(info.f_bavail) * info.f_frsize;
     const std::uint64_t needed = bytesForRecordingMinutes(kMinutesOfRoomForRecording, size);
     if (free >= needed) return true;
-    log.write("no room for a recording in " + folder + ": " + std::to_string(free) +
-              " bytes free, " + std::to_string(needed) + " needed");
+    log.warn("record", "no room for a recording in " + folder + ": " + std::to_string(free) +
+                           " bytes free, " + std::to_string(needed) + " needed");
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "video/recording_worker.h"
 
 #include <chrono>
+#include <cmath>
 
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
@@ -32,8 +33,9 @@ class UnfittingPictures {
         }
         if (count_++ > 0) return;
         since_ = Clock::now();
-        log_.write("camera pictures of " + sizeText(pictureSize) + " do not fit the capture size " +
-                   sizeText(captureSize_) + ": not recorded (the picture says so)");
+        log_.warn("record", "camera pictures of " + sizeText(pictureSize) +
+                                " do not fit the capture size " + sizeText(captureSize_) +
+                                ": not recorded (the picture says so)");
     }
 
   private:
@@ -41,8 +43,8 @@ class UnfittingPictures {
         if (count_ == 0) return;
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since_).count();
-        log_.write(how + ": " + std::to_string(count_) + " camera pictures in " +
-                   std::to_string(ms) + " ms were not recorded");
+        log_.warn("record", how + ": " + std::to_string(count_) + " camera pictures in " +
+                                std::to_string(ms) + " ms were not recorded");
         count_ = 0;
     }
     static std::string sizeText(cv::Size size) {
@@ -54,6 +56,46 @@ class UnfittingPictures {
     long count_ = 0;
     Clock::time_point since_;
 };
+
+// The frames the camera delivered during a recording and their rate, from
+// the first frame to the last (a camera that came late is not slow).
+class CameraRate {
+  public:
+    void count(Clock::time_point at) {
+        if (frames_++ == 0) first_ = at;
+        last_ = at;
+    }
+    long frames() const { return frames_; }
+    // Frames per second; 0 with fewer than two frames.
+    double perSecond() const {
+        const double seconds = std::chrono::duration<double>(last_ - first_).count();
+        return frames_ > 1 && seconds > 0 ? double(frames_ - 1) / seconds : 0.0;
+    }
+
+  private:
+    long frames_ = 0;
+    Clock::time_point first_;
+    Clock::time_point last_;
+};
+
+// One line per recording that tells support where frames went: those the
+// camera delivered against those stored (the difference: pictures that did
+// not fit, the frame in hand at the stop, frames lost to a write failure),
+// how long the disk held the recording up at worst, and the rate the camera
+// really gave.
+void logFrameAccounting(DiagnosticsLog& log, const std::string& path, const CameraRate& camera,
+                        long stored, long longestWaitMs, bool limitReached) {
+    // Hundredths by hand: the window's locale may write a decimal comma.
+    const long hundredths = std::lround(camera.perSecond() * 100);
+    const std::string tail = std::to_string(hundredths % 100);
+    const std::string rate =
+        std::to_string(hundredths / 100) + "." + (tail.size() < 2 ? "0" : "") + tail;
+    log.info("record", "stopped: " + (path.empty() ? std::string("(no file name)") : path) + ": " +
+                           std::to_string(camera.frames()) + " frames from camera, " +
+                           std::to_string(stored) + " stored, longest encoder wait " +
+                           std::to_string(longestWaitMs) + " ms, camera " + rate + " fps" +
+                           (limitReached ? " (frame limit)" : ""));
+}
 
 }  // namespace
 
@@ -112,7 +154,7 @@ void RecordingWorker::run(int id) {
     const std::string folder = recordingFolder(settings, inputs_.programFolder);
     const std::string path = makeRecordingPath(folder, id, localTimeNow());
     setPath(path);
-    inputs_.log.write("recording started: " + (path.empty() ? "(no file name)" : path));
+    inputs_.log.info("record", "recording started: " + (path.empty() ? "(no file name)" : path));
 
     // Its pauses between attempts, and its waits on a stalled http camera,
     // end at once when the recording is stopped.
@@ -126,7 +168,8 @@ void RecordingWorker::run(int id) {
     slot_.put(white);
 
     const auto t0 = Clock::now();
-    FrameEncoder encoder(inputs_.log);
+    // A stop ends a wait for the disk: the frame in hand is then not written.
+    FrameEncoder encoder(inputs_.log, [this] { return thread_.stopRequested(); });
     const bool writerOpen = encoder.open(path, cv::Size(W, H));
 
     FrameBuffers buffers;
@@ -136,6 +179,7 @@ void RecordingWorker::run(int id) {
     bool framesCame = false;
     bool limitReached = false;
     UnfittingPictures unfitting(inputs_.log, cv::Size(W, H));
+    CameraRate cameraRate;
     while (!thread_.stopRequested()) {
         elapsedMs_ =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
@@ -145,6 +189,7 @@ void RecordingWorker::run(int id) {
         const bool gotFrame = camera.read(frame);
         if (waitingSchedule.due(gotFrame)) showFrame(slot_, waiting, true);
         if (!gotFrame) continue;
+        cameraRate.count(Clock::now());
         cameraSize = frame.size();
         framesCame = true;
         scaleToCaptureSize(frame, W, H, &buffers);
@@ -186,8 +231,8 @@ void RecordingWorker::run(int id) {
     camera.release();
     framesWritten_ = encoder.framesStored();
     if (encoder.failed()) noteWriteFailure(encoder.failure());
-    inputs_.log.write("recording ended: " + path + ", " + std::to_string(framesWritten_.load()) +
-                      " frames stored" + (limitReached ? " (frame limit)" : ""));
+    logFrameAccounting(inputs_.log, path, cameraRate, framesWritten_, encoder.longestWaitMs(),
+                       limitReached);
 
     if (framesWritten_ == 0) {
         // A disk that failed before the first frame was stored is a file

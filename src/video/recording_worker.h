@@ -72,7 +72,8 @@ class RecordingWorker : public RecorderPort {
     std::atomic<long> framesWritten_{0};
     std::atomic<bool> writeFailed_{false};
     std::atomic<RecordingProblem> problem_{RecordingProblem::None};
-    WorkerThread thread_;  // last: joined before the members it uses go
+    WorkerThread thread_{"recording worker",
+                         inputs_.log};  // last: joined before the members it uses go
 };
 
 }  // namespace tarvix

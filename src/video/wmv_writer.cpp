@@ -49,8 +49,8 @@ bool WmvWriter::open(const std::string& path, cv::Size size) {
     const AVOutputFormat* asf = av_guess_format("asf", nullptr, nullptr);
     const AVCodec* wmv2 = avcodec_find_encoder(AV_CODEC_ID_WMV2);
     if (!asf || !wmv2 || !file_.create(path)) {
-        log_.write("recording not opened: " + path + ": " +
-                   (file_.failed() ? file_.failure() : "no WMV2 encoder"));
+        log_.error("writer", "recording not opened: " + path + ": " +
+                                 (file_.failed() ? file_.failure() : "no WMV2 encoder"));
         return false;
     }
     bool ready = avformat_alloc_output_context2(&format_, asf, nullptr, nullptr) >= 0;
@@ -90,8 +90,9 @@ bool WmvWriter::open(const std::string& path, cv::Size size) {
     ready = ready && picture_ && packet_ && scaler_ && av_frame_get_buffer(picture_, 0) >= 0 &&
             avformat_write_header(format_, nullptr) >= 0 && file_.sync();
     if (!ready) {
-        log_.write("recording not opened: " + path + ": " +
-                   (file_.failed() ? file_.failure() : "encoder refused the settings"));
+        log_.error("writer",
+                   "recording not opened: " + path + ": " +
+                       (file_.failed() ? file_.failure() : "encoder refused the settings"));
         release();
         std::error_code ec;
         std::filesystem::remove(path, ec);  // our own empty file, nothing recorded in it
@@ -151,9 +152,9 @@ bool WmvWriter::sync() {
 void WmvWriter::noteFailure() {
     if (failureLogged_) return;
     failureLogged_ = true;
-    log_.write("recording write failed: " + path_ + ": " + failure() + "; " +
-               std::to_string(written_) + " frames encoded, " + std::to_string(stored_) +
-               " stored");
+    log_.error("writer", "recording write failed: " + path_ + ": " + failure() + "; " +
+                             std::to_string(written_) + " frames encoded, " +
+                             std::to_string(stored_) + " stored");
 }
 
 WmvEnding WmvWriter::close() {
@@ -171,8 +172,8 @@ WmvEnding WmvWriter::close() {
     static constexpr const char* kEndings[] = {"trailer written",
                                                "trailer not written, length set in the header",
                                                "trailer not written, file needs repair"};
-    log_.write("recording closed: " + path_ + ": " + std::to_string(stored_) + " frames stored, " +
-               kEndings[int(ending_)]);
+    log_.info("writer", "recording closed: " + path_ + ": " + std::to_string(stored_) +
+                            " frames stored, " + kEndings[int(ending_)]);
     release();
     return ending_;
 }

@@ -125,4 +125,16 @@ list="$prog/Tarvix2list.txt"
 grep -qE "^00012345<tvx>[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}<tvx>[^<]*<tvx><tvx>$file"$'\r'"?\$" "$list" ||
   fail "catalogue row: $(cat "$list")"
 grep -q $'^ID history:00012345,' "$ini" || fail "ID history: $(grep 'ID history' "$ini")"
+# The diagnostics log: one header per run first, the kept recording's frame
+# accounting with the frames its file holds, and the trail of the two
+# recordings that went to the trash.
+runs=$(grep -c " INFO  program started: " "$diagnostics_log")
+head -n 1 "$diagnostics_log" | grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12} INFO  program started: Tarvix2 [0-9.]+, build [^,]+, [^,]+, settings $prog/Tarvix2config.ini, program folder $prog\$" ||
+  fail "no header line first: $(head -n 1 "$diagnostics_log")"
+[ "$runs" -ge 1 ] || fail "no header line"
+stored=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$file")
+grep -qE " INFO  record  stopped: $file: [0-9]+ frames from camera, $stored stored, longest encoder wait [0-9]+ ms, camera [0-9]+\.[0-9]{2} fps\$" "$diagnostics_log" ||
+  fail "no frame accounting with $stored stored: $(grep 'record  stopped' "$diagnostics_log")"
+[ "$(grep -c " INFO  trash   moved to the trash: $prog/gazou/" "$diagnostics_log")" -eq 2 ] ||
+  fail "the trash trail: $(grep ' trash ' "$diagnostics_log")"
 echo "PASS record_demo"

@@ -15,6 +15,7 @@
 #include "backup/backup_texts.h"
 #include "backup/backup_worker.h"
 #include "eventually.h"
+#include "lines_log.h"
 #include "test_folder.h"
 
 namespace tarvix {
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::eventually;
+using testing::LinesLog;
 using testing::TestFolder;
 
 TEST(BackupSelection, TakesTheRowsWhoseStartDateBeginsWithThePrefix) {
@@ -179,7 +181,8 @@ class BackupCopyTest : public ::testing::Test {
     }
 
     TestFolder folder_{"tarvix_backup_", false};
-    BackupWorker worker_;
+    LinesLog log_;
+    BackupWorker worker_{log_};
     bool mounted_ = false;
 };
 
@@ -205,6 +208,14 @@ TEST_F(BackupCopyTest, CopiesIntoAFlatFolderAndARepeatCopiesNothing) {
     EXPECT_EQ(second.processed, 3);
     EXPECT_EQ(second.copied, 0);
     EXPECT_TRUE(second.done);
+    const std::string begun = "INFO  backup  backup of 3 recording(s) to " + backup().string();
+    EXPECT_EQ(log_.formatted(),
+              (std::vector<std::string>{begun,
+                                        "INFO  backup  backup ended: 3 copied, 0 failed, 3 of 3 "
+                                        "looked at",
+                                        begun,
+                                        "INFO  backup  backup ended: 0 copied, 0 failed, 3 of 3 "
+                                        "looked at"}));
 }
 
 TEST_F(BackupCopyTest, AnExistingFileIsNeverOverwritten) {
@@ -228,6 +239,10 @@ TEST_F(BackupCopyTest, AMissingDriveIsReportedAndNothingCounts) {
     EXPECT_NE(message.find("2 of 2 recording(s) could NOT be copied"), std::string::npos);
     EXPECT_NE(message.find(paths[1]), std::string::npos);
     EXPECT_EQ(backupFailureMessage(BackupProgress{}), "");
+    EXPECT_EQ(log_.countContaining("WARN  backup  not copied: " + paths[1] + ": "), 1)
+        << log_.text();
+    EXPECT_EQ(log_.formatted().back(),
+              "WARN  backup  backup ended: 0 copied, 2 failed, 2 of 2 looked at");
 }
 
 TEST_F(BackupCopyTest, AFullDriveLeavesNoPartialCopyAndALaterRunCompletesTheSet) {

@@ -12,6 +12,7 @@
 
 #include "democam_process.h"
 #include "hostile_stream_servers.h"
+#include "lines_log.h"
 #include "stream_servers.h"
 #include "video/camera_reader.h"
 #include "video/frame_code.h"
@@ -24,31 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class LinesLog : public DiagnosticsLog {
-  public:
-    void write(std::string_view event) override {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(event);
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    int count(std::string_view start) const {
-        int n = 0;
-        for (const auto& line : lines()) n += line.starts_with(start);
-        return n;
-    }
-    int countContaining(std::string_view text) const {
-        int n = 0;
-        for (const auto& line : lines()) n += line.find(text) != std::string::npos;
-        return n;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using tarvix::testing::LinesLog;
 
 struct ReadTally {
     int frames = 0;

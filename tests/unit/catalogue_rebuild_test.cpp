@@ -13,6 +13,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/recording_names.h"
+#include "lines_log.h"
 #include "numbered_video.h"
 #include "test_folder.h"
 #include "video/catalogue_rebuild_worker.h"
@@ -22,6 +23,7 @@ namespace tarvix {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::LinesLog;
 using testing::TestFolder;
 
 // Memos by file name; a name in `faults` cannot be read.
@@ -68,8 +70,8 @@ class CatalogueRebuildTest : public ::testing::Test {
         std::ofstream(at, std::ios::binary) << bytes;
     }
     RebuildResult rebuild(LengthProbe& probe) {
-        return rebuildCatalogue(recordings().string(), catalogue(), probe, tags_, count_,
-                                [] { return false; });
+        return rebuildCatalogue(
+            recordings().string(), catalogue(), probe, tags_, count_, [] { return false; }, log_);
     }
     std::vector<CatalogueRow> rowsOnDisk() const {
         auto content = readCatalogueFile(catalogue());
@@ -83,6 +85,7 @@ class CatalogueRebuildTest : public ::testing::Test {
     FakeMemoTags tags_;
     VideoFileLengthProbe realProbe_;
     std::atomic<int> count_{-1};
+    LinesLog log_;
 };
 
 TEST_F(CatalogueRebuildTest, ListsRecordingsWithMeasuredLengthsAndTagMemos) {
@@ -108,6 +111,9 @@ TEST_F(CatalogueRebuildTest, ListsRecordingsWithMeasuredLengthsAndTagMemos) {
     EXPECT_EQ(byPath[second].length, " 01s");
     EXPECT_EQ(byPath[second].memo, "");
     EXPECT_TRUE(result.tagFaults.empty());
+    EXPECT_EQ(log_.formatted(), std::vector<std::string>{"INFO  rebuild catalogue rebuilt: 2 "
+                                                         "recordings written to " +
+                                                         catalogue()});
 }
 
 TEST_F(CatalogueRebuildTest, SubfoldersAreCountedAndListedWithTheirPaths) {
@@ -217,6 +223,9 @@ TEST_F(CatalogueRebuildTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_TRUE(result.scanFinished);
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(fs::is_directory(catalogue()));
+    EXPECT_EQ(
+        log_.formatted(),
+        std::vector<std::string>{"ERROR rebuild catalogue rebuild: cannot write " + catalogue()});
 }
 
 TEST(HasRecordings, LooksOnlyAtTheFolderItself) {

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/core/program_version.h"
+#include "lines_log.h"
 #include "test_folder.h"
 
 namespace tarvix {
@@ -25,15 +27,43 @@ TEST(DiagnosticsLog, LinesCarryTheTimeAndSurviveWithoutClose) {
     const std::string path = folder.path().string() + "/state/tarvix2/tarvix2.log";
     {
         RotatingFileLog log(path);
-        log.write("camera lost");
+        log.warn("camera", "camera lost");
         // Flushed per line: readable while the log is still open (a crash
         // right after the event must not lose it).
         const std::string text = readAll(path);
-        ASSERT_EQ(text.size(), std::string("2026-12-15 09:36:16.123 camera lost\n").size());
-        EXPECT_EQ(text.substr(24), "camera lost\n");
+        ASSERT_EQ(text.size(),
+                  std::string("2026-12-15 09:36:16.123 WARN  camera  camera lost\n").size());
+        EXPECT_EQ(text.substr(24), "WARN  camera  camera lost\n");
         EXPECT_EQ(text[4], '-');
         EXPECT_EQ(text[19], '.');
     }
+}
+
+// Time, level, module and event split at blanks, whatever the module's
+// length; an event's own line break never starts a line without a time.
+TEST(DiagnosticsLog, ALineIsLevelModuleAndEventInFixedColumns) {
+    struct Case {
+        LogLevel level;
+        const char* module;
+        const char* event;
+        const char* line;
+    };
+    const Case cases[] = {
+        {LogLevel::Info, "record", "stopped: 3 frames", "INFO  record  stopped: 3 frames"},
+        {LogLevel::Warn, "trash", "not moved", "WARN  trash   not moved"},
+        {LogLevel::Error, "encoder", "stuck", "ERROR encoder stuck"},
+        {LogLevel::Info, "a-long-module", "x", "INFO  a-long-module x"},
+        {LogLevel::Warn, "memo", "two\nlines\r", "WARN  memo    two lines "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(logLineText(c.level, c.module, c.event), c.line);
+    }
+    // The controller's own events, without a module of their own.
+    testing::TestFolder folder("log_", false);
+    const std::string path = folder.path().string() + "/tarvix2.log";
+    RotatingFileLog log(path);
+    log.write("catalogue could not be written");
+    EXPECT_EQ(readAll(path).substr(24), "INFO  main    catalogue could not be written\n");
 }
 
 TEST(DiagnosticsLog, RotatesAtItsBoundKeepingOneOlderFile) {
@@ -65,11 +95,34 @@ TEST(DiagnosticsLog, ThreadsNeverMixTheirLines) {
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {
-        const std::string body = line.substr(24);
+        ASSERT_EQ(line.substr(24, 14), "INFO  main    ");
+        const std::string body = line.substr(38);
         ASSERT_EQ(body, std::string(50, body[0]));
         ++count;
     }
     EXPECT_EQ(count, 800);
+}
+
+// The first line of a run names what support must know before reading the
+// rest: the version, the build, and where the settings and files are.
+TEST(DiagnosticsLog, TheRunHeaderNamesVersionBuildSettingsAndFolder) {
+    testing::LinesLog log;
+    writeRunHeader(log, "/srv/exam/Tarvix2config.ini", "/srv/exam");
+    ASSERT_EQ(log.formatted().size(), 1u);
+    const std::string line = log.formatted()[0];
+    EXPECT_EQ(line, std::string("INFO  program started: Tarvix2 ") + programVersion() + ", build " +
+                        programBuild() +
+                        ", settings /srv/exam/Tarvix2config.ini, program folder /srv/exam");
+    // The version as CMake sets it, and a build that names its type and
+    // compiler (not an empty or made-up text).
+    EXPECT_TRUE(std::string(programVersion()).find('.') != std::string::npos) << programVersion();
+    const std::string build = programBuild();
+    EXPECT_TRUE(build.starts_with("RelWithDebInfo") || build.starts_with("Debug") ||
+                build.starts_with("Release") || build.starts_with("MinSizeRel"))
+        << build;
+    EXPECT_TRUE(build.find("GCC ") != std::string::npos ||
+                build.find("Clang ") != std::string::npos)
+        << build;
 }
 
 TEST(DiagnosticsLog, AFolderThatCannotBeMadeIsSkippedQuietly) {

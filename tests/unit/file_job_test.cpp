@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "lines_log.h"
 #include "test_folder.h"
 #include "util/file_copy.h"
 
@@ -26,16 +27,21 @@ TEST(FileJobTest, EndsAsItsBodySaysAndRunsOnItsOwnThread) {
         std::string failure;
         bool stop;
         FileJobEnd end;
+        std::string logged;  // the action trail's line, up to its end
     };
     const Case cases[] = {
-        {"done", "", false, FileJobEnd::Complete},
-        {"failed", "disk full", false, FileJobEnd::Failed},
-        {"stopped", "the copy was stopped", true, FileJobEnd::Cancelled},
-        {"done despite a stop", "", true, FileJobEnd::Complete},
+        {"done", "", false, FileJobEnd::Complete, "INFO  file    done: done in "},
+        {"failed", "disk full", false, FileJobEnd::Failed,
+         "WARN  file    failed: failed: disk full"},
+        {"stopped", "the copy was stopped", true, FileJobEnd::Cancelled,
+         "INFO  file    stopped: cancelled, nothing changed"},
+        {"done despite a stop", "", true, FileJobEnd::Complete,
+         "INFO  file    done despite a stop: done in "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        FileJob job;
+        LinesLog log;
+        FileJob job(log);
         std::atomic<bool> go{false};
         std::thread::id ranOn;
         ASSERT_TRUE(job.start(k.what, true, [&](FileJob::Run& run) {
@@ -54,6 +60,9 @@ TEST(FileJobTest, EndsAsItsBodySaysAndRunsOnItsOwnThread) {
         EXPECT_EQ(job.bytesDone(), 7u);
         EXPECT_EQ(job.bytesTotal(), 9u);
         EXPECT_NE(ranOn, std::this_thread::get_id());
+        const std::vector<std::string> lines = log.formatted();
+        ASSERT_EQ(lines.size(), 1u) << log.text();
+        EXPECT_TRUE(lines[0].starts_with(k.logged)) << lines[0];
     }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "lines_log.h"
 #include "platform/linux/freedesktop_trash.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +60,8 @@ class TrashTest : public ::testing::Test {
 TEST_F(TrashTest, FileLandsInTheUsersTrashEvenWhenTheDataFolderIsMissing) {
     const fs::path file = root_ / "work" / "0000004220210301090503.wmv";
     std::ofstream(file) << "partial recording";
-    FreedesktopTrash trash;
+    tarvix::testing::LinesLog log;
+    FreedesktopTrash trash(log);
     ASSERT_TRUE(trash.moveToTrash(file.string()));
     EXPECT_FALSE(fs::exists(file));
     const fs::path trashed = dataDir_ / "Trash" / "files" / file.filename();
@@ -71,11 +73,18 @@ TEST_F(TrashTest, FileLandsInTheUsersTrashEvenWhenTheDataFolderIsMissing) {
     EXPECT_TRUE(fs::exists(dataDir_ / "Trash" / "info" / "0000004220210301090503.wmv.trashinfo"));
     // Not the fallback of a missing data folder: nothing beside the working folder.
     EXPECT_FALSE(fs::exists(root_ / "work" / "files"));
+    // The action trail names both places.
+    EXPECT_EQ(log.formatted(), std::vector<std::string>{"INFO  trash   moved to the trash: " +
+                                                        file.string() + " -> " + trashed.string()});
 }
 
-TEST_F(TrashTest, MissingFileIsAFailure) {
-    FreedesktopTrash trash;
-    EXPECT_FALSE(trash.moveToTrash((root_ / "work" / "nothing.wmv").string()));
+TEST_F(TrashTest, MissingFileIsAFailureAndLoggedAsOne) {
+    tarvix::testing::LinesLog log;
+    FreedesktopTrash trash(log);
+    const std::string missing = (root_ / "work" / "nothing.wmv").string();
+    EXPECT_FALSE(trash.moveToTrash(missing));
+    EXPECT_EQ(log.formatted(), std::vector<std::string>{"WARN  trash   not moved to the trash: " +
+                                                        missing + ": no such file"});
 }
 
 TEST_F(TrashTest, SameNameTwiceKeepsBoth) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <opencv2/imgproc.hpp>
 
+#include "lines_log.h"
 #include "numbered_video.h"
 #include "test_folder.h"
 #include "video/overlay.h"
@@ -54,7 +55,8 @@ class RecordingRewriteTest : public ::testing::Test {
     TestFolder folder_{"tarvix_rewrite_", false};
     std::string source_ = (folder_.path() / "0000004220210301090503.wmv").string();
     std::string destination_ = (folder_.path() / "0000007720210301090503.wmv").string();
-    RecordingRewriter rewriter_;
+    LinesLog log_;
+    RecordingRewriter rewriter_{log_};
 };
 
 }  // namespace
@@ -96,12 +98,19 @@ TEST_F(RecordingRewriteTest, TrimCopiesExactlyTheRangeUnchanged) {
     EXPECT_EQ(numbered_video::indexOf(frames.front()), 30);
     EXPECT_EQ(numbered_video::indexOf(frames.back()), 59);
     EXPECT_EQ(decodeAllFrames(source_).size(), 90u);  // the source is untouched
+    // The action trail: which kind of change, both files, the outcome.
+    EXPECT_EQ(log_.formatted().back(),
+              "INFO  rewrite trim: " + source_ + " -> " + destination_ + ": complete, 30 frames");
 }
 
 TEST_F(RecordingRewriteTest, IdRewriteRedrawsOnlyTheIdBoxInEveryFrame) {
     writeRecording(source_, 40);
     RewriteJob job{source_, destination_, 0, std::nullopt, idBoxText(77)};
     ASSERT_EQ(runToEnd(rewriter_, job), RewriteEnd::Complete) << rewriter_.failure();
+    EXPECT_EQ(log_.countContaining("INFO  rewrite change ID: " + source_ + " -> " + destination_ +
+                                   ": complete, 40 frames"),
+              1)
+        << log_.text();
     const auto probe = probeVideo(destination_);
     EXPECT_EQ(probe.at("codec_name"), "wmv2");
     EXPECT_EQ(probe.at("nb_read_frames"), "40");
@@ -143,6 +152,9 @@ TEST_F(RecordingRewriteTest, ACopyThatDoesNotCompleteLeavesNoFileAndTheSource) {
         RewriteJob job{c.source, c.destination, 0, c.frameLimit, std::nullopt};
         EXPECT_EQ(runToEnd(rewriter_, job), RewriteEnd::Failed);
         EXPECT_FALSE(rewriter_.failure().empty());
+        EXPECT_EQ(log_.formatted().back(),
+                  "WARN  rewrite " + std::string(c.frameLimit ? "trim" : "copy") + ": " + c.source +
+                      " -> " + c.destination + ": failed: " + rewriter_.failure());
         EXPECT_EQ(fs::exists(c.destination), c.createDestination);
         fs::remove(c.destination);
         EXPECT_EQ(decodeAllFrames(source_).size(), 60u);
@@ -158,4 +170,6 @@ TEST_F(RecordingRewriteTest, CancelEndsTheCopyAndRemovesTheUnfinishedFile) {
     EXPECT_EQ(rewriter_.end(), RewriteEnd::Cancelled);
     EXPECT_LT(rewriter_.framesDone(), 300);
     EXPECT_FALSE(fs::exists(destination_));
+    EXPECT_EQ(log_.formatted().back(), "INFO  rewrite change ID: " + source_ + " -> " +
+                                           destination_ + ": cancelled, nothing changed");
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 
+#include "lines_log.h"
 #include "test_folder.h"
 
 namespace fs = std::filesystem;
@@ -17,15 +18,7 @@ using namespace tarvix;
 
 namespace {
 
-class LinesLog final : public DiagnosticsLog {
-  public:
-    void write(std::string_view event) override { lines.emplace_back(event); }
-    bool mentions(const std::string& text) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    std::vector<std::string> lines;
-};
+using tarvix::testing::LinesLog;
 
 class RecordingScanTest : public ::testing::Test {
   protected:
@@ -87,7 +80,7 @@ TEST_F(RecordingScanTest, FindsEveryRecordingFileAndNothingElse) {
     const std::vector<std::string> found = findRecordingFiles(root_, log);
     EXPECT_EQ(asSet(found), expected);
     EXPECT_EQ(found.size(), expected.size());
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(RecordingScanTest, PathsAreSpelledLikeTheRecordersPaths) {
@@ -172,7 +165,7 @@ TEST_F(RecordingScanTest, ATreeDeeperThanTheOpenFileLimitIsScannedWhole) {
     const std::vector<std::string> found = findRecordingFiles(root_, log);
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(found, (std::vector<std::string>{deepest}));
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 class RecordingsWithoutRowTest : public RecordingScanTest {

@@ -3,12 +3,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "config/config_store.h"
 #include "democam_process.h"
 #include "eventually.h"
+#include "lines_log.h"
 #include "stream_servers.h"
 #include "video/camera_source.h"
 #include "video/frame_code.h"
@@ -77,7 +80,7 @@ class RecordingTest : public ::testing::Test {
     }
 
     // What the workers read, of this test's own.
-    VideoInputs inputs() { return {settings_, programFolder_, head_, headModel_, nullLog()}; }
+    VideoInputs inputs() { return {settings_, programFolder_, head_, headModel_, log_}; }
 
     fs::path dir_;
     ConfigStore settings_;
@@ -86,7 +89,37 @@ class RecordingTest : public ::testing::Test {
     const HeadModel headModel_ = buildHeadModel();
     FrameSlot slot_;
     CountingSensor sensor_;
+    LinesLog log_;
 };
+
+// The frame accounting a recording logs when it stops.
+struct FrameAccounting {
+    long fromCamera = -1;
+    long stored = -1;
+    long longestWaitMs = -1;
+    double cameraFps = -1;
+};
+
+// Reads "record  stopped: <path>: N frames from camera, M stored, longest
+// encoder wait W ms, camera R fps"; nothing when the line is not there or
+// has another shape.
+std::optional<FrameAccounting> frameAccounting(const LinesLog& log, const std::string& path) {
+    const std::string head = "INFO  record  stopped: " + path + ": ";
+    for (const std::string& line : log.formatted()) {
+        if (!line.starts_with(head)) continue;
+        FrameAccounting a;
+        int used = 0;
+        const std::string rest = line.substr(head.size());
+        if (std::sscanf(rest.c_str(),
+                        "%ld frames from camera, %ld stored, longest encoder wait %ld ms, "
+                        "camera %lf fps%n",
+                        &a.fromCamera, &a.stored, &a.longestWaitMs, &a.cameraFps, &used) == 4 &&
+            used == int(rest.size())) {
+            return a;
+        }
+    }
+    return std::nullopt;
+}
 
 double meanGrey(const cv::Mat& frame, const cv::Rect& area) {
     const cv::Scalar m = cv::mean(frame(area));
@@ -124,6 +157,17 @@ TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFra
     EXPECT_EQ(probe["height"], "480");
     EXPECT_EQ(probe["r_frame_rate"], "30/1");
     EXPECT_EQ(probe["nb_read_frames"], std::to_string(written));
+
+    // Where the frames went, for support: every stored frame came from the
+    // camera (the difference is the frame in hand at the stop), the wait
+    // for the disk was measured, and the camera's rate is the one it gave.
+    const std::optional<FrameAccounting> accounting = frameAccounting(log_, path);
+    ASSERT_TRUE(accounting) << log_.text();
+    EXPECT_EQ(accounting->stored, written);
+    EXPECT_GE(accounting->fromCamera, written);
+    EXPECT_LE(accounting->fromCamera, written + 2);
+    EXPECT_GE(accounting->longestWaitMs, 0);
+    EXPECT_GT(accounting->cameraFps, 0.0);
 
     const auto frames = decodeAllFrames(path);
     ASSERT_EQ(long(frames.size()), written);

@@ -20,6 +20,7 @@
 
 #include "catalogue/recording_names.h"
 #include "child_process.h"
+#include "lines_log.h"
 #include "numbered_video.h"
 #include "test_folder.h"
 #include "video/catalogue_rebuild_worker.h"
@@ -38,15 +39,6 @@ namespace {
 const cv::Size kSize(640, 480);
 
 // Keeps what was logged, to see that a repair says what it did.
-struct StringLog : DiagnosticsLog {
-    void write(std::string_view event) override {
-        std::lock_guard lock(mutex);
-        text.append(event).append("\n");
-    }
-    std::mutex mutex;
-    std::string text;
-};
-
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -176,8 +168,8 @@ TEST_F(RecordingWriterTest, AKilledRecordingLosesAtMostASecondAndIsRepairedWhole
     EXPECT_GE(crashed.frames, last.first - 45) << "more than a second and the queue lost";
     EXPECT_EQ(openCvFrameCount(path), 0);  // what review sees without a repair
 
-    StringLog log;
-    ASSERT_TRUE(repairRecording(path, log)) << log.text;
+    tarvix::testing::LinesLog log;
+    ASSERT_TRUE(repairRecording(path, log)) << log.text();
     EXPECT_FALSE(fs::exists(repairCopyPath(path)));
     const RecordingCheck repaired = checkRecording(path);
     EXPECT_TRUE(repaired.complete);
@@ -190,7 +182,7 @@ TEST_F(RecordingWriterTest, AKilledRecordingLosesAtMostASecondAndIsRepairedWhole
     EXPECT_EQ(probe["height"], "480");
     EXPECT_EQ(probe["r_frame_rate"], "30/1");
     EXPECT_EQ(probe["nb_read_frames"], std::to_string(crashed.frames));
-    EXPECT_NE(log.text.find("repaired"), std::string::npos);
+    EXPECT_NE(log.text().find("repaired"), std::string::npos);
 }
 
 TEST_F(RecordingWriterTest, TheRebuildRepairsAKilledRecordingBeforeListingIt) {
@@ -272,11 +264,11 @@ TEST_F(RecordingWriterTest, AFullDiskIsSeenWithinASecondAndTheFileKeepsItsTrueLe
 TEST_F(RecordingWriterTest, ARepairThatCannotSucceedLeavesTheOriginalAsItWas) {
     const std::string text = file("0000000120261215093616.wmv");
     std::ofstream(text) << "not a video at all\n";
-    StringLog log;
+    tarvix::testing::LinesLog log;
     EXPECT_FALSE(repairRecording(text, log));
     EXPECT_EQ(readBytes(text), "not a video at all\n");
     EXPECT_FALSE(fs::exists(repairCopyPath(text)));
-    EXPECT_NE(log.text.find("repair refused"), std::string::npos);
+    EXPECT_NE(log.text().find("repair refused"), std::string::npos);
 
     // A crashed recording on a disk without room for its copy.
     const std::string crashed = file("crashed.wmv");
@@ -297,7 +289,7 @@ TEST_F(RecordingWriterTest, ARepairThatCannotSucceedLeavesTheOriginalAsItWas) {
     EXPECT_FALSE(repairRecording(onSmallDisk, log));
     EXPECT_EQ(readBytes(onSmallDisk), before);
     EXPECT_FALSE(fs::exists(repairCopyPath(onSmallDisk)));
-    EXPECT_NE(log.text.find("not enough free space"), std::string::npos);
+    EXPECT_NE(log.text().find("not enough free space"), std::string::npos);
 }
 
 TEST_F(RecordingWriterTest, AFolderNeedsRoomForThreeMinutesAtTheCaptureSize) {

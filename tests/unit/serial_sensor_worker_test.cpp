@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "config/config_store.h"
+#include "lines_log.h"
 #include "pseudo_terminal.h"
 #include "sensors/serial_sensor_worker.h"
 #include "test_folder.h"
@@ -18,24 +19,6 @@ using namespace tarvix::testing;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class LinesLog final : public DiagnosticsLog {
-  public:
-    void write(std::string_view event) override {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(event);
-    }
-    int countContaining(std::string_view text) const {
-        std::lock_guard lock(mutex_);
-        int n = 0;
-        for (const auto& line : lines_) n += line.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 bool eventually(const std::function<bool()>& condition, int ms = 3000) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "lines_log.h"
 #include "numbered_video.h"
 #include "platform/linux/installed_files.h"
 #include "test_folder.h"
@@ -55,7 +56,8 @@ class TagModuleTest : public ::testing::Test {
   protected:
     TestFolder folder_{"tarvix_tags_", false};
     std::string recording_ = (folder_.path() / "0000004220210301090503.wmv").string();
-    TagModuleMemoTags tags_{kModule};
+    LinesLog log_;
+    TagModuleMemoTags tags_{kModule, log_};
 
     void SetUp() override {
         WmvWriter writer;
@@ -77,7 +79,12 @@ TEST_F(TagModuleTest, AMemoWrittenComesBackAndIsTheFilesTitle) {
         ASSERT_TRUE(read.ok());
         EXPECT_EQ(read.memo, memo);
         EXPECT_EQ(ffprobeTitle(recording_), memo);
+        // The trail gives the memo's size, never its text (it may name the
+        // patient).
+        EXPECT_EQ(log_.formatted().back(), "INFO  memo    memo of " + std::to_string(memo.size()) +
+                                               " bytes into " + recording_ + ": written");
     }
+    EXPECT_EQ(log_.countContaining("眼振"), 0);
     // The video is untouched, and no working copy is left behind.
     const auto probe = probeVideo(recording_);
     EXPECT_EQ(probe.at("nb_read_frames"), "45");
@@ -105,10 +112,15 @@ TEST_F(TagModuleTest, OnlyTheHeaderChangesTheDataAfterItIsCopiedByteForByte) {
 TEST_F(TagModuleTest, ARefusedValueIsReportedAndNothingIsSaved) {
     // This module reads every file and its save would give 0: only the
     // checked SetValue shows that the memo never reached the file.
-    TagModuleMemoTags refusing(std::string(TARVIX_BUILD_DIR) + "/librefusing_tag_module.so");
+    LinesLog log;
+    TagModuleMemoTags refusing(std::string(TARVIX_BUILD_DIR) + "/librefusing_tag_module.so", log);
     const std::string before = fileBytes(recording_);
     const MemoTagResult result = refusing.writeMemo(recording_, "memo");
     EXPECT_EQ(result.fault, MemoTagFault::ValueNotSet);
+    EXPECT_EQ(log.formatted(),
+              std::vector<std::string>{"WARN  memo    memo of 4 bytes into " + recording_ +
+                                       ": not written: the tag module refused the memo; "
+                                       "nothing saved"});
     EXPECT_FALSE(memoTagMessage(result).empty());
     EXPECT_TRUE(fileBytes(recording_) == before);
 }

@@ -4,6 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+
+#include "eventually.h"
+#include "lines_log.h"
 
 using namespace tarvix;
 
@@ -72,6 +76,42 @@ TEST(WorkerThreadTest, ASleepWithoutAStopLastsItsTimeAndSaysGoOn) {
     ASSERT_TRUE(thread.start([&] { result = thread.sleepFor(20) ? 1 : 0; }));
     ASSERT_TRUE(thread.waitFinished(10'000));
     EXPECT_EQ(result, 1);
+}
+
+// A body stuck where no stop reaches it (as in a write to a disk that does
+// not answer): the destructor gives up at its bound, says so in the log and
+// leaves the run to end by itself. The run keeps what it uses (its stop
+// flag, the worker's own state) alive after the worker is gone: it reads
+// the stop flag then, which the sanitizer build would catch as a use after
+// free if the state had gone with the worker.
+TEST(WorkerThreadTest, TheDestructorHoldsItsBoundLogsAndLeavesAStuckRunToItself) {
+    tarvix::testing::LinesLog log;
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto sawStop = std::make_shared<std::atomic<int>>(-1);
+    {
+        WorkerThread thread("stuck writer", log, 200);
+        ASSERT_TRUE(thread.start([release, sawStop, stop = thread.stopFlag()] {
+            while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            *sawStop = stop() ? 1 : 0;
+        }));
+    }  // returns although the body still runs
+    EXPECT_EQ(*sawStop, -1);
+    EXPECT_EQ(log.formatted(),
+              std::vector<std::string>{
+                  "ERROR worker  stuck writer did not stop within 200 ms; left to end by itself"});
+    *release = true;
+    ASSERT_TRUE(tarvix::testing::eventually([&] { return *sawStop != -1; }));
+    EXPECT_EQ(*sawStop, 1);  // the destructor's stop request reached the run
+}
+
+// A run that ends within the bound is joined quietly.
+TEST(WorkerThreadTest, ARunThatStopsInTimeIsJoinedWithoutALogLine) {
+    tarvix::testing::LinesLog log;
+    {
+        WorkerThread thread("board reader", log, 60'000);
+        ASSERT_TRUE(thread.start([&thread] { thread.sleepFor(60'000); }));
+    }
+    EXPECT_TRUE(log.lines().empty()) << log.text();
 }
 
 }  // namespace

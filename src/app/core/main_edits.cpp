@@ -207,7 +207,9 @@ void MainController::changeId(bool fromAllList) {
         ports_.catalogue->moveRecordingRow(row->path, newPath);
         source = newPath;
         std::error_code ec;
-        if (!std::filesystem::remove(row->path, ec) && ec) {
+        if (std::filesystem::remove(row->path, ec))
+            log_.info("rewrite", "old file removed: " + row->path);
+        if (ec) {
             log_.write("old file of a changed ID not removed: " + row->path + ": " + ec.message());
             view_.showMessage(row->path + kCannotBeDeleted);
         }

@@ -437,7 +437,7 @@ bool EyeMovementWindow::exportCsv(const QString& path) {
     if (!trace_ || path.isEmpty()) return false;
     const bool written = writeFileAtomically(
         path.toStdString(), traceCsv(*trace_, analysis_, degreeScale_.usable(), &torsion_));
-    if (!written) log_.write("eye trace CSV not written: " + path.toStdString());
+    if (!written) log_.warn("eye", "eye trace CSV not written: " + path.toStdString());
     return written;
 }
 
@@ -451,7 +451,7 @@ bool EyeMovementWindow::savePng(const QString& path) {
     const QImage image = grab(area).toImage();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        log_.write("eye trace PNG not written: " + path.toStdString());
+        log_.warn("eye", "eye trace PNG not written: " + path.toStdString());
         return false;
     }
     return true;

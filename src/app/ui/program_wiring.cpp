@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/core/program_version.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "catalogue/catalogue_rebuild.h"
 #include "catalogue/recording_names.h"
@@ -100,10 +101,14 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     auto program = std::make_unique<Program>();
     program->services = std::make_unique<ProgramServices>();
     ProgramServices& s = *program->services;
-    s.log = std::make_unique<RotatingFileLog>(defaultLogPath());
+    // The program folder is the current directory from here on (the window
+    // captures it when it initialises); the settings file is read there.
+    std::error_code ec;
+    const std::string folder = std::filesystem::current_path(ec).string();
+    writeRunHeader(*s.log, folder + "/" + kConfigFileName, folder);
     s.cameraOffset.setLibrary(std::make_unique<V4l2CameraControl>());
     s.memoTags = std::make_unique<TagModuleMemoTags>(
-        tagModulePlaces(QCoreApplication::applicationDirPath().toStdString()));
+        tagModulePlaces(QCoreApplication::applicationDirPath().toStdString()), *s.log);
 
     program->controls = createMainControls(&window, s.frameSlot, s.geometry);
     const MainControls& c = program->controls;
@@ -115,7 +120,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->storage = std::make_unique<RecordingStorageOver>(s, program->catalogue->catalogue());
     program->rebuild = std::make_unique<CatalogueRebuildOver>(s, &window);
     program->backup = std::make_unique<BackupWorker>(*s.log);
-    program->fileJob = std::make_unique<FileJob>();
+    program->fileJob = std::make_unique<FileJob>(*s.log);
 
     program->serial = std::make_unique<SerialSensorWorker>(s.settings, s.head, s.comPorts, *s.log);
     program->phone = std::make_unique<GyrOscReceiver>(s.head, *s.log);
@@ -130,7 +135,8 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->preview = std::make_unique<PreviewWorker>(inputs, s.frameSlot, *program->serial);
     ConfigStore& settings = s.settings;
     program->playback = std::make_unique<PlaybackWorker>(
-        s.playback, s.frameSlot, s.geometry, [&settings] { return configInt(settings, kKeyFps); });
+        s.playback, s.frameSlot, s.geometry, [&settings] { return configInt(settings, kKeyFps); },
+        *s.log);
 
     MainPorts ports;
     ports.catalogue = program->catalogue.get();

@@ -44,9 +44,10 @@ struct ProgramServices {
     HeadOrientation head;
     HeadModel headModel{};  // built when the window initialises
     CameraOffsetControl cameraOffset;
-    std::unique_ptr<DiagnosticsLog> log;
+    // First of what writes to it: everything below may log.
+    std::unique_ptr<DiagnosticsLog> log = std::make_unique<RotatingFileLog>(defaultLogPath());
     FrameSlot frameSlot;
-    FreedesktopTrash trash;
+    FreedesktopTrash trash{*log};
     VideoFileLengthProbe lengthProbe;
     ComPortTable comPorts;  // TARVIX_COM_DEVICE may point it at other nodes
     // The memo tags, through the tag module beside the executable.

@@ -87,9 +87,14 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
 
 CTarvix2Dlg::~CTarvix2Dlg() {
     qApp->removeEventFilter(this);
+    // The eye window first: its analysis worker writes to the program's log
+    // and asks the controller for Review, so it stops (its worker joined,
+    // bounded) while both are still there. Left to the members' order it
+    // would go after the program_.reset() below.
+    eyeWindow_.reset();
     // The picture widget unhooks itself from the slot while the slot (a
     // service of the program) still exists; then the program goes, workers
-    // first.
+    // first, the log last.
     delete controls_.picture;
     controls_.picture = nullptr;
     program_->controls.picture = nullptr;

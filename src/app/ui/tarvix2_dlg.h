@@ -139,7 +139,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     QLabel* warning_ = nullptr;  // the recording warning over the picture, made when first needed
     QLabel* headWarning_ = nullptr;  // the quiet-sensor notice, made when first needed
     bool repaintPending_ = false;
-    // Last: goes (and stops its analysis) before the program it follows.
+    // Uses the program's log and controller: the destructor ends it before
+    // the program.
     std::unique_ptr<EyeMovementWindow> eyeWindow_;
 };
 

@@ -267,7 +267,7 @@ void CTarvix2Dlg::showMessage(const std::string& text) {
     if (endingBySignal_) {
         // The session is ending: nobody is there to press OK, and a box
         // would hold up the saves. The text goes to the log instead.
-        program_->services->log->write("message not shown (ending): " + text);
+        program_->services->log->warn("window", "message not shown (ending): " + text);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),

@@ -112,7 +112,43 @@ MemoTagResult TagModuleMemoTags::readMemo(const std::filesystem::path& recording
     return result;
 }
 
+namespace {
+
+// A fault as support reads it (the examiner's texts are for the examiner).
+std::string faultText(const MemoTagResult& result) {
+    switch (result.fault) {
+        case MemoTagFault::None:
+            return "none";
+        case MemoTagFault::ModuleMissing:
+            return "the tag module could not be loaded";
+        case MemoTagFault::ModuleTooOld:
+            return "the tag module is too old";
+        case MemoTagFault::FileNotLoaded:
+            return "the tag module could not read the recording";
+        case MemoTagFault::ValueNotSet:
+            return "the tag module refused the memo; nothing saved";
+        case MemoTagFault::SaveFailed:
+            return "the tags could not be saved (code " + std::to_string(result.saveCode) + ")";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
 MemoTagResult TagModuleMemoTags::writeMemo(const std::filesystem::path& recording,
+                                           const std::string& memo) {
+    const MemoTagResult result = writeTags(recording, memo);
+    const std::string what =
+        "memo of " + std::to_string(memo.size()) + " bytes into " + recording.string();
+    if (result.ok()) {
+        log_.info("memo", what + ": written");
+    } else {
+        log_.warn("memo", what + ": not written: " + faultText(result));
+    }
+    return result;
+}
+
+MemoTagResult TagModuleMemoTags::writeTags(const std::filesystem::path& recording,
                                            const std::string& memo) {
     Module module(modulePath());
     Entries entries;
