@@ -196,17 +196,14 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     m.wholeRim = gap <= kWholeRimGap;
     if (gap > kPartRimGap) {
         // Part of the rim hidden: the shape last seen whole (a circle when
-        // none was), only centre and size fitted.
+        // none was), only centre and size fitted, by a vote of its own (the
+        // free fit's points may hold a few just off the rim that a free
+        // ellipse could bend to but this one cannot).
         const Shape shape = shape_.value_or(Shape{});
-        std::vector<bool> use = fit->inlier;
-        for (int round = 0; round < 2; ++round) {
-            const auto e = fitEllipseOfShape(rim.points, use, shape.ratio, shape.angle);
-            if (!e) return std::nullopt;
-            m.ellipse = *e;
-            for (std::size_t i = 0; i < use.size(); ++i) {
-                use[i] = std::abs(radialDistance(m.ellipse, rim.points[i])) <= kFitTolerance;
-            }
-        }
+        const auto shaped = fitEllipseOfShapeRobustly(rim.points, kFitTolerance, limits,
+                                                      shape.ratio, shape.angle, rim.doubtful);
+        if (!shaped) return std::nullopt;
+        m.ellipse = shaped->ellipse;
         supported = supportedAngles();
     }
     const int seeing = std::max(1, rim.rays - rim.raysIntoGlint);
