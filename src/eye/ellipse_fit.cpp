@@ -418,7 +418,7 @@ std::optional<EllipseFit> fitEllipseOfShapeRobustly(const std::vector<cv::Point2
         fit.inlier = kept;
         return true;
     };
-    if (!refit(tolerance, muted) || !refit(tolerance, noMute)) return std::nullopt;
+    if (!refit(voteTolerance, muted) || !refit(voteTolerance, noMute)) return std::nullopt;
     std::vector<double> residuals;
     for (std::size_t i = 0; i < n; ++i) {
         if (fit.inlier[i]) residuals.push_back(std::abs(radialDistance(fit.ellipse, points[i])));
