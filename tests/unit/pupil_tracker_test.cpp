@@ -293,6 +293,70 @@ TEST(PupilTracker, LashesOnTheRimUnderADroopingLidDoNotPullTheCentre) {
     EXPECT_LE(worst, 0.6);
 }
 
+// The iris's texture meets the rim, and smoothing spreads it into the rim:
+// the centre then moves by a few hundredths of a pixel as the pupil moves
+// over the pixels, which a slow phase of two pixels reads as a few per cent
+// of its speed, and a still eye as a constant offset. Placed on a lightly
+// smoothed copy, the still eye's centre is within 0.03 pixels RMS (0.034
+// before) and the slow phases of a 2-pixel nystagmus within 3.5 % (4.5 %
+// before), frame after frame of the goggle eye.
+TEST(PupilTracker, TheIrisTextureHardlyMovesTheCentre) {
+    auto scene = [](const char* name) {
+        const democam::EyeScene* s = democam::findEyeScene(name);
+        EXPECT_NE(s, nullptr) << name;
+        return democam::SyntheticEye({640, 480}, 30, s->motion, s->look);
+    };
+    {
+        const auto eye = scene("torsional");
+        PupilTracker tracker;
+        double sum = 0;
+        for (std::uint64_t frame = 0; frame < 30; ++frame) {
+            const PupilSample s = tracker.track(eye.render(frame));
+            ASSERT_TRUE(s.found) << "frame " << frame;
+            const double d = cv::norm(s.centre - eye.truth(frame).centre);
+            sum += d * d;
+        }
+        EXPECT_LE(std::sqrt(sum / 30), 0.03);
+    }
+    {
+        // Each slow phase's least-squares velocity, tracked and true.
+        const auto eye = scene("low-amplitude");
+        PupilTracker tracker;
+        std::vector<std::pair<double, cv::Point2d>> tracked, truth;
+        cv::Point2d trackedSum, truthSum;
+        int phases = 0;
+        bool afterQuickPhase = false;  // the first slow phase began before the recording
+        auto slope = [](const std::vector<std::pair<double, cv::Point2d>>& p) {
+            double t = 0, tt = 0;
+            cv::Point2d x, tx;
+            for (const auto& [time, at] : p) {
+                t += time, tt += time * time, x += at, tx += at * time;
+            }
+            const double n = double(p.size());
+            return (tx - x * (t / n)) / (tt - t * t / n);
+        };
+        for (std::uint64_t frame = 0; frame < 120; ++frame) {
+            const auto t = eye.truth(frame);
+            const PupilSample s = tracker.track(eye.render(frame));
+            ASSERT_TRUE(s.found) << "frame " << frame;
+            if (t.quickPhase) {
+                if (afterQuickPhase && tracked.size() >= 5) {  // a whole slow phase
+                    trackedSum += slope(tracked);
+                    truthSum += slope(truth);
+                    ++phases;
+                }
+                tracked.clear(), truth.clear();
+                afterQuickPhase = true;
+                continue;
+            }
+            tracked.push_back({double(frame), s.centre});
+            truth.push_back({double(frame), t.centre});
+        }
+        ASSERT_GE(phases, 3);
+        EXPECT_LE(cv::norm(trackedSum - truthSum), 0.035 * cv::norm(truthSum));
+    }
+}
+
 // A few points a pixel off a rim seen only in part (lashes on the rim at
 // both sides of a lid): with only centre and size free, a loose vote would
 // take a circle drawn half way to them; the vote leaves them out.
