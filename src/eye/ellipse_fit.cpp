@@ -336,4 +336,113 @@ std::optional<Ellipse> fitEllipseOfShape(const std::vector<cv::Point2d>& points,
     return e;
 }
 
+std::optional<EllipseFit> fitEllipseOfShapeRobustly(const std::vector<cv::Point2d>& points,
+                                                    double tolerance, const EllipseLimits& limits,
+                                                    double ratio, double angle,
+                                                    const std::vector<bool>& mute) {
+    const std::size_t n = points.size();
+    if (!(ratio > 0)) return std::nullopt;
+    std::vector<int> voters;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (mute.size() != n || !mute[i]) voters.push_back(int(i));
+    }
+    const std::vector<bool> noMute;
+    const std::vector<bool>& muted = mute.size() == n ? mute : noMute;
+    if (voters.size() < 6) return std::nullopt;
+    // In the shape's own coordinates the ellipse is a circle.
+    const cv::Point2d along(std::cos(angle), std::sin(angle));
+    const cv::Point2d across(-along.y, along.x);
+    auto toShape = [&](cv::Point2d p) { return cv::Point2d(p.dot(along), p.dot(across) / ratio); };
+    auto circleThrough = [&](cv::Point2d p, cv::Point2d q,
+                             cv::Point2d r) -> std::optional<Ellipse> {
+        // Relative to p, so that picture coordinates do not cost precision.
+        const cv::Point2d b = q - p, c = r - p;
+        const double d = 2 * (b.x * c.y - b.y * c.x);
+        if (!(std::abs(d) > 1e-9 * (b.dot(b) + c.dot(c)))) return std::nullopt;
+        const double bb = b.dot(b), cc = c.dot(c);
+        const cv::Point2d centre((c.y * bb - b.y * cc) / d, (b.x * cc - c.x * bb) / d);
+        const cv::Point2d m = p + centre;
+        Ellipse e;
+        e.centre = along * m.x + across * (m.y * ratio);
+        e.a = std::sqrt(centre.dot(centre));
+        e.b = e.a * ratio;
+        e.angle = angle;
+        return e;
+    };
+
+    // The vote is close: with only the centre and size free, a circle drawn
+    // towards a few points a pixel off the rim (a lash's on each side) costs
+    // the rest of the rim little within a loose tolerance, and may win.
+    const double voteTolerance = std::max(kMinTolerance, tolerance / 2);
+    constexpr int kTrials = 60;
+    const int voting = int(voters.size());
+    cv::RNG rng(0x5eed1000u + unsigned(n));
+    std::vector<bool> inlier(n), bestInlier(n);
+    int bestCount = 0;
+    double bestCost = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        std::array<int, 3> pick{};
+        for (int k = 0; k < 3; ++k) {
+            bool fresh = false;
+            while (!fresh) {
+                pick[k] = voters[std::size_t(rng.uniform(0, voting))];
+                fresh = true;
+                for (int j = 0; j < k; ++j) fresh = fresh && pick[j] != pick[k];
+            }
+        }
+        const auto e = circleThrough(toShape(points[pick[0]]), toShape(points[pick[1]]),
+                                     toShape(points[pick[2]]));
+        if (!e || !withinLimits(*e, limits)) continue;
+        double cost = 0;
+        const int count = markInliers(*e, points, voteTolerance, muted, inlier, cost);
+        if (count >= 6 && (bestCount == 0 || cost < bestCost)) {
+            bestCount = count;
+            bestCost = cost;
+            bestInlier = inlier;
+        }
+        if (trial >= 8 && bestCount >= int(0.9 * voting)) break;
+    }
+    if (bestCount < 6) return std::nullopt;
+
+    EllipseFit fit;
+    fit.inlier = bestInlier;
+    // As for a free ellipse: refitted through its points, the muted ones let
+    // in when they lie on it, then drawn in to the spread of the best.
+    auto refit = [&](double within, const std::vector<bool>& excluded) {
+        const auto e = fitEllipseOfShape(points, fit.inlier, ratio, angle);
+        if (!e || !withinLimits(*e, limits)) return false;
+        std::vector<bool> kept(n);
+        double cost = 0;
+        if (markInliers(*e, points, within, excluded, kept, cost) < 6) return false;
+        fit.ellipse = *e;
+        fit.inlier = kept;
+        return true;
+    };
+    if (!refit(voteTolerance, muted) || !refit(voteTolerance, noMute)) return std::nullopt;
+    std::vector<double> residuals;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fit.inlier[i]) residuals.push_back(std::abs(radialDistance(fit.ellipse, points[i])));
+    }
+    auto middle = residuals.begin() + long(residuals.size() / 2);
+    std::nth_element(residuals.begin(), middle, residuals.end());
+    const double close = std::clamp(4 * 1.4826 * *middle, kMinTolerance, tolerance);
+    for (int round = 0; round < 2 && close < tolerance; ++round) {
+        const EllipseFit before = fit;
+        if (!refit(close, noMute)) {
+            fit = before;
+            break;
+        }
+    }
+    double sum = 0;
+    fit.inliers = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!fit.inlier[i]) continue;
+        const double d = radialDistance(fit.ellipse, points[i]);
+        sum += d * d;
+        ++fit.inliers;
+    }
+    fit.rms = fit.inliers ? std::sqrt(sum / fit.inliers) : 0;
+    return fit;
+}
+
 }  // namespace tarvix

@@ -60,4 +60,18 @@ std::optional<EllipseFit> fitEllipseRobustly(const std::vector<cv::Point2d>& poi
 std::optional<Ellipse> fitEllipseOfShape(const std::vector<cv::Point2d>& points,
                                          const std::vector<bool>& use, double ratio, double angle);
 
+// The ellipse of a known shape through the points that agree with each
+// other, the way fitEllipseRobustly finds a free one: trial circles (in the
+// shape's own coordinates) through three random points not in `mute`, the
+// one that most points lie closely around wins, then fitEllipseOfShape
+// through its points, drawn in to a few times their spread. A rim seen in
+// part may hold a few points just off it (a lash that hangs onto the rim
+// widens the dark by a pixel there): started from a free fit's points, those
+// would stay in and pull the centre; a vote leaves them out. Nothing when no
+// trial within `limits` gathers six points.
+std::optional<EllipseFit> fitEllipseOfShapeRobustly(const std::vector<cv::Point2d>& points,
+                                                    double tolerance, const EllipseLimits& limits,
+                                                    double ratio, double angle,
+                                                    const std::vector<bool>& mute = {});
+
 }  // namespace tarvix

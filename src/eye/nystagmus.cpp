@@ -227,25 +227,41 @@ bool readsAsQuickPhase(const Candidate& c, const Drift& before, const Drift& aft
     return cv::norm(c.jump) <= kMaxJumpPerSweep * sweep + 3 * noise;
 }
 
-// A slow phase measured over segments [first, last]: the found frames of its
-// segments, each segment moved back by the jumps at the cuts before it in the
-// slow phase that its lines show (a beat not taken as one, which would
-// otherwise flatten the slope), fitted with a line (its velocity) and a
-// parabola (its velocity at the start and end). Pixels per frame.
+// A slow phase measured over frames [from, to], the segments [first, last]
+// within them: every found frame (frames the cut left out between its
+// segments too: a wavering path, as a shaking camera gives, is cut into
+// short lines with frames left between them, and measuring only some of its
+// frames bends the slope), each moved back by the jumps at the cuts before
+// it that read as a beat not taken as one (a jump against the drift of at
+// least `minJump` pixels), which would otherwise flatten the slope.
+// Fitted with a line (its velocity) and a parabola (its velocity at the
+// start and end). Pixels per frame.
 bool measureSlowPhase(const std::vector<PupilSample>& samples, const std::vector<LineSegment>& seg,
-                      int first, int last, double noise, SlowPhase& out) {
+                      int first, int last, int from, int to, double noise, double minJump,
+                      SlowPhase& out) {
+    cv::Point2d weighted;
+    double spread = 0;
+    for (int k = first; k <= last; ++k) {
+        weighted += seg[k].velocity * seg[k].spread;
+        spread += seg[k].spread;
+    }
+    const cv::Point2d drift = spread > 0 ? weighted / spread : cv::Point2d();
     std::vector<double> t;
     std::vector<cv::Point2d> p;
     cv::Point2d shift;
-    for (int k = first; k <= last; ++k) {
-        cv::Point2d jump;
-        if (k > first && apartWhereTheyMeet(seg[k - 1], seg[k], noise, jump) >= kMinApartScore)
-            shift += jump;
-        for (int i = seg[k].firstFrame; i <= seg[k].lastFrame; ++i) {
-            if (!samples[i].found) continue;
-            t.push_back(i);
-            p.push_back(samples[i].centre - shift);
+    int current = first;
+    for (int i = from; i <= to; ++i) {
+        if (current < last && i >= seg[current + 1].firstFrame) {
+            cv::Point2d jump;
+            if (apartWhereTheyMeet(seg[current], seg[current + 1], noise, jump) >= kMinApartScore &&
+                cv::norm(jump) >= minJump && cosine(jump, drift) <= kMaxJumpCosine) {
+                shift += jump;
+            }
+            ++current;
         }
+        if (!samples[i].found) continue;
+        t.push_back(i);
+        p.push_back(samples[i].centre - shift);
     }
     const int n = int(t.size());
     if (n < 3) return false;
@@ -272,8 +288,8 @@ bool measureSlowPhase(const std::vector<PupilSample>& samples, const std::vector
         by += basis * dp.y;
     }
     if (stt <= 0) return false;
-    out.firstFrame = seg[first].firstFrame;
-    out.lastFrame = seg[last].lastFrame;
+    out.firstFrame = from;
+    out.lastFrame = to;
     out.velocity = stp / stt;
     out.startVelocity = out.endVelocity = out.velocity;
     cv::Vec3d cx, cy;
@@ -284,6 +300,22 @@ bool measureSlowPhase(const std::vector<PupilSample>& samples, const std::vector
         out.endVelocity = {cx[1] + 2 * cx[2] * te, cy[1] + 2 * cy[2] * te};
     }
     return true;
+}
+
+// The frames left out between the two lines at a beat ([lastSlow + 1,
+// nextSlow - 1]) that lie on the line before or after it within an eighth of
+// the jump belong to those slow phases: the cut leaves frames out where a
+// wavering path bends as well as inside the quick phase, and a slow phase
+// cut short where its path bends is measured with the bend's slope.
+void widenSlowPhases(const std::vector<PupilSample>& samples, const LineSegment& before,
+                     const LineSegment& after, cv::Point2d jump, int& lastSlow, int& nextSlow) {
+    const double near = cv::norm(jump) / 8;
+    auto onLine = [&](int i, const LineSegment& line) {
+        return samples[std::size_t(i)].found &&
+               cv::norm(samples[std::size_t(i)].centre - line.at(i)) < near;
+    };
+    while (lastSlow + 1 < nextSlow && onLine(lastSlow + 1, before)) ++lastSlow;
+    while (nextSlow - 1 > lastSlow && onLine(nextSlow - 1, after)) --nextSlow;
 }
 
 }  // namespace
@@ -400,8 +432,13 @@ NystagmusAnalysis analyseNystagmus(const EyeTrace& trace) {
         }
     }
 
+    // Where each beat's slow phases end and start: the cut's own lines, and
+    // the frames left out at the cut that still lie on one of them.
+    std::vector<std::pair<int, int>> slowEnds;  // last frame before, first after
     for (const Candidate& c : beats) {
-        const int lastSlow = seg[c.segment].lastFrame, nextSlow = seg[c.segment + 1].firstFrame;
+        int lastSlow = seg[c.segment].lastFrame, nextSlow = seg[c.segment + 1].firstFrame;
+        widenSlowPhases(samples, seg[c.segment], seg[c.segment + 1], c.jump, lastSlow, nextSlow);
+        slowEnds.push_back({lastSlow, nextSlow});
         QuickPhase q;
         q.firstFrame = nextSlow - lastSlow > 1 ? lastSlow + 1 : nextSlow;
         q.lastFrame = nextSlow - lastSlow > 1 ? nextSlow - 1 : nextSlow;
@@ -415,9 +452,15 @@ NystagmusAnalysis analyseNystagmus(const EyeTrace& trace) {
     for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
         if (cosine(beats[i].jump, beats[i + 1].jump) <= 0) continue;
         const int first = beats[i].segment + 1, last = beats[i + 1].segment;
+        const int from = slowEnds[i].second, to = slowEnds[i + 1].first;
+        // A beat missed inside the slow phase jumps about as far as the
+        // beats around it; the bends of a wavering path are far smaller.
+        const double minJump =
+            std::max(kMinJump, kMinJumpShare *
+                                   std::min(cv::norm(beats[i].jump), cv::norm(beats[i + 1].jump)));
         SlowPhase slow;
-        if (seg[last].lastFrame - seg[first].firstFrame > maxSlowFrames ||
-            !measureSlowPhase(samples, seg, first, last, noise, slow)) {
+        if (to - from > maxSlowFrames ||
+            !measureSlowPhase(samples, seg, first, last, from, to, noise, minJump, slow)) {
             continue;
         }
         slow.velocity *= trace.fps;

@@ -122,7 +122,7 @@ double ringLevel(const GreySampler& grey, cv::Point2d centre, double from, doubl
     return *middle;
 }
 
-Rim findRim(const GreySampler& grey, const RimSearch& s) {
+Rim findRim(const GreySampler& grey, const GreySampler& fine, const RimSearch& s) {
     Rim rim;
     rim.rays = s.rays;
     std::vector<int> byRay(std::size_t(std::max(0, s.rays)), -1);
@@ -168,9 +168,9 @@ Rim findRim(const GreySampler& grey, const RimSearch& s) {
         }
         bool ok = true;
         const double inside =
-            mean(grey, s.centre, dir, std::max(from, crossing - kSideTo), crossing - kSideFrom, ok);
+            mean(fine, s.centre, dir, std::max(from, crossing - kSideTo), crossing - kSideFrom, ok);
         const double outside =
-            mean(grey, s.centre, dir, crossing + kSideFrom, crossing + kSideTo, ok);
+            mean(fine, s.centre, dir, crossing + kSideFrom, crossing + kSideTo, ok);
         if (!ok || outside - inside < s.minContrast) continue;
         // Halfway between the two sides, searched around the first crossing.
         const double local = (inside + outside) / 2;
@@ -178,7 +178,7 @@ Rim findRim(const GreySampler& grey, const RimSearch& s) {
         double before = 0;
         for (double t = crossing - kSideFrom; t <= crossing + kSideFrom; t += kStep) {
             double v = 0;
-            if (!grey.at(s.centre + dir * t, v)) break;
+            if (!fine.at(s.centre + dir * t, v)) break;
             if (t > crossing - kSideFrom && before < local && v >= local) {
                 edge = t - kStep + kStep * (local - before) / (v - before);
                 break;

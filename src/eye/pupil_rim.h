@@ -50,6 +50,10 @@ struct Rim {
     int rays = 0;
     int raysIntoGlint = 0;  // rays that could not see the rim for a reflection
 };
-Rim findRim(const GreySampler& grey, const RimSearch& search);
+// `grey` is smoothed enough that noise does not stop a ray early; `fine`
+// (the same window, smoothed less) places each point: the smoothing spreads
+// the iris's texture into the rim, and a texture that is darker or lighter
+// right at the rim than a few pixels out then moves the point.
+Rim findRim(const GreySampler& grey, const GreySampler& fine, const RimSearch& search);
 
 }  // namespace tarvix

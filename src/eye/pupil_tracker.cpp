@@ -42,6 +42,9 @@ constexpr double kMaxDarkerCore = 0.1;
 // A pupil found where the last one was is taken without a full search
 // when it is not much larger or smaller: the pupil changes size slowly.
 constexpr double kMaxTrackedSizeChange = 0.2;
+// The rim placed on the lightly smoothed copy moves the pupil by a few
+// hundredths of a pixel; a fit that moves it by more has gone astray.
+constexpr double kMaxReplacement = 0.5;
 
 // The largest gap between neighbouring angles (radians), round the circle.
 double largestGap(std::vector<double> angles) {
@@ -170,7 +173,7 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     search.glintLevel = search.irisLevel + std::max(30.0, 0.5 * (255 - search.irisLevel));
     search.minContrast = settings_.minContrast / 2;
     search.rays = settings_.rays;
-    const Rim rim = findRim(sampler, search);
+    const Rim rim = findRim(sampler, sampler, search);
 
     EllipseLimits limits;
     limits.minRadius = 0.5 * settings_.minRadiusShare * grey.cols;
@@ -191,22 +194,19 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
         }
         return angles;
     };
+    const Shape shape = shape_.value_or(Shape{});
     std::vector<double> supported = supportedAngles();
     const double gap = largestGap(supported);
     m.wholeRim = gap <= kWholeRimGap;
     if (gap > kPartRimGap) {
         // Part of the rim hidden: the shape last seen whole (a circle when
-        // none was), only centre and size fitted.
-        const Shape shape = shape_.value_or(Shape{});
-        std::vector<bool> use = fit->inlier;
-        for (int round = 0; round < 2; ++round) {
-            const auto e = fitEllipseOfShape(rim.points, use, shape.ratio, shape.angle);
-            if (!e) return std::nullopt;
-            m.ellipse = *e;
-            for (std::size_t i = 0; i < use.size(); ++i) {
-                use[i] = std::abs(radialDistance(m.ellipse, rim.points[i])) <= kFitTolerance;
-            }
-        }
+        // none was), only centre and size fitted, by a vote of its own (the
+        // free fit's points may hold a few just off the rim that a free
+        // ellipse could bend to but this one cannot).
+        const auto shaped = fitEllipseOfShapeRobustly(rim.points, kFitTolerance, limits,
+                                                      shape.ratio, shape.angle, rim.doubtful);
+        if (!shaped) return std::nullopt;
+        m.ellipse = shaped->ellipse;
         supported = supportedAngles();
     }
     const int seeing = std::max(1, rim.rays - rim.raysIntoGlint);
@@ -221,6 +221,25 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
         return std::nullopt;
     }
     m.confidence = std::clamp(rimShare * std::min(1.0, contrast / 40) / (1 + fit->rms), 0.0, 1.0);
+
+    // A pupil: its rim placed again on a lightly smoothed copy (see
+    // findRim), the same rays and the same kind of fit. The smoother copy
+    // spreads the iris's texture into the rim and moves the centre by a few
+    // hundredths of a pixel with the pupil's place on the pixels (a slow
+    // phase of 2 pixels read 4 % slow); the judgement above stays with the
+    // smoother copy, on which lashes, noise and the overlay's squares were
+    // tried.
+    cv::GaussianBlur(grey(window), fine_, {3, 3}, 0.6);
+    const Rim placed = findRim(sampler, GreySampler(fine_, window.tl()), search);
+    const auto replaced =
+        gap > kPartRimGap
+            ? fitEllipseOfShapeRobustly(placed.points, kFitTolerance, limits, shape.ratio,
+                                        shape.angle, placed.doubtful)
+            : fitEllipseRobustly(placed.points, kFitTolerance, limits, placed.doubtful);
+    if (replaced && cv::norm(replaced->ellipse.centre - m.ellipse.centre) < kMaxReplacement &&
+        std::abs(replaced->ellipse.meanRadius() - m.ellipse.meanRadius()) < kMaxReplacement) {
+        m.ellipse = replaced->ellipse;
+    }
     return m;
 }
 

@@ -86,7 +86,7 @@ class PupilTracker {
     Settings settings_;
     std::optional<Ellipse> last_;
     std::optional<Shape> shape_;
-    cv::Mat grey_, smooth_, small_, dark_, distance_, labels_, stats_, centroids_;
+    cv::Mat grey_, smooth_, fine_, small_, dark_, distance_, labels_, stats_, centroids_;
 };
 
 }  // namespace tarvix

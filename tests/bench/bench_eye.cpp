@@ -19,6 +19,7 @@
 #include "../helpers/eye_recording.h"
 #include "eye/limbus.h"
 #include "eye/recording_trace.h"
+#include "eye_scenes.h"
 
 namespace {
 
@@ -140,5 +141,28 @@ void BM_MeasureIrisWidth(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MeasureIrisWidth)->Unit(benchmark::kMicrosecond);
+
+// The tracker alone on the goggle eye (textured iris, lashes, noise and blur,
+// the lid over the top third of the pupil): the rim seen in part is fitted
+// with its shape, and every found pupil's rim is placed twice.
+void BM_TrackOneGoggleFrame(benchmark::State& state) {
+    cv::setNumThreads(1);
+    const democam::EyeScene* scene = democam::findEyeScene("drooping-lid");
+    if (!scene) {
+        state.SkipWithError("no drooping-lid scene");
+        return;
+    }
+    const democam::SyntheticEye eye({640, 480}, 30, scene->motion, scene->look);
+    std::vector<cv::Mat> frames;
+    for (int i = 0; i < 30; ++i) frames.push_back(eye.render(std::uint64_t(i)));
+    tarvix::PupilTracker tracker;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tracker.track(frames[i++ % frames.size()]).centre);
+    }
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TrackOneGoggleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

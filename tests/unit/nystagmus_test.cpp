@@ -235,3 +235,24 @@ TEST(Nystagmus, TheSlowPhaseTrendFollowsAFadingNystagmus) {
     EXPECT_NEAR(last.slowPhaseSpeedLast, 16, 1.5);
     EXPECT_EQ(last.shape, SlowPhaseShape::Linear);
 }
+
+// A camera that shakes on the head by a pixel makes the path waver through
+// each slow phase, and the cut into straight lines leaves frames out between
+// short lines there: measured over every frame of each slow phase, the slow
+// phase keeps its speed, at the noise of a good tracker and over only ten
+// seconds (few slow phases to average over).
+TEST(Nystagmus, AShakingCameraDoesNotBendTheSlowPhase) {
+    democam::EyeScene scene = *democam::findEyeScene("jitter");
+    scene.seconds = 10;
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        const EyeTrace trace = sceneTrace(scene, 0.04, seed);
+        const int frames = int(trace.samples.size());
+        const auto truth = democam::sceneTruth(scene, frames, kFps);
+        const auto s = summariseNystagmus(trace, analyseNystagmus(trace), 0, frames);
+        EXPECT_EQ(beatDirectionName(s.direction), truth.direction);
+        EXPECT_LE(std::hypot(s.slowPhaseHorizontal - truth.slowPhaseHorizontal,
+                             s.slowPhaseVertical - truth.slowPhaseVertical),
+                  0.03 * std::hypot(truth.slowPhaseHorizontal, truth.slowPhaseVertical));
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "../helpers/eye_recording.h"
 #include "eye/recording_trace.h"
+#include "eye_scenes.h"
 #include "pupil_picture.h"
 #include "test_folder.h"
 #include "video/frame_code.h"
@@ -260,6 +261,135 @@ TEST(PupilTracker, FollowsThePupilThroughABlinkAndFindsItAgainAtOnce) {
     EXPECT_EQ(found, visible);
     EXPECT_EQ(coveredFound, 0);
     EXPECT_LE(worst, 0.3);
+}
+
+// The goggle eye with its upper lid over the top third of the pupil, the
+// lashes hanging from it: as the eye sweeps under them, a lash touches the
+// rim at one side or both and widens the dark there by about a pixel. The
+// rim is fitted with the shape alone free of those points, so the centre
+// does not follow the lashes (it moved by up to 0.9 pixels when they joined
+// the fit).
+TEST(PupilTracker, LashesOnTheRimUnderADroopingLidDoNotPullTheCentre) {
+    const democam::EyeScene* scene = democam::findEyeScene("drooping-lid");
+    ASSERT_NE(scene, nullptr);
+    const democam::SyntheticEye eye({640, 480}, 30, scene->motion, scene->look);
+    PupilTracker tracker;
+    double sum = 0, worst = 0;
+    int found = 0, visible = 0;
+    for (std::uint64_t frame = 0; frame < 60; ++frame) {
+        const auto truth = eye.truth(frame);
+        const PupilSample s = tracker.track(eye.render(frame));
+        if (truth.covered) continue;
+        ++visible;
+        if (!s.found) continue;
+        ++found;
+        const double d = cv::norm(s.centre - truth.centre);
+        sum += d * d;
+        worst = std::max(worst, d);
+    }
+    EXPECT_EQ(found, visible);
+    ASSERT_GT(found, 0);
+    EXPECT_LE(std::sqrt(sum / found), 0.2);
+    EXPECT_LE(worst, 0.6);
+}
+
+// The iris's texture meets the rim, and smoothing spreads it into the rim:
+// the centre then moves by a few hundredths of a pixel as the pupil moves
+// over the pixels, which a slow phase of two pixels reads as a few per cent
+// of its speed, and a still eye as a constant offset. Placed on a lightly
+// smoothed copy, the still eye's centre is within 0.03 pixels RMS (0.034
+// before) and the slow phases of a 2-pixel nystagmus within 3.5 % (4.5 %
+// before), frame after frame of the goggle eye.
+TEST(PupilTracker, TheIrisTextureHardlyMovesTheCentre) {
+    auto scene = [](const char* name) {
+        const democam::EyeScene* s = democam::findEyeScene(name);
+        EXPECT_NE(s, nullptr) << name;
+        return democam::SyntheticEye({640, 480}, 30, s->motion, s->look);
+    };
+    {
+        const auto eye = scene("torsional");
+        PupilTracker tracker;
+        double sum = 0;
+        for (std::uint64_t frame = 0; frame < 30; ++frame) {
+            const PupilSample s = tracker.track(eye.render(frame));
+            ASSERT_TRUE(s.found) << "frame " << frame;
+            const double d = cv::norm(s.centre - eye.truth(frame).centre);
+            sum += d * d;
+        }
+        EXPECT_LE(std::sqrt(sum / 30), 0.03);
+    }
+    {
+        // Each slow phase's least-squares velocity, tracked and true.
+        const auto eye = scene("low-amplitude");
+        PupilTracker tracker;
+        std::vector<std::pair<double, cv::Point2d>> tracked, truth;
+        cv::Point2d trackedSum, truthSum;
+        int phases = 0;
+        bool afterQuickPhase = false;  // the first slow phase began before the recording
+        auto slope = [](const std::vector<std::pair<double, cv::Point2d>>& p) {
+            double t = 0, tt = 0;
+            cv::Point2d x, tx;
+            for (const auto& [time, at] : p) {
+                t += time, tt += time * time, x += at, tx += at * time;
+            }
+            const double n = double(p.size());
+            return (tx - x * (t / n)) / (tt - t * t / n);
+        };
+        for (std::uint64_t frame = 0; frame < 120; ++frame) {
+            const auto t = eye.truth(frame);
+            const PupilSample s = tracker.track(eye.render(frame));
+            ASSERT_TRUE(s.found) << "frame " << frame;
+            if (t.quickPhase) {
+                if (afterQuickPhase && tracked.size() >= 5) {  // a whole slow phase
+                    trackedSum += slope(tracked);
+                    truthSum += slope(truth);
+                    ++phases;
+                }
+                tracked.clear(), truth.clear();
+                afterQuickPhase = true;
+                continue;
+            }
+            tracked.push_back({double(frame), s.centre});
+            truth.push_back({double(frame), t.centre});
+        }
+        ASSERT_GE(phases, 3);
+        EXPECT_LE(cv::norm(trackedSum - truthSum), 0.035 * cv::norm(truthSum));
+    }
+}
+
+// A few points a pixel off a rim seen only in part (lashes on the rim at
+// both sides of a lid): with only centre and size free, a loose vote would
+// take a circle drawn half way to them; the vote leaves them out.
+TEST(EllipseFit, AShapedFitLeavesOutPointsJustOffThePartRim) {
+    const Ellipse truth{{314.5, 240.0}, 28, 28, 0};
+    std::vector<cv::Point2d> points;
+    std::vector<bool> doubtful;
+    for (int k = 0; k < 64; ++k) {
+        const double a = 2 * CV_PI * k / 64;
+        const cv::Point2d dir(std::cos(a), std::sin(a));
+        const double degrees = a * 180 / CV_PI;
+        if (degrees > 200 && degrees < 340) {
+            // Under the lid: its edge, marked doubtful.
+            points.push_back({truth.centre.x + 20 * dir.x, truth.centre.y - 12});
+            doubtful.push_back(true);
+            continue;
+        }
+        // Lashes on the rim just beside the lid at the left and the right.
+        const bool lash = (degrees > 165 && degrees < 200) || (degrees > 340 && degrees < 360);
+        points.push_back(truth.centre + dir * (truth.a + (lash ? 1.1 : 0.05 * std::sin(7.0 * k))));
+        doubtful.push_back(false);
+    }
+    EllipseLimits limits;
+    limits.minRadius = 5;
+    limits.maxRadius = 100;
+    const auto fit = fitEllipseOfShapeRobustly(points, 0.6, limits, 1, 0, doubtful);
+    ASSERT_TRUE(fit);
+    EXPECT_LE(cv::norm(fit->ellipse.centre - truth.centre), 0.05);
+    EXPECT_NEAR(fit->ellipse.a, truth.a, 0.05);
+    EXPECT_LE(fit->rms, 0.06);
+    // Too few agreeing points: nothing.
+    EXPECT_FALSE(
+        fitEllipseOfShapeRobustly({points.begin(), points.begin() + 5}, 0.6, limits, 1, 0));
 }
 
 TEST(EllipseFit, TheRimWinsOverALidEdgeAndStrayPoints) {
