@@ -50,13 +50,16 @@ class FreezableDisk {
     // True once no file on the disk is open any more: the unmount then
     // succeeds (it is refused while a writer holds a file).
     bool unmountOnceNothingIsOpen() {
-        mounted_ = !eventually([&] { return run("umount " + quoted(mountPoint_) + " 2>/dev/null"); });
+        mounted_ =
+            !eventually([&] { return run("umount " + quoted(mountPoint_) + " 2>/dev/null"); });
         return !mounted_;
     }
 
   private:
     static bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
-    static std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+    static std::string quoted(const std::filesystem::path& path) {
+        return "'" + path.string() + "'";
+    }
 
     std::filesystem::path image_;
     std::filesystem::path mountPoint_;
@@ -81,7 +84,8 @@ TEST(FrameEncoderTest, AStuckDiskHoldsNeitherTheRecordingNorItsStopAndIsLeftSafe
     constexpr int kBoundMs = 300;
     const cv::Size size(640, 480);
     {
-        FrameEncoder encoder(log, [&stop] { return stop.load(); }, kBoundMs);
+        FrameEncoder encoder(
+            log, [&stop] { return stop.load(); }, kBoundMs);
         ASSERT_TRUE(encoder.open(path, size));
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(encoder.append(noise(size)));
         ASSERT_TRUE(disk.freeze());
