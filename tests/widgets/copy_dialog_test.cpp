@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "../unit/numbered_video.h"
-#include "dialogs/ctrim.h"
+#include "app/dialogs/ctrim.h"
 #include "video/overlay.h"
 #include "video/wmv_writer.h"
 

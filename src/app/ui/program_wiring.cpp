@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "app/dialogs/cmake_db.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "catalogue/catalogue_rebuild.h"
 #include "catalogue/recording_names.h"
-#include "dialogs/cmake_db.h"
 #include "platform/linux/installed_files.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
@@ -153,11 +153,14 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     MainController& controller = *program->controller;
     // Called on the worker's thread once the hour-long file is complete.
     program->recorder->setFrameLimitHandler([&window, &controller] {
-        window.postToUiThread([&controller] { controller.recordingReachedItsLimit(); });
+        window.postToUiThread(
+            [&controller] { controller.features().recording.recordingReachedItsLimit(); });
     });
     Catalogue& catalogue = program->catalogue->catalogue();
-    catalogue.setCountListener([&controller](int rows) { controller.catalogueCountChanged(rows); });
-    catalogue.setSaveFailureListener([&controller] { controller.catalogueSaveFailed(); });
+    catalogue.setCountListener(
+        [&controller](int rows) { controller.features().storage.catalogueCountChanged(rows); });
+    catalogue.setSaveFailureListener(
+        [&controller] { controller.features().storage.catalogueSaveFailed(); });
     return program;
 }
 

@@ -1,4 +1,4 @@
-#include "dialogs/ctrim.h"
+#include "app/dialogs/ctrim.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
