@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/app_texts.h"
 #include "config/config_store.h"
 #include "config/program_folder.h"
 #include "main_controller_fakes.h"
@@ -366,3 +367,58 @@ TEST_F(RecordingInputTest, TheFrameLimitEndsInReviewUnlessTheRecordingWasAlready
 }
 
 }  // namespace
+
+// A recorder or preview whose last run has not ended refuses its start: the
+// window says so and logs it, nothing is left looking live, and no later
+// tick starts a recording behind the examiner's back.
+TEST_F(RecordingInputTest, ARefusedRecordingStartIsToldLoggedAndLeavesNothingRunning) {
+    const auto expectRefusalTold = [&] {
+        EXPECT_EQ(c.state().mode, MainMode::Ready);
+        EXPECT_TRUE(log.has("recorder.refused"));
+        EXPECT_TRUE(log.has("timerStop"));
+        EXPECT_TRUE(log.has("pictureWhite"));
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0], kRecordingNotStartedText);
+        EXPECT_TRUE(diagnostics.has("recording not started"));
+        log.clear();
+        for (int i = 0; i < 10; ++i) c.tick();
+        EXPECT_FALSE(log.has("recorder.refused"));
+        EXPECT_FALSE(recorder.w.running);
+    };
+    {
+        SCOPED_TRACE("the start after the keypad");
+        config.setText(kKeySensorMode, "0");
+        c.repaint();
+        view.keypad = {true, 42};
+        c.features().recording.startCaptureFlow();
+        preview.w.end();
+        recorder.w.refusesStart = true;
+        for (int i = 0; i < kStartCountdownTicks; ++i) c.tick();
+        expectRefusalTold();
+        EXPECT_TRUE(recorder.ids.empty());
+    }
+    {
+        SCOPED_TRACE("the start of a restarted recording");
+        recorder.w.refusesStart = false;
+        view.messages.clear();
+        diagnostics.lines.clear();
+        startRecording();
+        c.features().recording.restartRecording();
+        recorder.w.end();
+        recorder.w.refusesStart = true;
+        for (int i = 0; i < kRestartCountdownTicks; ++i) c.tick();
+        expectRefusalTold();
+    }
+}
+
+TEST_F(RecordingInputTest, ARefusedPreviewIsToldAndLoggedBeforeTheKeypad) {
+    preview.w.refusesStart = true;
+    view.keypad = {false, 0};
+    c.features().recording.startCaptureFlow();
+    EXPECT_TRUE(log.has("preview.refused"));
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages[0], kPreviewNotStartedText);
+    EXPECT_LT(log.indexOf("message"), log.indexOf("keypad:0"));
+    EXPECT_TRUE(diagnostics.has("preview not started"));
+    EXPECT_FALSE(c.state().previewRun);
+}

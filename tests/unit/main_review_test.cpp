@@ -430,3 +430,34 @@ TEST_F(ReviewTest, TheReviewPositionGivesTheRangeInFrames) {
     c.setMode(MainMode::AllList);
     EXPECT_FALSE(c.features().review.reviewPosition());
 }
+
+// A playback whose last run has not ended refuses its start: the window says
+// so and logs it, and no timer runs as if the recording played.
+TEST_F(ReviewTest, ARefusedPlaybackStartIsToldLoggedAndStartsNoTimer) {
+    c.setMode(MainMode::Review);
+    c.state().playPath = recording;
+    playback.w.refusesStart = true;
+    const Rect picture = c.layout().picture;
+    const std::vector<std::function<void()>> starts = {
+        [&] { c.handleKey(MainKey::Enter, false); },
+        [&] { c.features().review.seekToFrame(0); },
+        [&] {
+            c.features().pointer.leftButtonDown(picture.x + 10, picture.y + 10);
+            c.features().pointer.leftButtonUpAnywhere(picture.x + 10, picture.y + 10);
+            c.features().pointer.leftButtonUp(picture.x + 10, picture.y + 10);
+        },
+    };
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(i);
+        log.clear();
+        view.messages.clear();
+        diagnostics.lines.clear();
+        starts[i]();
+        EXPECT_TRUE(log.has("playback.refused"));
+        EXPECT_FALSE(playback.w.running);
+        EXPECT_FALSE(log.has("timerStart"));
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0], kPlaybackNotStartedText);
+        EXPECT_TRUE(diagnostics.has("playback not started"));
+    }
+}

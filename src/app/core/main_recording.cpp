@@ -13,11 +13,25 @@
 
 namespace tarvix {
 
-void RecordingFlow::startRecordingWorker() {
+bool RecordingFlow::startRecordingWorker() {
     c_.state.writeFailureReported = false;
     p_.sensor.startSerial();
-    p_.recorder.start(c_.state.currentId);
+    if (!p_.recorder.start(c_.state.currentId)) {
+        recordingNotStarted();
+        return false;
+    }
     headInput_.restartWatch();
+    return true;
+}
+
+void RecordingFlow::recordingNotStarted() {
+    c_.log.write("recording not started: the last recording's worker still runs");
+    p_.sensor.stopSerial();
+    c_.view.stopMainTimer();
+    // The preview's last picture must not stay on screen looking live.
+    c_.view.fillPictureWhite();
+    c_.setMode(MainMode::Ready);
+    c_.view.showMessage(kRecordingNotStartedText);
 }
 
 void RecordingFlow::startCaptureFlow() {
@@ -27,8 +41,12 @@ void RecordingFlow::startCaptureFlow() {
     review_.stopPlayback();
     if (!s.previewRun) {
         p_.sensor.startSerial();
-        p_.preview.start();
-        s.previewRun = true;
+        if (p_.preview.start()) {
+            s.previewRun = true;
+        } else {
+            c_.log.write("preview not started: the last camera reader still runs");
+            c_.view.showMessage(kPreviewNotStartedText);
+        }
     }
     p_.head.armHeadingReset();
     c_.setMode(MainMode::Ready);
@@ -79,8 +97,7 @@ void RecordingFlow::tickRecording() {
     const bool oldGone = !p_.recorder.active();
     if (s.restartCountdown > 0 && oldGone && --s.restartCountdown == 0) {
         discardFile(p_.recorder.recordingPath());
-        startRecordingWorker();
-        p_.head.armHeadingReset();
+        if (startRecordingWorker()) p_.head.armHeadingReset();
     }
 }
 
@@ -89,7 +106,7 @@ void RecordingFlow::tickReady() {
     p_.head.applyHeadingReset();
     const bool previewGone = !p_.preview.active();
     if (s.startCountdown > 0 && previewGone && --s.startCountdown == 0) {
-        startRecordingWorker();
+        if (!startRecordingWorker()) return;
         p_.head.armHeadingReset();
         c_.setMode(MainMode::Recording);
     }

@@ -68,8 +68,10 @@ class RecordingFlow {
     void discardUnstoppedRecording();
 
   private:
-    // Starts the sensor and a recording of currentId.
-    void startRecordingWorker();
+    // Starts the sensor and a recording of currentId; false when the
+    // recorder refused (told and logged, back in Ready with nothing running).
+    bool startRecordingWorker();
+    void recordingNotStarted();
     // Why a recording cannot start now ("" when it can): asked when the
     // examiner confirms the keypad, which then stays open.
     std::string refusalToStart();

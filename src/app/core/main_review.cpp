@@ -60,10 +60,19 @@ void ReviewController::startPlayback() {
     c_.playback.publishPosition(0);
     drawBar(BarForm::Normal);
     c_.playback.setPaused(false);
-    playback_.start(c_.state.playPath);
+    startPlaybackWorker();
+    drawFileTime(c_.state.playPath);
+}
+
+bool ReviewController::startPlaybackWorker() {
+    if (!playback_.start(c_.state.playPath)) {
+        c_.log.write("playback not started, the last one still runs: " + c_.state.playPath);
+        c_.view.showMessage(kPlaybackNotStartedText);
+        return false;
+    }
     // The timer keeps the bar and the time moving with the playback.
     c_.view.startMainTimer();
-    drawFileTime(c_.state.playPath);
+    return true;
 }
 
 void ReviewController::stopPlayback() {
@@ -86,10 +95,7 @@ void ReviewController::pressOnBar(int v) {
     c_.state.dragOffset = press.dragOffset;
     // Held before the worker starts, so it never runs ahead of the press.
     pc.hold(press.seekTarget);
-    if (!playback_.active() && fileExists(c_.state.playPath)) {
-        playback_.start(c_.state.playPath);
-        c_.view.startMainTimer();
-    }
+    if (!playback_.active() && fileExists(c_.state.playPath)) startPlaybackWorker();
     drawBar(BarForm::Normal);
 }
 
@@ -125,10 +131,7 @@ std::optional<ReviewPosition> ReviewController::reviewPosition() const {
 void ReviewController::seekToFrame(int frame) {
     if (c_.state.mode != MainMode::Review) return;
     c_.playback.hold(std::clamp(frame, 0, std::max(0, c_.playback.frameCount() - 1)));
-    if (!playback_.active() && fileExists(c_.state.playPath)) {
-        playback_.start(c_.state.playPath);
-        c_.view.startMainTimer();
-    }
+    if (!playback_.active() && fileExists(c_.state.playPath)) startPlaybackWorker();
     drawBar(BarForm::Normal);
 }
 

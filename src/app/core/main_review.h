@@ -4,6 +4,7 @@
 
 #include "app/core/bar_picture.h"
 #include "app/core/catalogue_port.h"
+#include "app/core/list_steps.h"
 #include "app/core/main_context.h"
 #include "video/worker_ports.h"
 
@@ -68,6 +69,9 @@ class ReviewController {
     void showAfresh(const std::string& path);
 
   private:
+    // Starts the playback worker on playPath and the timer that follows it;
+    // a refused start is told and logged, and nothing runs.
+    bool startPlaybackWorker();
     void applyListAction(const ListAction& action);
 
     MainContext& c_;

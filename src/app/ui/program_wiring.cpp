@@ -81,6 +81,9 @@ bool CatalogueRebuildOver::runRebuildDialog(const std::string& message) {
 }
 
 Program::~Program() {
+    // The eye window's analysis stops (joined, bounded) while the
+    // controller and the log it uses are still there.
+    eyeWindow.reset();
     // Workers end before the frame slot, the controls and the state they
     // use; the list views' selection reports reach the controller, so the
     // catalogue and its models go while the controller is still there.
@@ -88,7 +91,8 @@ Program::~Program() {
     preview.reset();
     playback.reset();
     backup.reset();
-    fileJob.reset();  // a job still writing is waited for: it never leaves half a file
+    fileJob.reset();   // a job still writing is waited for: it never leaves half a file
+    rewriter.reset();  // a copy stops and removes its unfinished file
     rebuild.reset();
     serial.reset();
     phone.reset();
@@ -116,6 +120,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->rebuild = std::make_unique<CatalogueRebuildOver>(s, &window);
     program->backup = std::make_unique<BackupWorker>(*s.log);
     program->fileJob = std::make_unique<FileJob>();
+    program->rewriter = std::make_unique<RecordingRewriter>(*s.log);
 
     program->serial = std::make_unique<SerialSensorWorker>(s.settings, s.head, s.comPorts, *s.log);
     program->phone = std::make_unique<GyrOscReceiver>(s.head, *s.log);
@@ -161,6 +166,12 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
         [&controller](int rows) { controller.features().storage.catalogueCountChanged(rows); });
     catalogue.setSaveFailureListener(
         [&controller] { controller.features().storage.catalogueSaveFailed(); });
+
+    EyeWindowPorts eye;
+    eye.reviewPosition = [&controller] { return controller.features().review.reviewPosition(); };
+    eye.seek = [&controller](int frame) { controller.features().review.seekToFrame(frame); };
+    program->eyeWindow = std::make_unique<EyeMovementWindow>(&window, std::move(eye),
+                                                             defaultEyeCacheFolder(), *s.log);
     return program;
 }
 

@@ -153,14 +153,7 @@ void CTarvix2Dlg::showEyeMovement() {
         showMessage(kEyeMovementNeedsReview);
         return;
     }
-    if (!eyeWindow_) {
-        EyeWindowPorts ports;
-        ports.reviewPosition = [this] { return controller_->features().review.reviewPosition(); };
-        ports.seek = [this](int frame) { controller_->features().review.seekToFrame(frame); };
-        eyeWindow_ = std::make_unique<EyeMovementWindow>(
-            this, std::move(ports), defaultEyeCacheFolder(), *program_->services->log);
-    }
-    eyeWindow_->showForReview();
+    program_->eyeWindow->showForReview();
 }
 
 bool CTarvix2Dlg::onCreate() {
@@ -173,7 +166,7 @@ void CTarvix2Dlg::onInitDialog() {
 
 void CTarvix2Dlg::onDestroy() {
     mainTimer_.stop();
-    if (eyeWindow_) eyeWindow_->stopAnalysis(kShutdownWaitMs);
+    program_->eyeWindow->stopAnalysis(kShutdownWaitMs);
     controller_->onDestroy();
 }
 

@@ -335,7 +335,7 @@ std::optional<int> CTarvix2Dlg::runSetIdKeypad(int presetId) {
 }
 
 CopyOutcome CTarvix2Dlg::runCopyDialog(const CopyRequest& request) {
-    CTrim dialog(this, request, *program_->services->log);
+    CTrim dialog(this, request, *program_->rewriter);
     dialog.exec();
     return dialog.outcome();
 }
