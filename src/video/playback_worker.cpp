@@ -48,10 +48,10 @@ PlaybackWorker::PlaybackWorker(PlaybackControl& control, FrameSlot& slot,
                                DiagnosticsLog& log)
     : control_(control), slot_(slot), geometry_(geometry), fpsKey_(std::move(fpsKey)), log_(log) {}
 
-void PlaybackWorker::start(const std::string& path) {
+bool PlaybackWorker::start(const std::string& path) {
     thread_.requestStop();
-    if (!thread_.waitFinished(kPreviousWorkerWaitMs)) return;
-    thread_.start([this, path] { run(path); });
+    if (!thread_.waitFinished(kPreviousWorkerWaitMs)) return false;
+    return thread_.start([this, path] { run(path); });
 }
 
 void PlaybackWorker::showFirstFrame(const std::string& path) {

@@ -33,7 +33,7 @@ class PlaybackWorker final : public PlaybackPort {
     // Plays `path`. A worker still running is stopped and waited for first,
     // so at most one plays; if it does not end within the bound, nothing new
     // starts.
-    void start(const std::string& path) override;
+    bool start(const std::string& path) override;
     void requestStop() override { thread_.requestStop(); }
     bool active() const override { return thread_.active(); }
     bool waitFinished(int timeoutMs) override { return thread_.waitFinished(timeoutMs); }

@@ -12,10 +12,10 @@ namespace tarvix {
 PreviewWorker::PreviewWorker(const VideoInputs& inputs, FrameSlot& slot, SensorPort& sensor)
     : inputs_(inputs), slot_(slot), sensor_(sensor) {}
 
-void PreviewWorker::start() {
-    if (thread_.active()) return;  // one preview at a time
+bool PreviewWorker::start() {
+    if (thread_.active()) return false;  // one preview at a time
     recordingFollows_ = false;
-    thread_.start([this] { run(); });
+    return thread_.start([this] { run(); });
 }
 
 void PreviewWorker::stop(bool recordingFollows) {

@@ -21,7 +21,7 @@ class PreviewWorker : public PreviewPort {
     PreviewWorker(const VideoInputs& inputs, FrameSlot& slot, SensorPort& sensor);
     ~PreviewWorker() override = default;  // the thread member stops and joins first
 
-    void start() override;
+    bool start() override;
     void requestStop() override { stop(false); }
     void handOverToRecording() override { stop(true); }
     bool active() const override { return thread_.active(); }

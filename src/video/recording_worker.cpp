@@ -112,9 +112,9 @@ std::string RecordingWorker::writeFailure() const {
     return writeFailure_;
 }
 
-void RecordingWorker::start(int id) {
+bool RecordingWorker::start(int id) {
     // A recording still running is not replaced: the controller waits for it.
-    if (thread_.active()) return;
+    if (thread_.active()) return false;
     elapsedMs_ = 0;
     framesWritten_ = 0;
     writeFailed_ = false;
@@ -124,7 +124,7 @@ void RecordingWorker::start(int id) {
         std::lock_guard lock(pathMutex_);
         writeFailure_.clear();
     }
-    thread_.start([this, id] { run(id); });
+    return thread_.start([this, id] { run(id); });
 }
 
 void RecordingWorker::noteWriteFailure(const std::string& reason) {

@@ -40,7 +40,7 @@ class RecordingWorker : public RecorderPort {
     // to its own thread. Set before `start`.
     void setFrameLimitHandler(std::function<void()> handler);
 
-    void start(int id) override;
+    bool start(int id) override;
     void requestStop() override { thread_.requestStop(); }
     bool active() const override { return thread_.active(); }
     bool waitFinished(int timeoutMs) override { return thread_.waitFinished(timeoutMs); }

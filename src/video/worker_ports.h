@@ -5,7 +5,8 @@ namespace tarvix {
 
 // How the main controller sees the video workers. Each port is one worker
 // kind: at most one worker of a kind runs; `requestStop` reaches the worker
-// it was meant for; `active` is "the handle field is not empty";
+// it was meant for; `start` is refused (false, nothing started) while the
+// kind's last run has not ended; `active` is "the handle field is not empty";
 // `waitFinished` joins with a bounded wait (shutdown and hand-overs never
 // hang on a stalled camera). The workers implement their ports themselves;
 // the controller's tests use fakes.
@@ -24,8 +25,9 @@ enum class RecordingProblem {
 class RecorderPort {
   public:
     virtual ~RecorderPort() = default;
-    // Starts a recording of `id`; the worker builds its own path.
-    virtual void start(int id) = 0;
+    // Starts a recording of `id`; the worker builds its own path. False when
+    // the last recording's run has not ended (nothing started).
+    virtual bool start(int id) = 0;
     virtual void requestStop() = 0;
     virtual bool active() const = 0;
     virtual bool waitFinished(int timeoutMs) = 0;
@@ -46,7 +48,8 @@ class RecorderPort {
 class PreviewPort {
   public:
     virtual ~PreviewPort() = default;
-    virtual void start() = 0;
+    // False when the last preview's run has not ended (nothing started).
+    virtual bool start() = 0;
     // Stops; the picture area then turns light blue (no recording follows).
     virtual void requestStop() = 0;
     // Stops and leaves the last picture for the recording that follows.
@@ -58,7 +61,8 @@ class PreviewPort {
 class PlaybackPort {
   public:
     virtual ~PlaybackPort() = default;
-    virtual void start(const std::string& path) = 0;
+    // False when the last playback did not end in time (nothing started).
+    virtual bool start(const std::string& path) = 0;
     virtual void requestStop() = 0;
     virtual bool active() const = 0;
     virtual bool waitFinished(int timeoutMs) = 0;

@@ -69,7 +69,7 @@ TEST_F(CatalogueStoreTest, AStoppedRecordingsRowIsOnDiskBeforeTheStopReturns) {
     for (int i = 0; i < kStartCountdownTicks; ++i) c.tick();
     ASSERT_EQ(c.state().mode, MainMode::Recording);
 
-    c.stopRecording();
+    c.features().recording.stopRecording();
     EXPECT_EQ(store.lastRowSelections, 1);
     // No save, no shutdown: this is what a crash right now leaves behind.
     const std::string newRow = "00000042<tvx>2021-03-01 09:05<tvx>0<tvx><tvx>" + recorder.path;

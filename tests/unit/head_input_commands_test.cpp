@@ -205,7 +205,7 @@ TEST_F(HeadInputTest, TheIndicatorClickStepsOnePortDownAndRestartsTheRecording) 
         recorder.w.running = true;
         recorder.w.stopRequested = false;
         log.clear();
-        c.portIndicatorClicked();
+        c.features().headInput.portIndicatorClicked();
         EXPECT_EQ(config.text(kKeyComPort), k.after);
         // The port goes blank while the worker lets go of it, then shows
         // the port the new recording reads.

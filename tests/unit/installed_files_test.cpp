@@ -39,6 +39,7 @@ TEST(InstalledFilesTest, TheHelpPageIsTakenBesideTheExecutableThenFromTheInstall
             fs::create_directories(base / "Tarvix2_Help");
             std::ofstream(base / kHelpPage) << "<html></html>";
         }
-        EXPECT_EQ(installedHelpFolder(bin.string()), (folder.path() / c.expected).string());
+        EXPECT_EQ(installedHelpFolder(bin.string(), kHelpPage),
+                  (folder.path() / c.expected).string());
     }
 }

@@ -42,7 +42,7 @@ TEST_F(BackupCommandTest, CopiesTheRecordingsOfThePrefixAndARepeatCopiesNone) {
                       recording("0000000220201205101010.wmv")};
     view.datePrefix = 2020;
 
-    c.backupCommand();
+    c.features().storage.backupCommand();
     EXPECT_TRUE(log.has("backupProgress:2020"));
     EXPECT_EQ(view.lastBackup.processed, 2);
     EXPECT_EQ(view.lastBackup.copied, 2);
@@ -50,7 +50,7 @@ TEST_F(BackupCommandTest, CopiesTheRecordingsOfThePrefixAndARepeatCopiesNone) {
     EXPECT_TRUE(fs::exists(backupFolder() / "0000000220201205101010.wmv"));
     EXPECT_FALSE(fs::exists(backupFolder() / "0000000120191231235959.wmv"));
 
-    c.backupCommand();
+    c.features().storage.backupCommand();
     EXPECT_EQ(view.lastBackup.processed, 2);
     EXPECT_EQ(view.lastBackup.copied, 0);
     view.runPosted();
@@ -68,7 +68,7 @@ TEST_F(BackupCommandTest, ABackupOntoTheRecordingsOwnDiskIsAskedFirst) {
         MainController c(view, config, allPorts(), shared());
         view.questions.clear();
         view.okAnswer = ok;
-        c.backupCommand();
+        c.features().storage.backupCommand();
         EXPECT_EQ(view.questions,
                   std::vector<std::string>{backupOnSameDiskText(backupFolder().string())});
         EXPECT_EQ(log.has("backupProgress:2020"), ok);
@@ -101,7 +101,7 @@ TEST_F(BackupCommandTest, StopsBeforeCopyingWhenThereIsNothingToDo) {
         view.datePrefix = k.prefix;
         catalogue.rows.clear();
         if (k.rows) catalogue.rows = {"/r/gazou/0000000120200101000000.wmv"};
-        c.backupCommand();
+        c.features().storage.backupCommand();
         EXPECT_EQ(log.has("dateKeypad"), k.keypadShown) << k.what;
         EXPECT_FALSE(log.has("backupProgress:2020")) << k.what;
         if (k.message) {
@@ -117,7 +117,7 @@ TEST_F(BackupCommandTest, AFailedCopyIsReportedAfterTheRun) {
     config.setText(kKeyBackupFolder, (dir_ / "unplugged").string());  // never made
     catalogue.rows = {recording("0000000120200101000000.wmv")};
     view.datePrefix = 20200101;
-    c.backupCommand();
+    c.features().storage.backupCommand();
     EXPECT_EQ(view.lastBackup.copied, 0);
     ASSERT_EQ(view.lastBackup.failures.size(), 1u);
     view.runPosted();
@@ -129,17 +129,17 @@ TEST_F(BackupCommandTest, TheBackupFolderComesFromTheBrowser) {
     MainController c(view, config, allPorts(), shared());
     config.setText(kKeyBackupFolder, "/media/old");
     view.chosenFolder = std::nullopt;
-    c.chooseBackupFolderCommand();
+    c.features().storage.chooseBackupFolderCommand();
     EXPECT_EQ(config.text(kKeyBackupFolder), "/media/old");
     EXPECT_EQ(view.folderTitles.back(), "Folder for Backup : /media/old");
 
     view.chosenFolder = "/media/usb";
-    c.chooseBackupFolderCommand();
+    c.features().storage.chooseBackupFolderCommand();
     EXPECT_EQ(config.text(kKeyBackupFolder), "/media/usb");
 
     // A path the setting would cut is refused whole, never stored cut.
     view.chosenFolder = "/media/" + std::string(250, 'x');
-    c.chooseBackupFolderCommand();
+    c.features().storage.chooseBackupFolderCommand();
     EXPECT_EQ(config.text(kKeyBackupFolder), "/media/usb");
     EXPECT_EQ(view.messages.size(), 1u);
 }
@@ -168,7 +168,7 @@ TEST_F(BackupCommandTest, ANewSavingFolderIsRebuiltOrKeptAsBefore) {
         rebuild.recordingsOnDisk = k.recordings;
         rebuild.closesWithOk = k.rebuildOk;
 
-        c.chooseSavingFolderCommand();
+        c.features().storage.chooseSavingFolderCommand();
 
         EXPECT_EQ(view.folderTitles.back(), "Folder for Saving : /old") << k.what;
         EXPECT_EQ(config.text(kKeySaveFolder), k.savingFolderAfter) << k.what;
@@ -189,7 +189,7 @@ TEST_F(BackupCommandTest, ACancelledBrowserChangesNothing) {
     MainController c(view, config, allPorts(), shared());
     config.setText(kKeySaveFolder, "/old");
     view.chosenFolder = std::nullopt;
-    c.chooseSavingFolderCommand();
+    c.features().storage.chooseSavingFolderCommand();
     EXPECT_EQ(config.text(kKeySaveFolder), "/old");
     EXPECT_FALSE(log.has("rebuild"));
     EXPECT_FALSE(log.has("catalogue.removeAll"));
@@ -200,7 +200,7 @@ TEST_F(BackupCommandTest, TheRebuildCommandReloadsOnlyAfterOk) {
         log.clear();
         MainController c(view, config, allPorts(), shared());
         rebuild.closesWithOk = ok;
-        c.rebuildCatalogueCommand();
+        c.features().storage.rebuildCatalogueCommand();
         EXPECT_EQ(rebuild.message, kRebuildCommandText);
         EXPECT_EQ(log.has("catalogue.load"), ok);
     }

@@ -384,6 +384,22 @@ class FakeTrash : public Trash {
     EventLog& log_;
 };
 
+// Keeps the diagnostics log's lines for the tests to read.
+class LinesLog final : public DiagnosticsLog {
+  public:
+    std::vector<std::string> lines;
+    using DiagnosticsLog::write;
+    void write(LogLevel, std::string_view, std::string_view event) override {
+        lines.emplace_back(event);
+    }
+    bool has(const std::string& part) const {
+        for (const auto& line : lines) {
+            if (line.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
 // A worker that runs until it is told to stop and then ends either at once
 // when waited for, or only when the test says so (`endsOnWait` false).
 class FakeWorkerState {
@@ -392,13 +408,19 @@ class FakeWorkerState {
     bool running = false;
     bool stopRequested = false;
     bool endsOnWait = true;
+    bool refusesStart = false;  // as a worker whose last run has not ended
     int starts = 0;
 
-    void start(const std::string& what) {
+    bool start(const std::string& what) {
+        if (refusesStart) {
+            log_.add(name_ + ".refused");
+            return false;
+        }
         running = true;
         stopRequested = false;
         ++starts;
         log_.add(name_ + ".start" + what);
+        return true;
     }
     void requestStop() {
         if (running) stopRequested = true;
@@ -428,10 +450,11 @@ class FakeRecorder : public RecorderPort {
     std::string failure;  // a write failure of the current recording ("" for none)
     std::string current;
 
-    void start(int id) override {
+    bool start(int id) override {
+        if (w.refusesStart) return w.start("");
         ids.push_back(id);
         current = path;
-        w.start(":" + std::to_string(id));
+        return w.start(":" + std::to_string(id));
     }
     void requestStop() override { w.requestStop(); }
     bool active() const override { return w.running; }
@@ -449,7 +472,7 @@ class FakePreview : public PreviewPort {
     FakePreview(EventLog& log) : w(log, "preview") {}
     FakeWorkerState w;
     bool handedOver = false;  // the last stop left the picture for a recording
-    void start() override { w.start(""); }
+    bool start() override { return w.start(""); }
     void requestStop() override {
         handedOver = false;
         w.requestStop();
@@ -466,7 +489,7 @@ class FakePlayback : public PlaybackPort {
   public:
     FakePlayback(EventLog& log) : w(log, "playback"), log_(log) {}
     FakeWorkerState w;
-    void start(const std::string& path) override { w.start(":" + path); }
+    bool start(const std::string& path) override { return w.start(":" + path); }
     void requestStop() override { w.requestStop(); }
     bool active() const override { return w.running; }
     bool waitFinished(int t) override { return w.waitFinished(t); }
@@ -599,7 +622,7 @@ struct ControllerFakes {
     BackupWorker backup;  // the real copy, into the tests' folders
     FakeMemoTags memoTags;
     FileJob fileJob;
-    NullLog diagnostics;
+    LinesLog diagnostics;
     ConfigStore config;
     PlaybackControl playbackControl;
     PictureGeometry geometry;

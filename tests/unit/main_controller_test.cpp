@@ -32,7 +32,7 @@ class ControllerTest : public ::testing::Test, protected ControllerFakes {
     void acceptId(MainController& c, int id) {
         view.keypad = {true, id};
         c.repaint();
-        c.startCaptureFlow();
+        c.features().recording.startCaptureFlow();
     }
     // From an accepted ID on: the preview ends and five ticks pass.
     void recordFor(MainController& c, int id) {
@@ -91,7 +91,7 @@ TEST_F(ControllerTest, RestartWaitsThreeTicksAfterTheOldRecordingEndedAndTrashes
     recorder.w.endsOnWait = false;
 
     log.clear();
-    c.restartRecording();
+    c.features().recording.restartRecording();
     EXPECT_TRUE(log.has("sensor.stop"));
     EXPECT_TRUE(recorder.w.stopRequested);
     EXPECT_EQ(c.state().restartCountdown, 3);
@@ -116,7 +116,7 @@ TEST_F(ControllerTest, KeypadCancelShowsTheIdsRecordingsInReview) {
     MainController c(view, config, allPorts(), shared());
     c.repaint();
     view.keypad = {false, 77};
-    c.startCaptureFlow();
+    c.features().recording.startCaptureFlow();
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_EQ(c.state().currentId, 77);
     EXPECT_TRUE(log.has("catalogue.fillIdList:77"));
@@ -131,7 +131,7 @@ TEST_F(ControllerTest, CaptureFlowStopsPlaybackAndStartsOnePreview) {
     MainController c(view, config, allPorts(), shared());
     playback.start("x.wmv");
     view.keypad = {false, 5};
-    c.startCaptureFlow();
+    c.features().recording.startCaptureFlow();
     EXPECT_LT(log.indexOf("playback.stop"), log.indexOf("preview.start"));
     EXPECT_LT(log.indexOf("head.arm"), log.indexOf("keypad:0"));
     EXPECT_TRUE(log.has("head.straight"));  // manual head mode: straight ahead
@@ -142,7 +142,7 @@ TEST_F(ControllerTest, StopShowsTheRecordingOnlyAfterItsWriterIsReleased) {
     MainController c(view, config, allPorts(), shared());
     recordFor(c, 42);
     log.clear();
-    c.stopRecording();
+    c.features().recording.stopRecording();
     const std::string path = recorder.path;
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_EQ(c.state().playPath, path);
@@ -165,7 +165,7 @@ TEST_F(ControllerTest, StopWithAStalledWriterListsTheFileButDoesNotShowIt) {
     MainController c(view, config, allPorts(), shared());
     recordFor(c, 42);
     recorder.w.endsOnWait = false;
-    c.stopRecording();
+    c.features().recording.stopRecording();
     EXPECT_TRUE(log.has("catalogue.add:" + recorder.path + "|"));
     EXPECT_FALSE(log.has("playback.first:" + recorder.path));
     EXPECT_EQ(c.state().mode, MainMode::Review);
@@ -175,7 +175,7 @@ TEST_F(ControllerTest, WholeListWaitsForTheWorkersThenShowsTheCatalogue) {
     MainController c(view, config, allPorts(), shared());
     c.repaint();
     view.keypad = {false, 12};
-    c.startCaptureFlow();
+    c.features().recording.startCaptureFlow();
     playback.start("a.wmv");
     log.clear();
     c.wholeList();
@@ -198,7 +198,7 @@ TEST_F(ControllerTest, QuitStopsEveryVideoWorkerButTheCloseBoxLeavesThePreview) 
         MainController c(view, config, allPorts(), shared());
         recordFor(c, 1);
         log.clear();
-        c.quit();
+        c.features().recording.quit();
         EXPECT_TRUE(log.has("preview.stop"));
         EXPECT_TRUE(log.has("recorder.stop"));
         EXPECT_TRUE(log.has("playback.stop"));
@@ -207,7 +207,7 @@ TEST_F(ControllerTest, QuitStopsEveryVideoWorkerButTheCloseBoxLeavesThePreview) 
     }
     log.clear();
     MainController c(view, config, allPorts(), shared());
-    c.closeBox();
+    c.features().recording.closeBox();
     EXPECT_TRUE(log.has("recorder.stop"));
     EXPECT_TRUE(log.has("playback.stop"));
     EXPECT_FALSE(log.has("preview.stop"));
@@ -355,7 +355,7 @@ TEST_F(ControllerTest, ShutdownInReviewKeepsTheRecordingAndReportsACatalogueFail
     ASSERT_TRUE(c.onCreate());
     recordFor(c, 42);
     touch(recorder.path);
-    c.stopRecording();
+    c.features().recording.stopRecording();
     catalogue.saveResult = false;
     log.clear();
     c.onDestroy();
@@ -447,7 +447,7 @@ TEST_F(ControllerTest, ASignalDuringARecordingKeepsAndListsIt) {
     ASSERT_TRUE(c.onCreate());
     recordFor(c, 42);
     touch(recorder.path);
-    c.endBySignal();
+    c.features().recording.endBySignal();
     EXPECT_TRUE(log.has("catalogue.add:" + recorder.path + "|"));
     EXPECT_TRUE(log.has("close"));
     c.onDestroy();
@@ -462,8 +462,8 @@ TEST_F(ControllerTest, ASignalDuringARestartDoesNotListTheAbandonedFile) {
     ASSERT_TRUE(c.onCreate());
     recordFor(c, 42);
     touch(recorder.path);
-    c.restartRecording();
-    c.endBySignal();
+    c.features().recording.restartRecording();
+    c.features().recording.endBySignal();
     EXPECT_FALSE(log.has("catalogue.add:" + recorder.path + "|"));
     c.onDestroy();
     EXPECT_TRUE(log.has("trash:" + recorder.path));

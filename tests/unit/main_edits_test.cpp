@@ -278,8 +278,9 @@ TEST_F(EditTest, PictureDraggedOntoTheReferenceListCopiesIt) {
     review(source, 0, c.layout().bar.width, 4);
     const Rect picture = c.layout().picture;
     const Rect references = c.layout().geometry().hits[kHitReferenceList];
-    c.leftButtonDown(picture.x + picture.width / 2, picture.y + picture.height / 2);
-    c.leftButtonUpAnywhere(references.x + 5, references.y + 5);
+    c.features().pointer.leftButtonDown(picture.x + picture.width / 2,
+                                        picture.y + picture.height / 2);
+    c.features().pointer.leftButtonUpAnywhere(references.x + 5, references.y + 5);
     EXPECT_TRUE(fs::exists(gazou_ / "9900000020210301090503.wmv"));
 }
 

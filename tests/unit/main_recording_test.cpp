@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/app_texts.h"
 #include "config/config_store.h"
 #include "config/program_folder.h"
 #include "main_controller_fakes.h"
@@ -37,7 +38,7 @@ class RecordingInputTest : public ::testing::Test, protected ControllerFakes {
         config.setText(kKeySensorMode, sensorMode);
         c.repaint();
         view.keypad = {true, 42};
-        c.startCaptureFlow();
+        c.features().recording.startCaptureFlow();
         preview.w.end();
         for (int i = 0; i < kStartCountdownTicks; ++i) c.tick();
         ASSERT_EQ(c.state().mode, MainMode::Recording);
@@ -45,9 +46,9 @@ class RecordingInputTest : public ::testing::Test, protected ControllerFakes {
     }
     int offset() const { return camera.offsets.record().offset; }
     void click(int pressX, int releaseX, int y = kPictureY) {
-        c.leftButtonDown(pressX, y);
-        c.leftButtonUpAnywhere();
-        c.leftButtonUp(releaseX, y);
+        c.features().pointer.leftButtonDown(pressX, y);
+        c.features().pointer.leftButtonUpAnywhere();
+        c.features().pointer.leftButtonUp(releaseX, y);
     }
 
     long long nowMs = 10000;
@@ -57,7 +58,7 @@ class RecordingInputTest : public ::testing::Test, protected ControllerFakes {
 TEST_F(RecordingInputTest, DragStepsTheOffsetByFiveEachTimeItPassesFifteenPixels) {
     startRecording();
     ASSERT_EQ(offset(), 57);
-    c.leftButtonDown(700, kPictureY);
+    c.features().pointer.leftButtonDown(700, kPictureY);
     struct Move {
         int x;
         int offset;
@@ -70,17 +71,17 @@ TEST_F(RecordingInputTest, DragStepsTheOffsetByFiveEachTimeItPassesFifteenPixels
         {716, 52},  // 6 more to the left: 16 from where the last step was taken
     };
     for (const Move& m : moves) {
-        c.mouseMovedTo(m.x, kPictureY + 3);
+        c.features().pointer.mouseMovedTo(m.x, kPictureY + 3);
         EXPECT_EQ(offset(), m.offset) << "after a move to x " << m.x;
     }
     EXPECT_EQ(camera.library->setOffsetCalls, 3);  // every step reached the camera
     EXPECT_EQ(camera.library->lastOffset, 52);
     // Released far from the press: a drag, not a click on a head cell.
-    c.leftButtonUpAnywhere();
-    c.leftButtonUp(716, kPictureY);
+    c.features().pointer.leftButtonUpAnywhere();
+    c.features().pointer.leftButtonUp(716, kPictureY);
     EXPECT_FALSE(log.has("head.preset:7"));
     // Moves after the release change nothing.
-    c.mouseMovedTo(800, kPictureY);
+    c.features().pointer.mouseMovedTo(800, kPictureY);
     EXPECT_EQ(offset(), 52);
 }
 
@@ -107,21 +108,22 @@ TEST_F(RecordingInputTest, OffsetStaysWithinOneTo115) {
     }
     // Dragging past the limit: at 1 a drag to the right keeps 1.
     camera.offsets.step(-200);
-    c.leftButtonDown(0, kPictureY);  // a press at the window's left edge drags too
-    c.mouseMovedTo(40, kPictureY);
+    c.features().pointer.leftButtonDown(0,
+                                        kPictureY);  // a press at the window's left edge drags too
+    c.features().pointer.mouseMovedTo(40, kPictureY);
     EXPECT_EQ(offset(), 1);
-    c.mouseMovedTo(0, kPictureY);
+    c.features().pointer.mouseMovedTo(0, kPictureY);
     EXPECT_EQ(offset(), 6);
-    c.leftButtonUp(0, kPictureY);
+    c.features().pointer.leftButtonUp(0, kPictureY);
 }
 
 TEST_F(RecordingInputTest, ArrowsAndDragsMoveTheOffsetOnlyWhileRecording) {
     startRecording();
-    c.stopRecording();
+    c.features().recording.stopRecording();
     ASSERT_EQ(c.state().mode, MainMode::Review);
-    c.leftButtonDown(700, kPictureY);
-    c.mouseMovedTo(760, kPictureY);
-    c.leftButtonUp(760, kPictureY);
+    c.features().pointer.leftButtonDown(700, kPictureY);
+    c.features().pointer.mouseMovedTo(760, kPictureY);
+    c.features().pointer.leftButtonUp(760, kPictureY);
     c.setMode(MainMode::Ready);
     EXPECT_TRUE(c.handleKey(MainKey::Left, false));  // swallowed
     EXPECT_EQ(offset(), 57);
@@ -152,9 +154,9 @@ TEST_F(RecordingInputTest, AClickChoosesTheHeadCellInManualModeAndResetsTheHeadi
         config.setText(kKeySensorMode, k.sensorMode);
         c.setMode(MainMode::Recording);
         log.clear();
-        c.leftButtonDown(k.pressX, k.y);
-        c.leftButtonUpAnywhere();
-        c.leftButtonUp(k.releaseX, k.y);
+        c.features().pointer.leftButtonDown(k.pressX, k.y);
+        c.features().pointer.leftButtonUpAnywhere();
+        c.features().pointer.leftButtonUp(k.releaseX, k.y);
         std::vector<std::string> headCalls;
         for (const auto& e : log.events) {
             if (e.rfind("head.", 0) == 0) headCalls.push_back(e);
@@ -170,15 +172,15 @@ TEST_F(RecordingInputTest, AClickChoosesTheHeadCellInManualModeAndResetsTheHeadi
 TEST_F(RecordingInputTest, AReleaseWhosePressWasNotInRecordingIsNoClick) {
     startRecording();
     c.setMode(MainMode::Review);
-    c.leftButtonDown(600, kPictureY);
+    c.features().pointer.leftButtonDown(600, kPictureY);
     c.setMode(MainMode::Recording);
     log.clear();
-    c.leftButtonUp(600, kPictureY);
+    c.features().pointer.leftButtonUp(600, kPictureY);
     EXPECT_FALSE(log.has("head.preset:7"));
     // A quick second click while recording still counts.
     click(600, 600);
-    c.leftDoubleClick(1300, kPictureY);
-    c.leftButtonUp(1300, kPictureY);
+    c.features().pointer.leftDoubleClick(1300, kPictureY);
+    c.features().pointer.leftButtonUp(1300, kPictureY);
     EXPECT_EQ(log.count("head.preset:7"), 1);
     EXPECT_EQ(log.count("head.preset:9"), 1);
 }
@@ -267,19 +269,19 @@ TEST(HeadPresetKeys, DigitsAndTheTwoLetterRowsStandForTheNineCells) {
 
 TEST_F(RecordingInputTest, ResetHeadButtonSwitchesThePostureInManualModeAndArmsOtherwise) {
     startRecording();
-    c.resetHeadButton();
+    c.features().headInput.resetHeadButton();
     EXPECT_EQ(config.text(kKeyPosture), "2");
-    c.resetHeadButton();
+    c.features().headInput.resetHeadButton();
     EXPECT_EQ(config.text(kKeyPosture), "1");
     EXPECT_FALSE(log.has("head.arm"));
     // A posture text without "1" becomes "1" as a whole.
     config.setText(kKeyPosture, "seated");
-    c.resetHeadButton();
+    c.features().headInput.resetHeadButton();
     EXPECT_EQ(config.text(kKeyPosture), "1");
 
     config.setText(kKeySensorMode, "2");
     log.clear();
-    c.resetHeadButton();
+    c.features().headInput.resetHeadButton();
     EXPECT_EQ(log.events, std::vector<std::string>{"head.arm"});
     EXPECT_EQ(config.text(kKeyPosture), "1");
 }
@@ -348,20 +350,75 @@ TEST_F(RecordingInputTest, AnEmptyRecordingWhosePathTheSystemRefusesIsStillRepor
 
 TEST_F(RecordingInputTest, TheFrameLimitEndsInReviewUnlessTheRecordingWasAlreadyLeft) {
     startRecording();
-    c.recordingReachedItsLimit();
+    c.features().recording.recordingReachedItsLimit();
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_EQ(catalogue.rows, std::vector<std::string>{recorder.path});
 
     // Stopped by the examiner before the posted call arrived: no second row.
-    c.recordingReachedItsLimit();
+    c.features().recording.recordingReachedItsLimit();
     EXPECT_EQ(catalogue.rows.size(), 1u);
 
     // Restarting when the limit came: the restart goes on.
     startRecording();
-    c.restartRecording();
-    c.recordingReachedItsLimit();
+    c.features().recording.restartRecording();
+    c.features().recording.recordingReachedItsLimit();
     EXPECT_EQ(c.state().mode, MainMode::Recording);
     EXPECT_EQ(catalogue.rows.size(), 1u);
 }
 
 }  // namespace
+
+// A recorder or preview whose last run has not ended refuses its start: the
+// window says so and logs it, nothing is left looking live, and no later
+// tick starts a recording behind the examiner's back.
+TEST_F(RecordingInputTest, ARefusedRecordingStartIsToldLoggedAndLeavesNothingRunning) {
+    const auto expectRefusalTold = [&] {
+        EXPECT_EQ(c.state().mode, MainMode::Ready);
+        EXPECT_TRUE(log.has("recorder.refused"));
+        EXPECT_TRUE(log.has("timerStop"));
+        EXPECT_TRUE(log.has("pictureWhite"));
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0], kRecordingNotStartedText);
+        EXPECT_TRUE(diagnostics.has("recording not started"));
+        log.clear();
+        for (int i = 0; i < 10; ++i) c.tick();
+        EXPECT_FALSE(log.has("recorder.refused"));
+        EXPECT_FALSE(recorder.w.running);
+    };
+    {
+        SCOPED_TRACE("the start after the keypad");
+        config.setText(kKeySensorMode, "0");
+        c.repaint();
+        view.keypad = {true, 42};
+        c.features().recording.startCaptureFlow();
+        preview.w.end();
+        recorder.w.refusesStart = true;
+        for (int i = 0; i < kStartCountdownTicks; ++i) c.tick();
+        expectRefusalTold();
+        EXPECT_TRUE(recorder.ids.empty());
+    }
+    {
+        SCOPED_TRACE("the start of a restarted recording");
+        recorder.w.refusesStart = false;
+        view.messages.clear();
+        diagnostics.lines.clear();
+        startRecording();
+        c.features().recording.restartRecording();
+        recorder.w.end();
+        recorder.w.refusesStart = true;
+        for (int i = 0; i < kRestartCountdownTicks; ++i) c.tick();
+        expectRefusalTold();
+    }
+}
+
+TEST_F(RecordingInputTest, ARefusedPreviewIsToldAndLoggedBeforeTheKeypad) {
+    preview.w.refusesStart = true;
+    view.keypad = {false, 0};
+    c.features().recording.startCaptureFlow();
+    EXPECT_TRUE(log.has("preview.refused"));
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages[0], kPreviewNotStartedText);
+    EXPECT_LT(log.indexOf("message"), log.indexOf("keypad:0"));
+    EXPECT_TRUE(diagnostics.has("preview not started"));
+    EXPECT_FALSE(c.state().previewRun);
+}

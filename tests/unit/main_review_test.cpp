@@ -189,7 +189,7 @@ TEST_F(ReviewTest, SelectingAnIdListRowEntersReviewAndShowsThatRecording) {
     playback.start("other.wmv");
     preview.start();
     log.clear();
-    c.listRowSelected(CatalogueListKind::Id, 0);
+    c.features().review.listRowSelected(CatalogueListKind::Id, 0);
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_EQ(c.state().playPath, recording);
     EXPECT_FALSE(playback.w.running);
@@ -211,7 +211,7 @@ TEST_F(ReviewTest, SelectingAnIdListRowEntersReviewAndShowsThatRecording) {
     // While recording, a selection shows nothing.
     c.setMode(MainMode::Recording);
     log.clear();
-    c.listRowSelected(CatalogueListKind::Reference, 0);
+    c.features().review.listRowSelected(CatalogueListKind::Reference, 0);
     EXPECT_TRUE(log.events.empty());
     EXPECT_EQ(c.state().mode, MainMode::Recording);
 }
@@ -222,7 +222,7 @@ TEST_F(ReviewTest, SelectingAWholeListRowOnlyRemembersItAndStopsPlayback) {
     playback.start("x.wmv");
     playbackControl.change([](PlaybackCommand& k) { k.rangeStart = 40; });
     log.clear();
-    c.listRowSelected(CatalogueListKind::All, 1);
+    c.features().review.listRowSelected(CatalogueListKind::All, 1);
     EXPECT_EQ(c.state().selectedPath, recording);
     EXPECT_EQ(c.state().mode, MainMode::AllList);
     EXPECT_FALSE(playback.w.running);
@@ -234,10 +234,10 @@ TEST_F(ReviewTest, DoubleClickInTheWholeListPlaysTheRecordingUnderItsOwnId) {
     catalogue.rows = {recording};
     c.setMode(MainMode::AllList);
     c.state().currentId = 7;
-    c.listRowSelected(CatalogueListKind::All, 0);
+    c.features().review.listRowSelected(CatalogueListKind::All, 0);
     playbackControl.setPaused(true);
     log.clear();
-    c.listDoubleClicked(CatalogueListKind::All, 0);
+    c.features().review.listDoubleClicked(CatalogueListKind::All, 0);
     EXPECT_EQ(c.state().currentId, 42);
     EXPECT_TRUE(log.has("catalogue.fillIdList:42"));
     EXPECT_EQ(c.state().playPath, recording);
@@ -251,7 +251,7 @@ TEST_F(ReviewTest, DoubleClickInTheWholeListPlaysTheRecordingUnderItsOwnId) {
     c.setMode(MainMode::AllList);
     playback.w.end();
     log.clear();
-    c.listDoubleClicked(CatalogueListKind::All, 0);
+    c.features().review.listDoubleClicked(CatalogueListKind::All, 0);
     EXPECT_FALSE(playback.w.running);
     EXPECT_EQ(c.state().mode, MainMode::AllList);
 }
@@ -259,9 +259,9 @@ TEST_F(ReviewTest, DoubleClickInTheWholeListPlaysTheRecordingUnderItsOwnId) {
 TEST_F(ReviewTest, DoubleClickInTheIdListReplaysOnlyOnARowInReview) {
     c.setMode(MainMode::Review);
     c.state().playPath = recording;
-    c.listDoubleClicked(CatalogueListKind::Id, -1);
+    c.features().review.listDoubleClicked(CatalogueListKind::Id, -1);
     EXPECT_FALSE(playback.w.running);
-    c.listDoubleClicked(CatalogueListKind::Reference, 0);
+    c.features().review.listDoubleClicked(CatalogueListKind::Reference, 0);
     EXPECT_TRUE(playback.w.running);
     EXPECT_TRUE(log.has("playback.start:" + recording));
 }
@@ -270,7 +270,7 @@ TEST_F(ReviewTest, IdListButtonShowsTheCurrentIdsRecordingsInReview) {
     c.setMode(MainMode::AllList);
     c.state().currentId = 31;
     log.clear();
-    c.idListButton();
+    c.features().review.idListButton();
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_TRUE(log.has("catalogue.fillIdList:31"));
     EXPECT_TRUE(log.has("clearFace:470,4,172,60"));
@@ -282,25 +282,25 @@ TEST_F(ReviewTest, AClickOnThePicturePlaysAndPauses) {
     c.setMode(MainMode::Review);
     c.state().playPath = recording;
     log.clear();
-    c.leftButtonDown(kPictureCentreX, kPictureCentreY);
+    c.features().pointer.leftButtonDown(kPictureCentreX, kPictureCentreY);
     EXPECT_EQ(log.events.front(), "cursor:hand");
-    c.leftButtonUpAnywhere();
-    c.leftButtonUp(kPictureCentreX, kPictureCentreY);
+    c.features().pointer.leftButtonUpAnywhere();
+    c.features().pointer.leftButtonUp(kPictureCentreX, kPictureCentreY);
     EXPECT_TRUE(log.has("cursor:arrow"));
     EXPECT_TRUE(playback.w.running);
     EXPECT_FALSE(playbackControl.command().paused);
 
     playbackControl.publishPosition(77);
-    c.leftButtonDown(kPictureCentreX, kPictureCentreY);
-    c.leftButtonUpAnywhere();
-    c.leftButtonUp(kPictureCentreX + 30, kPictureCentreY);
+    c.features().pointer.leftButtonDown(kPictureCentreX, kPictureCentreY);
+    c.features().pointer.leftButtonUpAnywhere();
+    c.features().pointer.leftButtonUp(kPictureCentreX + 30, kPictureCentreY);
     EXPECT_TRUE(playbackControl.command().paused);
     EXPECT_EQ(playbackControl.command().seekTarget, 77);
 
     // Pressed on the picture, released beside it: no click.
-    c.leftButtonDown(kPictureCentreX, kPictureCentreY);
-    c.leftButtonUpAnywhere();
-    c.leftButtonUp(300, kPictureCentreY);
+    c.features().pointer.leftButtonDown(kPictureCentreX, kPictureCentreY);
+    c.features().pointer.leftButtonUpAnywhere();
+    c.features().pointer.leftButtonUp(300, kPictureCentreY);
     EXPECT_TRUE(playbackControl.command().paused);
     EXPECT_EQ(c.state().pressRegion, -1);
     EXPECT_EQ(playback.w.starts, 1);
@@ -316,39 +316,39 @@ TEST_F(ReviewTest, PressingNearTheStartHandleDragsItWithItsOffsetAndTheTwentyPix
 
     // 5 pixels right of the start handle: the handle is grabbed, the worker
     // starts held on the frame under the pointer.
-    c.leftButtonDown(kBarX + 105, kBarY);
+    c.features().pointer.leftButtonDown(kBarX + 105, kBarY);
     EXPECT_EQ(c.state().barDrag, 1);
     EXPECT_EQ(c.state().dragOffset, -5);
     EXPECT_TRUE(pc.command().paused);
     EXPECT_EQ(pc.command().seekTarget, 131);  // 105 * 1000 / 800
     EXPECT_TRUE(playback.w.running);
 
-    c.mouseMovedTo(kBarX + 205, kBarY);
+    c.features().pointer.mouseMovedTo(kBarX + 205, kBarY);
     EXPECT_EQ(pc.command().rangeStart, 200);  // the 5-pixel offset kept
     EXPECT_EQ(pc.command().seekTarget, 256);
-    c.mouseMovedTo(kBarX + 400, kBarY);
+    c.features().pointer.mouseMovedTo(kBarX + 400, kBarY);
     EXPECT_EQ(pc.command().rangeStart, 280);  // never closer than 20 to the end
     EXPECT_EQ(pc.command().rangeEnd, 300);
     EXPECT_EQ(pc.command().seekTarget, 500);
 
     // Off the bar band the drag ends and nothing moves.
-    c.mouseMovedTo(kBarX + 50, 400);
+    c.features().pointer.mouseMovedTo(kBarX + 50, 400);
     EXPECT_EQ(c.state().barDrag, 0);
-    c.mouseMovedTo(kBarX + 50, kBarY);
+    c.features().pointer.mouseMovedTo(kBarX + 50, kBarY);
     EXPECT_EQ(pc.command().rangeStart, 280);
     EXPECT_EQ(pc.command().seekTarget, 500);
-    c.leftButtonUpAnywhere();
-    c.leftButtonUp(kBarX + 50, kBarY);
+    c.features().pointer.leftButtonUpAnywhere();
+    c.features().pointer.leftButtonUp(kBarX + 50, kBarY);
     EXPECT_EQ(playback.w.starts, 1);
 
     // The end handle stays 20 pixels after the start.
-    c.leftButtonDown(kBarX + 302, kBarY);
+    c.features().pointer.leftButtonDown(kBarX + 302, kBarY);
     EXPECT_EQ(c.state().barDrag, 3);
-    c.mouseMovedTo(kBarX + 10, kBarY);
+    c.features().pointer.mouseMovedTo(kBarX + 10, kBarY);
     EXPECT_EQ(pc.command().rangeEnd, 300);
     // Released, the picture holds where the last move put it.
-    c.leftButtonUpAnywhere();
-    c.leftButtonUp(kBarX + 10, kBarY);
+    c.features().pointer.leftButtonUpAnywhere();
+    c.features().pointer.leftButtonUp(kBarX + 10, kBarY);
     EXPECT_EQ(c.state().barDrag, 0);
     EXPECT_EQ(pc.command().seekTarget, 12);  // 10 * 1000 / 800
     EXPECT_TRUE(pc.command().paused);
@@ -361,16 +361,16 @@ TEST_F(ReviewTest, PressAwayFromTheHandlesSeeksAndADoubleClickOnTheBarPlays) {
     pc.publishFrameCount(800);
     pc.change([](PlaybackCommand& k) { k.rangeStart = 0; });
     pc.change([](PlaybackCommand& k) { k.rangeEnd = 800; });
-    c.leftButtonDown(kBarX + 400, kBarY);
+    c.features().pointer.leftButtonDown(kBarX + 400, kBarY);
     EXPECT_EQ(c.state().barDrag, 2);
     EXPECT_EQ(pc.command().seekTarget, 400);
-    c.leftButtonUpAnywhere();
-    c.leftButtonUp(kBarX + 400, kBarY);
+    c.features().pointer.leftButtonUpAnywhere();
+    c.features().pointer.leftButtonUp(kBarX + 400, kBarY);
     EXPECT_TRUE(pc.command().paused);  // a release on the bar is no click on the picture
-    c.leftDoubleClick(kBarX + 400, kBarY);
+    c.features().pointer.leftDoubleClick(kBarX + 400, kBarY);
     EXPECT_FALSE(pc.command().paused);
     // A double-click on the picture itself does nothing more than its clicks.
-    c.leftDoubleClick(kPictureCentreX, kPictureCentreY);
+    c.features().pointer.leftDoubleClick(kPictureCentreX, kPictureCentreY);
     EXPECT_FALSE(pc.command().paused);
 }
 
@@ -378,10 +378,10 @@ TEST_F(ReviewTest, PressAwayFromTheHandlesSeeksAndADoubleClickOnTheBarPlays) {
 // examiner hears of it once (and not again at the exit), with what it means.
 TEST_F(ReviewTest, TheCatalogueListenersShowTheCountAndTellAFailedWriteOnce) {
     log.clear();
-    c.catalogueCountChanged(12);
+    c.features().storage.catalogueCountChanged(12);
     EXPECT_EQ(log.events, std::vector<std::string>{"number:1045:12"});
-    c.catalogueSaveFailed();
-    c.catalogueSaveFailed();
+    c.features().storage.catalogueSaveFailed();
+    c.features().storage.catalogueSaveFailed();
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0], std::string(kListSaveFailedText) + kListSaveFailedMeaning);
     EXPECT_EQ(view.messages[0].rfind(kListSaveFailedText, 0), 0u);
@@ -400,27 +400,27 @@ TEST_F(ReviewTest, SeekingToAFrameHoldsThePlaybackThereWithinTheRecording) {
     } cases[] = {{250, 250}, {-4, 0}, {5000, 999}};
     for (const auto& k : cases) {
         playingAt(10, 1000);
-        c.seekToFrame(k.frame);
+        c.features().review.seekToFrame(k.frame);
         EXPECT_EQ(playbackControl.command().seekTarget, k.held) << k.frame;
         EXPECT_TRUE(playbackControl.command().paused);
         EXPECT_EQ(playback.w.starts, 0);
     }
     // Without a running worker one starts, held on the frame.
     playback.w.end();
-    c.seekToFrame(42);
+    c.features().review.seekToFrame(42);
     EXPECT_TRUE(playback.w.running);
     EXPECT_EQ(playbackControl.command().seekTarget, 42);
     EXPECT_TRUE(playbackControl.command().paused);
     // Outside Review nothing moves.
     c.setMode(MainMode::AllList);
-    c.seekToFrame(7);
+    c.features().review.seekToFrame(7);
     EXPECT_EQ(playbackControl.command().seekTarget, 42);
 }
 
 TEST_F(ReviewTest, TheReviewPositionGivesTheRangeInFrames) {
     playingAt(300, 1000);
     playbackControl.setRange(200, 600);  // of the 800-pixel bar
-    const auto p = c.reviewPosition();
+    const auto p = c.features().review.reviewPosition();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->path, recording);
     EXPECT_EQ(p->frame, 300);
@@ -428,5 +428,36 @@ TEST_F(ReviewTest, TheReviewPositionGivesTheRangeInFrames) {
     EXPECT_EQ(p->rangeFirst, 250);
     EXPECT_EQ(p->rangeLast, 749);
     c.setMode(MainMode::AllList);
-    EXPECT_FALSE(c.reviewPosition());
+    EXPECT_FALSE(c.features().review.reviewPosition());
+}
+
+// A playback whose last run has not ended refuses its start: the window says
+// so and logs it, and no timer runs as if the recording played.
+TEST_F(ReviewTest, ARefusedPlaybackStartIsToldLoggedAndStartsNoTimer) {
+    c.setMode(MainMode::Review);
+    c.state().playPath = recording;
+    playback.w.refusesStart = true;
+    const Rect picture = c.layout().picture;
+    const std::vector<std::function<void()>> starts = {
+        [&] { c.handleKey(MainKey::Enter, false); },
+        [&] { c.features().review.seekToFrame(0); },
+        [&] {
+            c.features().pointer.leftButtonDown(picture.x + 10, picture.y + 10);
+            c.features().pointer.leftButtonUpAnywhere(picture.x + 10, picture.y + 10);
+            c.features().pointer.leftButtonUp(picture.x + 10, picture.y + 10);
+        },
+    };
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(i);
+        log.clear();
+        view.messages.clear();
+        diagnostics.lines.clear();
+        starts[i]();
+        EXPECT_TRUE(log.has("playback.refused"));
+        EXPECT_FALSE(playback.w.running);
+        EXPECT_FALSE(log.has("timerStart"));
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0], kPlaybackNotStartedText);
+        EXPECT_TRUE(diagnostics.has("playback not started"));
+    }
 }

@@ -2,6 +2,9 @@
 // what the controller does with a right click and a chosen item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "app/core/main_controller.h"
 #include "app/core/menu_model.h"
 #include "main_controller_fakes.h"
@@ -134,16 +137,16 @@ class MenuControllerTest : public ::testing::Test, protected ControllerFakes {
 TEST_F(MenuControllerTest, RightClicksOpenTheirMenusOnlyWhereTheyBelong) {
     c.setMode(MainMode::Review);
     const Rect picture = c.layout().picture;
-    c.rightButtonDown(picture.x + 10, picture.y + 10);
+    c.features().pointer.rightButtonDown(picture.x + 10, picture.y + 10);
     ASSERT_EQ(view.menus.size(), 1u);
     EXPECT_EQ(view.menus[0], pictureMenu());
     ASSERT_TRUE(view.menuPoints[0]);
     EXPECT_EQ(view.menuPoints[0]->x, picture.x + 10);
 
-    c.rightButtonDown(picture.x - 5, picture.y + 10);  // beside the picture
-    c.listRightClick(CatalogueListKind::All, -1);      // below the last row
+    c.features().pointer.rightButtonDown(picture.x - 5, picture.y + 10);  // beside the picture
+    c.listRightClick(CatalogueListKind::All, -1);                         // below the last row
     c.setMode(MainMode::Recording);
-    c.rightButtonDown(picture.x + 10, picture.y + 10);
+    c.features().pointer.rightButtonDown(picture.x + 10, picture.y + 10);
     c.listRightClick(CatalogueListKind::Id, 0);
     EXPECT_EQ(view.menus.size(), 1u);
 
@@ -185,6 +188,62 @@ TEST_F(MenuControllerTest, ACameraChoiceRestartsOnlyARunningRecording) {
     EXPECT_EQ(config.text(kKeyCamera), "0");
     EXPECT_EQ(c.state().restartCountdown, kRestartCountdownTicks);
     EXPECT_TRUE(recorder.w.stopRequested);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> commandsIn(const PopupMenu& menu) {
+    std::vector<int> out;
+    for (const MenuItem& entry : menu) {
+        if (entry.command != 0) out.push_back(entry.command);
+        for (int inner : commandsIn(entry.submenu)) out.push_back(inner);
+    }
+    return out;
+}
+
+TEST(CommandTable, EachNumberHasOneRowWithAHandlerAndButtonsAreControls) {
+    std::set<int> numbers;
+    for (const CommandRow& row : commandTable()) {
+        EXPECT_TRUE(numbers.insert(row.number).second) << "twice: " << row.number;
+        EXPECT_NE(row.handler, nullptr) << row.number;
+        EXPECT_FALSE(row.label.empty()) << row.number;
+        EXPECT_EQ(findCommand(row.number), &row);
+        if (offeredIn(row, MenuId::Button)) {
+            EXPECT_NE(std::find(kAllControls.begin(), kAllControls.end(), ControlId(row.number)),
+                      kAllControls.end())
+                << row.number;
+        }
+    }
+    EXPECT_EQ(findCommand(12345), nullptr);
+}
+
+TEST(CommandTable, EveryMenuItemOfEveryModeHasItsRow) {
+    const MenuChoices choices{"1", "12345678", 0, "http://192.168.0.5:8080/?action=stream", 10};
+    for (MainMode mode :
+         {MainMode::Recording, MainMode::Ready, MainMode::Review, MainMode::AllList}) {
+        std::vector<int> commands = commandsIn(menuButtonMenu(mode, choices));
+        for (CatalogueListKind list :
+             {CatalogueListKind::All, CatalogueListKind::Id, CatalogueListKind::Reference}) {
+            for (int c : commandsIn(listRowMenu(list, mode).value_or(PopupMenu{})))
+                commands.push_back(c);
+        }
+        for (int c : commandsIn(pictureMenu())) commands.push_back(c);
+        for (int command : commands) {
+            EXPECT_NE(findCommand(command), nullptr) << command << " in mode " << modeIndex(mode);
+        }
+    }
+    // The whole table is offered somewhere: a row no menu and no button
+    // carries would be a command nobody can give (the memo button's own
+    // number and the port indicator aside).
+    for (const CommandRow& row : commandTable()) {
+        if (row.number == mc::kMemo || row.number == controlNumber(ControlId::PortIndicator))
+            continue;
+        EXPECT_TRUE(std::any_of(row.offers.begin(), row.offers.end(), [](const MenuOffer& o) {
+            return o.menu != MenuId::None;
+        })) << row.number;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "dialogs/about_dlg.h"
+#include "app/dialogs/about_dlg.h"
 
 using namespace tarvix;
 

@@ -5,11 +5,11 @@
 #include <ctime>
 #include <fstream>
 
-#include "app/ui/digit_strip.h"
+#include "app/dialogs/cdayretr.h"
+#include "app/dialogs/cmake_db.h"
+#include "app/dialogs/digit_strip.h"
+#include "app/dialogs/trans.h"
 #include "catalogue/catalogue_file.h"
-#include "dialogs/cdayretr.h"
-#include "dialogs/cmake_db.h"
-#include "dialogs/trans.h"
 
 using namespace tarvix;
 

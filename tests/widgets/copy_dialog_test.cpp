@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "../unit/numbered_video.h"
-#include "dialogs/ctrim.h"
+#include "app/dialogs/ctrim.h"
 #include "video/overlay.h"
 #include "video/wmv_writer.h"
 
@@ -44,7 +44,8 @@ class CopyDialogTest : public QObject {
 
     void trimWaitsForOkAndCountsToItsTotal() {
         CopyRequest request{{source(), destination(), 30, 30, std::nullopt}, true, 30};
-        CTrim dialog(nullptr, request);
+        RecordingRewriter rewriter;
+        CTrim dialog(nullptr, request, rewriter);
         dialog.show();
         auto* keep = dialog.findChild<QCheckBox*>("keepOriginal");
         QVERIFY(keep && keep->isVisible());
@@ -64,7 +65,8 @@ class CopyDialogTest : public QObject {
 
     void idRewriteStartsAtOnceAndIgnoresOk() {
         CopyRequest request{{source(), destination(), 0, std::nullopt, idBoxText(77)}, false, 0};
-        CTrim dialog(nullptr, request);
+        RecordingRewriter rewriter;
+        CTrim dialog(nullptr, request, rewriter);
         dialog.show();
         QVERIFY(!dialog.findChild<QCheckBox*>("keepOriginal")->isVisible());
         QVERIFY(dialog.running());
@@ -77,7 +79,8 @@ class CopyDialogTest : public QObject {
 
     void cancelStopsAndLeavesNoFile() {
         CopyRequest request{{source(), destination(), 0, std::nullopt, idBoxText(77)}, false, 0};
-        CTrim dialog(nullptr, request);
+        RecordingRewriter rewriter;
+        CTrim dialog(nullptr, request, rewriter);
         dialog.show();
         QTest::qWait(120);
         dialog.reject();

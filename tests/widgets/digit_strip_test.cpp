@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/ui/digit_strip.h"
+#include "app/dialogs/digit_strip.h"
 
 using namespace tarvix;
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <functional>
 
-#include "dialogs/file_job_dlg.h"
+#include "app/dialogs/file_job_dlg.h"
 
 using namespace tarvix;
 

@@ -1,11 +1,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/dialogs/cdayretr.h"
+#include "app/dialogs/cget_id.h"
+#include "app/dialogs/cget_new_id.h"
+#include "app/dialogs/id_digits.h"
 #include "config/config_store.h"
-#include "dialogs/cdayretr.h"
-#include "dialogs/cget_id.h"
-#include "dialogs/cget_new_id.h"
-#include "dialogs/id_digits.h"
 #include "video/camera_offset.h"
 
 using namespace tarvix;

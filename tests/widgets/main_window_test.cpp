@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <thread>
 
-#include "app/ui/digit_strip.h"
+#include "app/dialogs/digit_strip.h"
 #include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "util/geometry.h"
@@ -195,7 +195,7 @@ class MainWindowTest : public QObject {
         dlg_->drawTimeDisplay(recordingTimeDisplay(4000));
         QCOMPARE(pixelOf(pane, dot.x, dot.y), QColor(240, 240, 240));
         // The recording's label ends at the pane's right edge.
-        dlg_->controller().drawFileTime("/x/gazou/0000004220210301090503.wmv");
+        dlg_->controller().features().review.drawFileTime("/x/gazou/0000004220210301090503.wmv");
         shown = pane->grab().toImage();
         const std::string label = "00000042 2021-03-01 09:05";
         for (std::size_t i = 0; i < label.size(); ++i) {

@@ -43,5 +43,18 @@ inline constexpr const char* kHeadBoardQuietText =
 inline constexpr const char* kHeadPhoneQuietText =
     "NO HEAD DATA from the phone - the head figure is not moving";
 inline constexpr const char* kTrashFailedText = "Could not move the file to the trash:\n";
+// A worker that did not start because its last run has not ended (a camera
+// or a disk that does not answer): nothing runs, and the window says so
+// rather than look as if it recorded or played.
+inline constexpr const char* kRecordingNotStartedText =
+    "The recording did not start: the last recording is still being finished (a camera or "
+    "disk that does not answer?).\nNothing is being recorded. Press Start capture again in a "
+    "moment.";
+inline constexpr const char* kPreviewNotStartedText =
+    "The camera picture did not start: the last camera reader has not ended yet.\nThe picture "
+    "is not live. Press Start capture again in a moment.";
+inline constexpr const char* kPlaybackNotStartedText =
+    "The recording cannot be played yet: the last playback has not ended.\nClick the picture "
+    "again in a moment.";
 
 }  // namespace tarvix

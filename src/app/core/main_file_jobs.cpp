@@ -10,30 +10,40 @@
 // cannot is waited for; every job writes through a hidden temporary name and
 // renames at its end, so neither leaves half a file or touches the original.
 #include "app/core/edit_texts.h"
-#include "app/core/main_controller.h"
+#include "app/core/main_edits.h"
 
 namespace tarvix {
 
-FileJobEnd MainController::runFileJob(const std::string& what, bool cancellable, FileJob::Body body,
-                                      std::string& failure) {
-    FileJob& job = *ports_.fileJob;
+FileJobEnd EditsController::runFileJob(const std::string& what, bool cancellable,
+                                       FileJob::Body body, std::string& failure) {
+    FileJob& job = p_.fileJob;
     if (!job.start(what, cancellable, std::move(body))) {
-        log_.write("file job refused, the last one still runs: " + what);
+        c_.log.write("file job refused, the last one still runs: " + what);
         failure = kFileJobBusyText;
         return FileJobEnd::Failed;
     }
-    view_.waitForFileJob(job);
+    c_.view.waitForFileJob(job);
     if (job.active()) {
         // Cancelled and still ending, or the window closing under it.
         job.requestStop();
         if (!job.waitFinished(kShutdownWaitMs)) {
-            log_.write("file job still running after " + std::to_string(kShutdownWaitMs) +
-                       " ms: " + what);
+            c_.log.write("file job still running after " + std::to_string(kShutdownWaitMs) +
+                         " ms: " + what);
             return FileJobEnd::None;
         }
     }
     failure = job.failure();
     return job.end();
+}
+
+void EditsController::requestStopFileJob() {
+    p_.fileJob.requestStop();
+}
+
+void EditsController::waitForFileJob(int timeoutMs) {
+    if (!p_.fileJob.waitFinished(timeoutMs)) {
+        c_.log.write("file job did not end in time: " + p_.fileJob.what());
+    }
 }
 
 }  // namespace tarvix

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/core/app_texts.h"
-#include "app/core/main_controller.h"
+#include "app/core/main_head_input.h"
 #include "config/config_store.h"
 #include "sensors/com_ports.h"
 #include "sensors/gyrosc_datagram.h"
@@ -30,34 +30,39 @@ std::string secondsText(long long ms) {
 
 }  // namespace
 
-void MainController::restartHeadInputWatch() {
-    const bool wasQuiet = headWatch_.quiet();
-    headWatch_.restart(ports_.head->samplesReceived(), nowMs_());
+int HeadInputController::startCamera() {
+    camera_.applyStartupOffset();
+    return camera_.probeCameras();
+}
+
+void HeadInputController::restartWatch() {
+    const bool wasQuiet = watch_.quiet();
+    watch_.restart(head_.samplesReceived(), c_.nowMs());
     if (!wasQuiet) return;
-    view_.clearHeadInputWarning();
+    c_.view.clearHeadInputWarning();
     drawPortIndicator();
 }
 
-void MainController::watchHeadInput() {
-    const int source = config_.intValue(kKeySensorMode);
+void HeadInputController::watch() {
+    const int source = c_.config.intValue(kKeySensorMode);
     if (source != kSensorBoard && source != kSensorPhone) return;  // manual: nothing to hear
     const std::string name = source == kSensorBoard
-                                 ? "the motion board on COM" + config_.text(kKeyComPort)
+                                 ? "the motion board on COM" + c_.config.text(kKeyComPort)
                                  : "the phone on UDP port " + std::to_string(kGyrOscPort);
-    const long long now = nowMs_();
-    switch (headWatch_.update(ports_.head->samplesReceived(), now)) {
+    const long long now = c_.nowMs();
+    switch (watch_.update(head_.samplesReceived(), now)) {
         case HeadInputWatch::Change::WentQuiet:
-            log_.write("head input: nothing from " + name + " for " +
-                       secondsText(headWatch_.msSinceLastSample(now)) +
-                       "; the head figure stands still");
-            view_.showHeadInputWarning(source == kSensorBoard ? kHeadBoardQuietText
-                                                              : kHeadPhoneQuietText);
+            c_.log.write("head input: nothing from " + name + " for " +
+                         secondsText(watch_.msSinceLastSample(now)) +
+                         "; the head figure stands still");
+            c_.view.showHeadInputWarning(source == kSensorBoard ? kHeadBoardQuietText
+                                                                : kHeadPhoneQuietText);
             drawPortIndicator();
             break;
         case HeadInputWatch::Change::CameBack:
-            log_.write("head input: " + name + " sends again after " +
-                       secondsText(headWatch_.lastGapMs()));
-            view_.clearHeadInputWarning();
+            c_.log.write("head input: " + name + " sends again after " +
+                         secondsText(watch_.lastGapMs()));
+            c_.view.clearHeadInputWarning();
             drawPortIndicator();
             break;
         case HeadInputWatch::Change::None:
@@ -65,97 +70,99 @@ void MainController::watchHeadInput() {
     }
 }
 
-void MainController::drawPortIndicator() {
-    PortDisplay port = portDisplay(config_.intValue(kKeyComPort));
-    port.quiet = headWatch_.quiet();
-    view_.drawSensorIndicator(port);
+void HeadInputController::drawPortIndicator() {
+    PortDisplay port = portDisplay(c_.config.intValue(kKeyComPort));
+    port.quiet = watch_.quiet();
+    c_.view.drawSensorIndicator(port);
 }
 
-void MainController::stopSensors() {
-    ports_.sensor->stopSerial();
-    ports_.phone->stopReceiver();
+void HeadInputController::stopSensors() {
+    sensor_.stopSerial();
+    phone_.stopReceiver();
     // Both hear the stop at once; a new worker may take their port after.
-    ports_.sensor->waitSerialFinished(kHandOverWaitMs);
-    ports_.phone->waitReceiverFinished(kHandOverWaitMs);
+    sensor_.waitSerialFinished(kHandOverWaitMs);
+    phone_.waitReceiverFinished(kHandOverWaitMs);
 }
 
-void MainController::chooseManualHead() {
-    if (config_.textContains(kKeySensorMode, "0")) return;
-    config_.setText(kKeySensorMode, "0");
-    ports_.phone->stopReceiver();
-    if (state_.mode != MainMode::Recording) return;
-    ports_.sensor->stopSerial();
-    setMode(MainMode::Recording);
+void HeadInputController::chooseManualHead() {
+    if (c_.config.textContains(kKeySensorMode, "0")) return;
+    c_.config.setText(kKeySensorMode, "0");
+    phone_.stopReceiver();
+    if (c_.state.mode != MainMode::Recording) return;
+    sensor_.stopSerial();
+    c_.setMode(MainMode::Recording);
 }
 
-void MainController::chooseBoard() {
-    if (config_.textContains(kKeySensorMode, "1")) return;
-    if (state_.mode != MainMode::Recording) {
-        ports_.phone->stopReceiver();
-        config_.setText(kKeySensorMode, "1");
+void HeadInputController::chooseBoard() {
+    if (c_.config.textContains(kKeySensorMode, "1")) return;
+    if (c_.state.mode != MainMode::Recording) {
+        phone_.stopReceiver();
+        c_.config.setText(kKeySensorMode, "1");
         return;
     }
     stopSensors();
-    config_.setText(kKeySensorMode, "1");
-    if (const std::optional<int> port = ports_.sensor->checkedPort(config_.intValue(kKeyComPort))) {
-        config_.setText(kKeyComPort, std::to_string(*port));
+    c_.config.setText(kKeySensorMode, "1");
+    if (const std::optional<int> port = sensor_.checkedPort(c_.config.intValue(kKeyComPort))) {
+        c_.config.setText(kKeyComPort, std::to_string(*port));
     }
-    ports_.sensor->startSerial();
-    setMode(MainMode::Recording);
+    sensor_.startSerial();
+    c_.setMode(MainMode::Recording);
 }
 
-void MainController::choosePhone() {
-    if (config_.textContains(kKeySensorMode, "2")) {
+void HeadInputController::choosePhone() {
+    if (c_.config.textContains(kKeySensorMode, "2")) {
         showPhoneSetup();
         // The phone chosen before, while reviewing or in an earlier run,
         // has no receiver yet; choosing it again while recording starts one.
-        if (state_.mode == MainMode::Recording) ports_.phone->startReceiver();
+        if (c_.state.mode == MainMode::Recording) phone_.startReceiver();
         return;
     }
-    if (state_.mode != MainMode::Recording) {
-        config_.setText(kKeySensorMode, "2");
+    if (c_.state.mode != MainMode::Recording) {
+        c_.config.setText(kKeySensorMode, "2");
         return;
     }
     stopSensors();
-    config_.setText(kKeySensorMode, "2");
-    setMode(MainMode::Recording);
+    c_.config.setText(kKeySensorMode, "2");
+    c_.setMode(MainMode::Recording);
     // The receiver starts once the examiner has read where to send.
     showPhoneSetup();
-    ports_.phone->startReceiver();
+    phone_.startReceiver();
 }
 
-void MainController::showPhoneSetup() {
-    view_.showMessage(gyrOscSetupText(ports_.phone->localAddresses()));
+void HeadInputController::showPhoneSetup() {
+    c_.view.showMessage(gyrOscSetupText(phone_.localAddresses()));
 }
 
-void MainController::chooseDirection(int direction) {
-    ports_.head->setDirection(direction);
-    config_.setText(kKeyDirection, std::to_string(direction));
+void HeadInputController::chooseDirection(int direction) {
+    head_.setDirection(direction);
+    c_.config.setText(kKeyDirection, std::to_string(direction));
 }
 
-void MainController::checkBoardPortAtStartUp() {
-    const std::optional<int> port = ports_.sensor->checkedPort(config_.intValue(kKeyComPort));
-    config_.setText(kKeyComPort, std::to_string(port.value_or(kNoComPortFound)));
+void HeadInputController::startUp() {
+    head_.setDirection(c_.config.intValue(kKeyDirection));
+    if (!c_.config.textContains(kKeySensorMode, "1")) return;
+    const std::optional<int> port = sensor_.checkedPort(c_.config.intValue(kKeyComPort));
+    c_.config.setText(kKeyComPort, std::to_string(port.value_or(kNoComPortFound)));
     // Only wakes the board: it opens the port, sends the start byte and
     // closes the port again.
-    ports_.sensor->startSerial();
-    ports_.sensor->stopSerial();
+    sensor_.startSerial();
+    sensor_.stopSerial();
 }
 
-void MainController::portIndicatorClicked() {
-    ports_.sensor->stopSerial();
-    view_.drawSensorIndicator(portDisplay(0));
+void HeadInputController::portIndicatorClicked() {
+    sensor_.stopSerial();
+    c_.view.drawSensorIndicator(portDisplay(0));
     // The search may open the port only after the worker has let it go.
-    ports_.sensor->waitSerialFinished(kHandOverWaitMs);
-    if (config_.intValue(kKeySensorMode) != 0) {
-        const int current = config_.intValue(kKeyComPort);
-        if (const std::optional<int> port = ports_.sensor->nextPortDown(current)) {
-            config_.setText(kKeyComPort, std::to_string(*port));
+    sensor_.waitSerialFinished(kHandOverWaitMs);
+    if (c_.config.intValue(kKeySensorMode) != 0) {
+        const int current = c_.config.intValue(kKeyComPort);
+        if (const std::optional<int> port = sensor_.nextPortDown(current)) {
+            c_.config.setText(kKeyComPort, std::to_string(*port));
         }
     }
     drawPortIndicator();
     // The new recording's worker reads the new port.
-    restartRecording();
+    restartRecording_();
 }
 
 }  // namespace tarvix

@@ -1,11 +1,13 @@
 // Review: playback of the shown recording, the position bar, and what the
 // three lists and the ID list button do.
+#include "app/core/main_review.h"
+
 #include <algorithm>
 #include <filesystem>
 
 #include "app/core/app_texts.h"
-#include "app/core/main_controller.h"
 #include "catalogue/catalogue_row.h"
+#include "config/config_store.h"
 #include "video/playback_math.h"
 
 namespace tarvix {
@@ -18,16 +20,17 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-void MainController::togglePlay() {
-    PlaybackControl& pc = playback_;
+void ReviewController::togglePlay() {
+    MainState& s = c_.state;
+    PlaybackControl& pc = c_.playback;
     ToggleInput in;
-    in.inReview = state_.mode == MainMode::Review;
-    in.inAllList = state_.mode == MainMode::AllList;
-    in.workerRunning = ports_.playback->active();
+    in.inReview = s.mode == MainMode::Review;
+    in.inAllList = s.mode == MainMode::AllList;
+    in.workerRunning = playback_.active();
     in.paused = pc.command().paused;
-    in.playPath = state_.playPath;
-    in.playPathExists = fileExists(state_.playPath);
-    in.selectedPath = state_.selectedPath;
+    in.playPath = s.playPath;
+    in.playPathExists = fileExists(s.playPath);
+    in.selectedPath = s.selectedPath;
     switch (tarvix::togglePlay(in)) {
         case ToggleAction::None:
             return;
@@ -38,9 +41,9 @@ void MainController::togglePlay() {
             pc.setPaused(false);
             return;
         case ToggleAction::OpenSelected:
-            setMode(MainMode::Review);
-            state_.playPath = state_.selectedPath;
-            pc.setRange(0, layout_.bar.width);
+            c_.setMode(MainMode::Review);
+            s.playPath = s.selectedPath;
+            pc.setRange(0, c_.layout.bar.width);
             startPlayback();
             return;
         case ToggleAction::Start:
@@ -49,123 +52,176 @@ void MainController::togglePlay() {
     }
 }
 
-void MainController::startPlayback() {
-    state_.barDrag = kBarDragNone;
+void ReviewController::startPlayback() {
+    c_.state.barDrag = kBarDragNone;
     // Before the worker starts: the bar shows the start, then the worker
     // publishes its own positions.
-    ports_.playback->requestStop();
-    ports_.playback->waitFinished(kHandOverWaitMs);
-    playback_.publishPosition(0);
+    stopPlayback();
+    c_.playback.publishPosition(0);
     drawBar(BarForm::Normal);
-    playback_.setPaused(false);
-    ports_.playback->start(state_.playPath);
-    // The timer keeps the bar and the time moving with the playback.
-    view_.startMainTimer();
-    drawFileTime(state_.playPath);
+    c_.playback.setPaused(false);
+    startPlaybackWorker();
+    drawFileTime(c_.state.playPath);
 }
 
-void MainController::stepFrames(int step) {
-    togglePlay();
-    playback_.hold(stepTarget(playback_.framePos(), step, playback_.frameCount()));
-}
-
-void MainController::pressOnBar(int v) {
-    const PlaybackCommand command = playback_.command();
-    const BarPress press = barPress(v, command.rangeStart, command.rangeEnd, playback_.frameCount(),
-                                    layout_.bar.width);
-    state_.barDrag = press.drag;
-    state_.dragOffset = press.dragOffset;
-    // Held before the worker starts, so it never runs ahead of the press.
-    playback_.hold(press.seekTarget);
-    if (!ports_.playback->active() && fileExists(state_.playPath)) {
-        ports_.playback->start(state_.playPath);
-        view_.startMainTimer();
+bool ReviewController::startPlaybackWorker() {
+    if (!playback_.start(c_.state.playPath)) {
+        c_.log.write("playback not started, the last one still runs: " + c_.state.playPath);
+        c_.view.showMessage(kPlaybackNotStartedText);
+        return false;
     }
+    // The timer keeps the bar and the time moving with the playback.
+    c_.view.startMainTimer();
+    return true;
+}
+
+void ReviewController::stopPlayback() {
+    playback_.requestStop();
+    playback_.waitFinished(kHandOverWaitMs);
+}
+
+void ReviewController::stepFrames(int step) {
+    togglePlay();
+    PlaybackControl& pc = c_.playback;
+    pc.hold(stepTarget(pc.framePos(), step, pc.frameCount()));
+}
+
+void ReviewController::pressOnBar(int v) {
+    PlaybackControl& pc = c_.playback;
+    const PlaybackCommand command = pc.command();
+    const BarPress press =
+        barPress(v, command.rangeStart, command.rangeEnd, pc.frameCount(), c_.layout.bar.width);
+    c_.state.barDrag = press.drag;
+    c_.state.dragOffset = press.dragOffset;
+    // Held before the worker starts, so it never runs ahead of the press.
+    pc.hold(press.seekTarget);
+    if (!playback_.active() && fileExists(c_.state.playPath)) startPlaybackWorker();
     drawBar(BarForm::Normal);
 }
 
-std::optional<MainController::ReviewPosition> MainController::reviewPosition() const {
-    if (state_.mode != MainMode::Review || state_.playPath.empty()) return std::nullopt;
-    const PlaybackCommand command = playback_.command();
+void ReviewController::dragOnBar(int v) {
+    MainState& s = c_.state;
+    PlaybackControl& pc = c_.playback;
+    const PlaybackCommand command = pc.command();
+    const BarDragStep step = barDragTo(s.barDrag, v, s.dragOffset, command.rangeStart,
+                                       command.rangeEnd, pc.frameCount(), c_.layout.bar.width);
+    s.barDrag = step.drag;
+    if (v < 0) return;  // the pointer left the bar band: the drag ends, nothing moves
+    pc.change([&](PlaybackCommand& next) {
+        next.seekTarget = step.seekTarget;
+        next.rangeStart = step.rangeStart;
+        next.rangeEnd = step.rangeEnd;
+    });
+    drawBar(BarForm::Normal);
+}
+
+std::optional<ReviewPosition> ReviewController::reviewPosition() const {
+    if (c_.state.mode != MainMode::Review || c_.state.playPath.empty()) return std::nullopt;
+    const PlaybackCommand command = c_.playback.command();
+    const int width = c_.layout.bar.width;
     ReviewPosition p;
-    p.path = state_.playPath;
-    p.frame = playback_.framePos();
-    p.frameCount = playback_.frameCount();
-    p.rangeFirst = frameOfBar(command.rangeStart, p.frameCount, layout_.bar.width);
-    p.rangeLast = rangeEndFrame(command.rangeEnd, p.frameCount, layout_.bar.width);
+    p.path = c_.state.playPath;
+    p.frame = c_.playback.framePos();
+    p.frameCount = c_.playback.frameCount();
+    p.rangeFirst = frameOfBar(command.rangeStart, p.frameCount, width);
+    p.rangeLast = rangeEndFrame(command.rangeEnd, p.frameCount, width);
     return p;
 }
 
-void MainController::seekToFrame(int frame) {
-    if (state_.mode != MainMode::Review) return;
-    playback_.hold(std::clamp(frame, 0, std::max(0, playback_.frameCount() - 1)));
-    if (!ports_.playback->active() && fileExists(state_.playPath)) {
-        ports_.playback->start(state_.playPath);
-        view_.startMainTimer();
-    }
+void ReviewController::seekToFrame(int frame) {
+    if (c_.state.mode != MainMode::Review) return;
+    c_.playback.hold(std::clamp(frame, 0, std::max(0, c_.playback.frameCount() - 1)));
+    if (!playback_.active() && fileExists(c_.state.playPath)) startPlaybackWorker();
     drawBar(BarForm::Normal);
 }
 
-void MainController::listRowSelected(CatalogueListKind list, int row) {
-    const std::string path = ports_.catalogue->rowPath(list, row);
-    applyListAction(onRowSelected(list, state_.mode == MainMode::Recording, path));
+void ReviewController::listRowSelected(CatalogueListKind list, int row) {
+    const std::string path = catalogue_.rowPath(list, row);
+    applyListAction(onRowSelected(list, c_.state.mode == MainMode::Recording, path));
 }
 
-void MainController::listDoubleClicked(CatalogueListKind list, int row) {
-    applyListAction(onRowDoubleClicked(list, state_.mode == MainMode::Review, row >= 0,
-                                       state_.selectedPath, fileExists(state_.selectedPath),
-                                       fileExists(state_.playPath)));
+void ReviewController::listDoubleClicked(CatalogueListKind list, int row) {
+    const MainState& s = c_.state;
+    applyListAction(onRowDoubleClicked(list, s.mode == MainMode::Review, row >= 0, s.selectedPath,
+                                       fileExists(s.selectedPath), fileExists(s.playPath)));
 }
 
-void MainController::idListButton() {
+void ReviewController::idListButton() {
     applyListAction(onIdListButton());
 }
 
-void MainController::applyListAction(const ListAction& a) {
-    if (a.selectedPath) state_.selectedPath = *a.selectedPath;
-    if (a.currentId) state_.currentId = *a.currentId;
-    if (a.fillIdList) ports_.catalogue->fillIdList(state_.currentId);
-    if (a.playPath) state_.playPath = *a.playPath;
+void ReviewController::applyListAction(const ListAction& a) {
+    MainState& s = c_.state;
+    if (a.selectedPath) s.selectedPath = *a.selectedPath;
+    if (a.currentId) s.currentId = *a.currentId;
+    if (a.fillIdList) catalogue_.fillIdList(s.currentId);
+    if (a.playPath) s.playPath = *a.playPath;
     // Stopped workers are waited for: the last picture of the old one must
     // not land over the still shown next.
-    if (a.stopPlayback) {
-        ports_.playback->requestStop();
-        ports_.playback->waitFinished(kHandOverWaitMs);
-    }
+    if (a.stopPlayback) stopPlayback();
     if (a.stopPreview) {
-        ports_.preview->requestStop();
-        ports_.preview->waitFinished(kHandOverWaitMs);
-        state_.previewRun = false;
+        preview_.requestStop();
+        preview_.waitFinished(kHandOverWaitMs);
+        s.previewRun = false;
     }
     if (a.resetRange) {
-        playback_.setRange(0, layout_.bar.width);
-        playback_.publishPosition(0);
+        c_.playback.setRange(0, c_.layout.bar.width);
+        c_.playback.publishPosition(0);
     }
     if (a.resetReview) {
-        state_.barDrag = kBarDragNone;
-        playback_.setPaused(false);
+        s.barDrag = kBarDragNone;
+        c_.playback.setPaused(false);
     }
-    if (a.stopMainTimer) view_.stopMainTimer();
+    if (a.stopMainTimer) c_.view.stopMainTimer();
     if (a.drawFullBar) drawBar(BarForm::Reset);
-    if (a.enterReview) setMode(MainMode::Review);
-    if (a.showStill) ports_.playback->showFirstFrame(state_.playPath);
+    if (a.enterReview) c_.setMode(MainMode::Review);
+    if (a.showStill) playback_.showFirstFrame(s.playPath);
     if (a.startPlayback) startPlayback();
     if (a.redrawTimeDigits) drawTimeDisplay();
-    if (a.redrawLabel) drawFileTime(state_.playPath);
-    if (a.clearWithButtonFace) view_.clearToButtonFace(*a.clearWithButtonFace);
+    if (a.redrawLabel) drawFileTime(s.playPath);
+    if (a.clearWithButtonFace) c_.view.clearToButtonFace(*a.clearWithButtonFace);
 }
 
-void MainController::catalogueCountChanged(int rows) {
-    view_.drawNumberBox(ControlId::CountDisplay, rows);
+void ReviewController::tick() {
+    drawBar(BarForm::Normal);
+    drawTimeDisplay();
 }
 
-void MainController::catalogueSaveFailed() {
-    log_.write("catalogue could not be written: " + programFolder_.get() + "/" +
-               kCatalogueFileName);
-    // Every change tries again; the examiner is told once, not at every row.
-    if (state_.catalogueFailureTold) return;
-    state_.catalogueFailureTold = true;
-    view_.showMessage(std::string(kListSaveFailedText) + kListSaveFailedMeaning);
+void ReviewController::drawBar(BarForm form) {
+    PlaybackControl& pc = c_.playback;
+    const PlaybackCommand command = pc.command();
+    BarValues v{command.rangeStart, command.rangeEnd, pc.framePos(), pc.frameCount()};
+    const auto picture = composeBar(form, v, c_.layout.bar.width);
+    if (!picture) return;
+    if (v.rangeEnd != command.rangeEnd) pc.setRange(v.rangeStart, v.rangeEnd);
+    c_.view.drawBar(*picture);
+}
+
+void ReviewController::drawTimeDisplay() {
+    if (c_.state.mode != MainMode::Review) {
+        c_.view.drawTimeDisplay({});
+        return;
+    }
+    c_.view.drawTimeDisplay(reviewTimeDisplay(c_.playback.framePos(), c_.playback.frameCount(),
+                                              c_.config.intValue(kKeyFps)));
+}
+
+void ReviewController::drawFileTime(const std::string& path) {
+    c_.view.drawFileTime(fileTimeText(path));
+}
+
+void ReviewController::resetRange() {
+    c_.state.barDrag = 0;
+    c_.playback.setRange(0, c_.layout.bar.width);
+    c_.playback.publishPosition(0);
+}
+
+void ReviewController::showAfresh(const std::string& path) {
+    c_.state.playPath = path;
+    resetRange();
+    drawBar(BarForm::Reset);
+    playback_.showFirstFrame(path);
+    drawFileTime(path);
 }
 
 }  // namespace tarvix

@@ -1,9 +1,12 @@
 #include "app/core/menu_model.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "video/camera_source.h"
 
+// The menus as the command table offers them, prepared for the settings of
+// the moment: check marks, the emptied direction submenu, the cameras present.
 namespace tarvix {
 namespace {
 
@@ -17,126 +20,116 @@ MenuItem separator() {
     return MenuItem{};
 }
 
-MenuItem submenu(std::string label, std::vector<MenuItem> items) {
-    return MenuItem{std::move(label), 0, false, std::move(items), true};
+MenuItem submenu(std::string label) {
+    return MenuItem{std::move(label), 0, false, {}, true};
+}
+
+std::string_view submenuLabel(SubmenuId id) {
+    return id == SubmenuId::Direction ? "Gyroの向き" : "Camera選択";
 }
 
 bool contains(std::string_view text, std::string_view needle) {
     return text.find(needle) != std::string_view::npos;
 }
 
-MenuItem headInputItem(std::string label, int command, bool checked) {
-    MenuItem entry = item(std::move(label), command);
-    entry.checked = checked;
-    return entry;
-}
+struct Offered {
+    const CommandRow* row;
+    const MenuOffer* offer;
+};
 
-// Direction 1 to 8, checked for every digit 1..8 the direction key holds;
-// empty in the manual head mode, where the sensor's mounting means nothing.
-MenuItem directionSubmenu(const MenuChoices& choices, bool manual) {
-    std::vector<MenuItem> items;
-    if (!manual) {
-        for (int d = 1; d <= 8; ++d) {
-            MenuItem entry = item("Direction " + std::to_string(d), mc::kDirectionFirst + d - 1);
-            entry.checked = contains(choices.sensorDirection, std::to_string(d));
-            items.push_back(std::move(entry));
+// The items the table offers in `menu` for `mode`: in group order (table
+// order within a group), a separator between two groups, the submenus' items
+// gathered under their submenu.
+PopupMenu menuFromTable(MenuId menu, MainMode mode) {
+    std::vector<Offered> offered;
+    for (const CommandRow& row : commandTable()) {
+        for (const MenuOffer& offer : row.offers) {
+            if (offer.menu == menu && (offer.modes & modeBit(mode)))
+                offered.push_back({&row, &offer});
         }
     }
-    return submenu("Gyroの向き", std::move(items));
-}
-
-MenuItem cameraMenu(const MenuChoices& choices) {
-    const std::optional<int> checked = checkedCameraCommand(choices.cameraValue);
-    std::vector<MenuItem> items;
-    for (const CameraMenuEntry& entry : cameraSubmenu(choices.cameraCount, choices.ipAddress)) {
-        MenuItem camera = item(entry.text, entry.commandId);
-        camera.checked = checked == entry.commandId;
-        items.push_back(std::move(camera));
+    std::stable_sort(offered.begin(), offered.end(), [](const Offered& a, const Offered& b) {
+        return a.offer->group < b.offer->group;
+    });
+    PopupMenu items;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const MenuOffer& offer = *offered[i].offer;
+        if (i > 0 && offered[i - 1].offer->group != offer.group) items.push_back(separator());
+        const std::string_view label = offer.label.empty() ? offered[i].row->label : offer.label;
+        MenuItem entry = item(std::string(label), offered[i].row->number);
+        if (offer.submenu == SubmenuId::None) {
+            items.push_back(std::move(entry));
+            continue;
+        }
+        const std::string name(submenuLabel(offer.submenu));
+        if (items.empty() || !items.back().isSubmenu || items.back().label != name) {
+            items.push_back(submenu(name));
+        }
+        items.back().submenu.push_back(std::move(entry));
     }
-    return submenu("Camera選択", std::move(items));
+    return items;
 }
 
-// The items the Menu button offers while the camera runs (and in Review
-// after the reference entry).
-std::vector<MenuItem> liveItems(const MenuChoices& choices) {
+bool isDirection(int command) {
+    return command >= mc::kDirectionFirst && command <= mc::kDirectionLast;
+}
+
+// The check marks and cuts of the Menu button's menu while the camera runs
+// or a recording is reviewed.
+void prepareLiveMenu(PopupMenu& menu, const MenuChoices& choices) {
     // One head input carries the check mark: manual when the mode text holds
     // a 0, else the board when it holds a 1, else the phone.
     const bool manual = contains(choices.sensorMode, "0");
     const bool board = !manual && contains(choices.sensorMode, "1");
-    const bool phone = !manual && !board;
-    return {
-        headInputItem("頭位入力：手動", mc::kHeadInputManual, manual),
-        headInputItem("頭位入力：Gyro(Arduino_MPU6050)", mc::kHeadInputBoard, board),
-        headInputItem("頭位入力：Gyro(iPhone_GyrOSC)", mc::kHeadInputPhone, phone),
-        directionSubmenu(choices, manual),
-        separator(),
-        cameraMenu(choices),
-        item("IP_Cameraアドレス設定", mc::kIpCameraAddress),
-        separator(),
-        item("Help", mc::kHelp),
+    const std::optional<int> checkedCamera = checkedCameraCommand(choices.cameraValue);
+    const std::vector<CameraMenuEntry> cameras =
+        cameraSubmenu(choices.cameraCount, choices.ipAddress);
+    const auto cameraPresent = [&cameras](const MenuItem& entry) {
+        return std::any_of(cameras.begin(), cameras.end(), [&entry](const CameraMenuEntry& c) {
+            return c.commandId == entry.command;
+        });
     };
-}
-
-PopupMenu menuOfMode(MainMode mode, const MenuChoices& choices) {
-    switch (mode) {
-        case MainMode::Recording:
-        case MainMode::Ready:
-            return liveItems(choices);
-        case MainMode::Review: {
-            PopupMenu menu{item("再生中ファイルを左参照枠へ登録", mc::kCopyToReference),
-                           separator()};
-            for (MenuItem& entry : liveItems(choices)) menu.push_back(std::move(entry));
-            // Our own addition, after every item of the usual Review menu.
-            menu.push_back(separator());
-            menu.push_back(item(mc::kEyeMovementLabel, mc::kEyeMovement));
-            return menu;
+    for (MenuItem& entry : menu) {
+        if (entry.command == mc::kHeadInputManual) entry.checked = manual;
+        if (entry.command == mc::kHeadInputBoard) entry.checked = board;
+        if (entry.command == mc::kHeadInputPhone) entry.checked = !manual && !board;
+        if (!entry.isSubmenu || entry.submenu.empty()) continue;
+        if (isDirection(entry.submenu.front().command)) {
+            // Empty in the manual head mode, where the sensor's mounting
+            // means nothing; else checked for every digit 1..8 the
+            // direction key holds.
+            if (manual) entry.submenu.clear();
+            for (MenuItem& d : entry.submenu) {
+                d.checked = contains(choices.sensorDirection,
+                                     std::to_string(d.command - mc::kDirectionFirst + 1));
+            }
+        } else {
+            std::erase_if(entry.submenu, [&](const MenuItem& c) { return !cameraPresent(c); });
+            for (MenuItem& c : entry.submenu) c.checked = checkedCamera == c.command;
         }
-        case MainMode::AllList:
-            return {
-                item("バックアップ", mc::kBackup),
-                item("バックアップフォルダ設定", mc::kBackupFolder),
-                separator(),
-                item("保存フォルダ設定", mc::kSavingFolder),
-                item("保存映像のリスト作成", mc::kRebuildCatalogue),
-                separator(),
-                item("Helpの表示", mc::kHelp),
-            };
     }
-    return {};
 }
 
 }  // namespace
 
 PopupMenu menuButtonMenu(MainMode mode, const MenuChoices& choices) {
-    PopupMenu menu = menuOfMode(mode, choices);
-    menu.push_back(separator());
-    menu.push_back(item(mc::kAboutLabel, mc::kAbout));
+    PopupMenu menu = menuFromTable(MenuId::MenuButton, mode);
+    // Nothing is prepared in AllList.
+    if (mode != MainMode::AllList) prepareLiveMenu(menu, choices);
     return menu;
 }
 
 PopupMenu pictureMenu() {
-    return {item("現ファイルを参照ファイル(左枠)へ登録", mc::kCopyToReference), separator(),
-            item("Helpの表示", mc::kHelp)};
+    return menuFromTable(MenuId::Picture, MainMode::Review);
 }
 
 std::optional<PopupMenu> listRowMenu(CatalogueListKind list, MainMode mode) {
-    switch (list) {
-        case CatalogueListKind::All:
-            return PopupMenu{
-                item("メモの編集", mc::kAllListMemo), item("ID変更", mc::kAllListChangeId),
-                item("別名で保存", mc::kAllListSaveAs), item("削除(&D)", mc::kAllListDelete)};
-        case CatalogueListKind::Id:
-            if (mode == MainMode::Recording) return std::nullopt;
-            return PopupMenu{item("ID変更", mc::kReviewChangeId),
-                             item("削除(&D)", mc::kIdListDelete),
-                             item("別名で保存", mc::kIdListSaveAs)};
-        case CatalogueListKind::Reference:
-            if (mode == MainMode::Recording) return std::nullopt;
-            return PopupMenu{item("メモの編集", mc::kReferenceMemo),
-                             item("削除(&D)", mc::kReferenceDelete),
-                             item("別名で保存", mc::kReferenceSaveAs)};
-    }
-    return std::nullopt;
+    MenuId menu = MenuId::AllListRow;
+    if (list == CatalogueListKind::Id) menu = MenuId::IdListRow;
+    if (list == CatalogueListKind::Reference) menu = MenuId::ReferenceListRow;
+    PopupMenu items = menuFromTable(menu, mode);
+    if (items.empty()) return std::nullopt;
+    return items;
 }
 
 const MenuItem* findMenuItem(const PopupMenu& menu, int command) {

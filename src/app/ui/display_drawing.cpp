@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "app/ui/digit_strip.h"
+#include "app/dialogs/digit_strip.h"
 #include "app/ui/qt_rect.h"
 
 namespace tarvix {

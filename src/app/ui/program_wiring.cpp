@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "app/core/program_version.h"
+#include "app/dialogs/cmake_db.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "catalogue/catalogue_rebuild.h"
 #include "catalogue/recording_names.h"
-#include "dialogs/cmake_db.h"
 #include "platform/linux/installed_files.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
@@ -82,6 +82,9 @@ bool CatalogueRebuildOver::runRebuildDialog(const std::string& message) {
 }
 
 Program::~Program() {
+    // The eye window's analysis stops (joined, bounded) while the
+    // controller and the log it uses are still there.
+    eyeWindow.reset();
     // Workers end before the frame slot, the controls and the state they
     // use; the list views' selection reports reach the controller, so the
     // catalogue and its models go while the controller is still there.
@@ -89,7 +92,8 @@ Program::~Program() {
     preview.reset();
     playback.reset();
     backup.reset();
-    fileJob.reset();  // a job still writing is waited for: it never leaves half a file
+    fileJob.reset();   // a job still writing is waited for: it never leaves half a file
+    rewriter.reset();  // a copy stops and removes its unfinished file
     rebuild.reset();
     serial.reset();
     phone.reset();
@@ -121,6 +125,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->rebuild = std::make_unique<CatalogueRebuildOver>(s, &window);
     program->backup = std::make_unique<BackupWorker>(*s.log);
     program->fileJob = std::make_unique<FileJob>(*s.log);
+    program->rewriter = std::make_unique<RecordingRewriter>(*s.log);
 
     program->serial = std::make_unique<SerialSensorWorker>(s.settings, s.head, s.comPorts, *s.log);
     program->phone = std::make_unique<GyrOscReceiver>(s.head, *s.log);
@@ -159,11 +164,20 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     MainController& controller = *program->controller;
     // Called on the worker's thread once the hour-long file is complete.
     program->recorder->setFrameLimitHandler([&window, &controller] {
-        window.postToUiThread([&controller] { controller.recordingReachedItsLimit(); });
+        window.postToUiThread(
+            [&controller] { controller.features().recording.recordingReachedItsLimit(); });
     });
     Catalogue& catalogue = program->catalogue->catalogue();
-    catalogue.setCountListener([&controller](int rows) { controller.catalogueCountChanged(rows); });
-    catalogue.setSaveFailureListener([&controller] { controller.catalogueSaveFailed(); });
+    catalogue.setCountListener(
+        [&controller](int rows) { controller.features().storage.catalogueCountChanged(rows); });
+    catalogue.setSaveFailureListener(
+        [&controller] { controller.features().storage.catalogueSaveFailed(); });
+
+    EyeWindowPorts eye;
+    eye.reviewPosition = [&controller] { return controller.features().review.reviewPosition(); };
+    eye.seek = [&controller](int frame) { controller.features().review.seekToFrame(frame); };
+    program->eyeWindow = std::make_unique<EyeMovementWindow>(&window, std::move(eye),
+                                                             defaultEyeCacheFolder(), *s.log);
     return program;
 }
 

@@ -6,6 +6,7 @@ class QWidget;
 #include "app/core/catalogue_port.h"
 #include "app/core/main_controller.h"
 #include "app/ui/catalogue_views.h"
+#include "app/ui/eye_movement_window.h"
 #include "app/ui/main_controls.h"
 #include "backup/backup_worker.h"
 #include "catalogue/memo_tags.h"
@@ -26,6 +27,7 @@ class QWidget;
 #include "video/playback_control.h"
 #include "video/playback_worker.h"
 #include "video/preview_worker.h"
+#include "video/recording_rewrite.h"
 #include "video/recording_worker.h"
 #include "video/video_file.h"
 
@@ -140,7 +142,12 @@ struct Program {
     std::unique_ptr<RecordingWorker> recorder;
     std::unique_ptr<PreviewWorker> preview;
     std::unique_ptr<PlaybackWorker> playback;
+    // The copy dialog's worker (trim and ID rewrite).
+    std::unique_ptr<RecordingRewriter> rewriter;
     std::unique_ptr<MainController> controller;
+    // Follows Review; hidden until the examiner asks for it. It asks the
+    // controller and writes to the log, so it goes first.
+    std::unique_ptr<EyeMovementWindow> eyeWindow;
 };
 
 // The one place that wires the program: builds the services, the window's

@@ -87,11 +87,6 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
 
 CTarvix2Dlg::~CTarvix2Dlg() {
     qApp->removeEventFilter(this);
-    // The eye window first: its analysis worker writes to the program's log
-    // and asks the controller for Review, so it stops (its worker joined,
-    // bounded) while both are still there. Left to the members' order it
-    // would go after the program_.reset() below.
-    eyeWindow_.reset();
     // The picture widget unhooks itself from the slot while the slot (a
     // service of the program) still exists; then the program goes, workers
     // first, the log last.
@@ -108,33 +103,17 @@ void CTarvix2Dlg::postToUiThread(std::function<void()> task) {
 }
 
 void CTarvix2Dlg::connectButtons() {
-    const std::pair<ControlId, void (MainController::*)()> commands[] = {
-        {ControlId::Record, &MainController::startCaptureFlow},
-        {ControlId::Stop, &MainController::stopRecording},
-        {ControlId::ResetR, &MainController::restartRecording},
-        {ControlId::AllListButton, &MainController::wholeList},
-        {ControlId::Quit, &MainController::quit},
-        {ControlId::ResetHead, &MainController::resetHeadButton},
-        {ControlId::Bkup, &MainController::backupCommand},
-        {ControlId::BkupF, &MainController::chooseBackupFolderCommand},
-    };
-    // The buttons that are also window commands (the operations on recordings).
-    for (const ControlId id : {ControlId::Erase, ControlId::SetId, ControlId::ChanId,
-                               ControlId::Memo, ControlId::Save, ControlId::Trim}) {
-        connect(controls_.button(id), &QPushButton::clicked, this,
-                [this, id] { controller_->runCommand(int(id)); });
+    // Every button the command table names runs its command.
+    for (const CommandRow& row : commandTable()) {
+        if (!offeredIn(row, MenuId::Button)) continue;
+        connect(controls_.button(ControlId(row.number)), &QPushButton::clicked, this,
+                [this, command = row.number] { controller_->runCommand(command); });
     }
-    for (const auto& [id, command] : commands) {
-        connect(controls_.button(id), &QPushButton::clicked, this,
-                [this, command = command] { (controller_->*command)(); });
-    }
-    connect(controls_.button(ControlId::IdListButton), &QPushButton::clicked, this,
-            [this] { controller_->idListButton(); });
     connect(controls_.button(ControlId::Menu), &QPushButton::clicked, this, &CTarvix2Dlg::openMenu);
     CanvasControl* portIndicator = controls_.canvas(ControlId::PortIndicator);
     portIndicator->setNotifiesClicks(true);
     connect(portIndicator, &CanvasControl::clicked, this,
-            [this] { controller_->portIndicatorClicked(); });
+            [this] { controller_->runCommand(controlNumber(ControlId::PortIndicator)); });
 }
 
 void CTarvix2Dlg::connectLists() {
@@ -144,7 +123,8 @@ void CTarvix2Dlg::connectLists() {
         connect(controls_.list(id)->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, kind = kind](const QItemSelection& selected) {
                     if (!selected.isEmpty()) {
-                        controller_->listRowSelected(kind, selected.indexes().first().row());
+                        controller_->features().review.listRowSelected(
+                            kind, selected.indexes().first().row());
                     }
                 });
     }
@@ -169,18 +149,11 @@ void CTarvix2Dlg::openMenu() {
 }
 
 void CTarvix2Dlg::showEyeMovement() {
-    if (!controller_->reviewPosition()) {
+    if (!controller_->features().review.reviewPosition()) {
         showMessage(kEyeMovementNeedsReview);
         return;
     }
-    if (!eyeWindow_) {
-        EyeWindowPorts ports;
-        ports.reviewPosition = [this] { return controller_->reviewPosition(); };
-        ports.seek = [this](int frame) { controller_->seekToFrame(frame); };
-        eyeWindow_ = std::make_unique<EyeMovementWindow>(
-            this, std::move(ports), defaultEyeCacheFolder(), *program_->services->log);
-    }
-    eyeWindow_->showForReview();
+    program_->eyeWindow->showForReview();
 }
 
 bool CTarvix2Dlg::onCreate() {
@@ -193,7 +166,7 @@ void CTarvix2Dlg::onInitDialog() {
 
 void CTarvix2Dlg::onDestroy() {
     mainTimer_.stop();
-    if (eyeWindow_) eyeWindow_->stopAnalysis(kShutdownWaitMs);
+    program_->eyeWindow->stopAnalysis(kShutdownWaitMs);
     controller_->onDestroy();
 }
 
@@ -201,7 +174,7 @@ void CTarvix2Dlg::closeBySignal() {
     if (closeRequested_) return;
     endingBySignal_ = true;
     closeRequested_ = true;
-    controller_->endBySignal();
+    controller_->features().recording.endBySignal();
 }
 
 void CTarvix2Dlg::closeEvent(QCloseEvent* event) {
@@ -211,7 +184,7 @@ void CTarvix2Dlg::closeEvent(QCloseEvent* event) {
 
 void CTarvix2Dlg::runCloseBoxOnce() {
     // Quit (closeWindow) has already stopped what it stops.
-    if (!closeRequested_) controller_->closeBox();
+    if (!closeRequested_) controller_->features().recording.closeBox();
     closeRequested_ = true;
 }
 
@@ -249,7 +222,7 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 const QPoint client =
                     mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-                controller_->leftButtonUpAnywhere(client.x(), client.y());
+                controller_->features().pointer.leftButtonUpAnywhere(client.x(), client.y());
             }
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
                 if (const auto list = listOfViewport(watched)) {
@@ -260,7 +233,7 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseButtonDblClick:
             if (const auto list = listOfViewport(watched)) {
-                controller_->listDoubleClicked(*list, listRowAt(widget, event));
+                controller_->features().review.listDoubleClicked(*list, listRowAt(widget, event));
             }
             break;
         default:
@@ -271,26 +244,29 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CTarvix2Dlg::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) controller_->leftButtonDown(at.x(), at.y());
-    if (event->button() == Qt::RightButton) controller_->rightButtonDown(at.x(), at.y());
+    if (event->button() == Qt::LeftButton)
+        controller_->features().pointer.leftButtonDown(at.x(), at.y());
+    if (event->button() == Qt::RightButton)
+        controller_->features().pointer.rightButtonDown(at.x(), at.y());
 }
 
 void CTarvix2Dlg::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    controller_->mouseMovedTo(at.x(), at.y());
+    controller_->features().pointer.mouseMovedTo(at.x(), at.y());
 }
 
 void CTarvix2Dlg::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) controller_->leftButtonUp(at.x(), at.y());
-    if (event->button() == Qt::RightButton) controller_->rightButtonUp();
+    if (event->button() == Qt::LeftButton)
+        controller_->features().pointer.leftButtonUp(at.x(), at.y());
+    if (event->button() == Qt::RightButton) controller_->features().pointer.rightButtonUp();
 }
 
 void CTarvix2Dlg::mouseDoubleClickEvent(QMouseEvent* event) {
     // Not a second press: only the double-click's own meaning.
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
-        controller_->leftDoubleClick(at.x(), at.y());
+        controller_->features().pointer.leftDoubleClick(at.x(), at.y());
     }
 }
 

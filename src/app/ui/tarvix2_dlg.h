@@ -8,7 +8,6 @@
 
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
-#include "app/ui/eye_movement_window.h"
 #include "app/ui/main_controls.h"
 #include "app/ui/program_wiring.h"
 #include "video/frame_slot.h"
@@ -46,8 +45,6 @@ class CTarvix2Dlg : public QDialog, public MainView {
     // The run's settings (tests set keys here before the window initialises).
     ConfigStore& settings() { return program_->services->settings; }
     const ProgramServices& services() const { return *program_->services; }
-
-    EyeMovementWindow* eyeMovementWindow() { return eyeWindow_.get(); }
 
     // MainView
     void setTitleAndIcon(const std::string& title) override;
@@ -139,9 +136,6 @@ class CTarvix2Dlg : public QDialog, public MainView {
     QLabel* warning_ = nullptr;  // the recording warning over the picture, made when first needed
     QLabel* headWarning_ = nullptr;  // the quiet-sensor notice, made when first needed
     bool repaintPending_ = false;
-    // Uses the program's log and controller: the destructor ends it before
-    // the program.
-    std::unique_ptr<EyeMovementWindow> eyeWindow_;
 };
 
 }  // namespace tarvix

@@ -11,20 +11,21 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "app/core/edit_texts.h"
+#include "app/dialogs/about_dlg.h"
+#include "app/dialogs/cdayretr.h"
+#include "app/dialogs/cget_id.h"
+#include "app/dialogs/cget_new_id.h"
+#include "app/dialogs/cset_memo.h"
+#include "app/dialogs/ctrim.h"
+#include "app/dialogs/file_job_dlg.h"
+#include "app/dialogs/trans.h"
 #include "app/ui/button_images.h"
 #include "app/ui/display_drawing.h"
 #include "app/ui/popup_menu.h"
 #include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "backup/backup_dates.h"
-#include "dialogs/about_dlg.h"
-#include "dialogs/cdayretr.h"
-#include "dialogs/cget_id.h"
-#include "dialogs/cget_new_id.h"
-#include "dialogs/cset_memo.h"
-#include "dialogs/ctrim.h"
-#include "dialogs/file_job_dlg.h"
-#include "dialogs/trans.h"
 #include "platform/linux/installed_files.h"
 
 namespace tarvix {
@@ -334,7 +335,7 @@ std::optional<int> CTarvix2Dlg::runSetIdKeypad(int presetId) {
 }
 
 CopyOutcome CTarvix2Dlg::runCopyDialog(const CopyRequest& request) {
-    CTrim dialog(this, request, *program_->services->log);
+    CTrim dialog(this, request, *program_->rewriter);
     dialog.exec();
     return dialog.outcome();
 }
@@ -369,7 +370,7 @@ std::optional<std::string> CTarvix2Dlg::runTextDialog(const std::string& caption
 }
 
 std::string CTarvix2Dlg::installedFilesFolder() const {
-    return installedHelpFolder(QCoreApplication::applicationDirPath().toStdString());
+    return installedHelpFolder(QCoreApplication::applicationDirPath().toStdString(), kHelpPage);
 }
 
 bool CTarvix2Dlg::openDocument(const std::string& path) {

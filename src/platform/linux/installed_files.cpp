@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/core/edit_texts.h"
 #include "platform/linux/tag_module_memo_tags.h"
 
 namespace tarvix {
@@ -27,10 +26,10 @@ std::vector<std::string> tagModulePlaces(const std::string& executableFolder) {
     return result;
 }
 
-std::string installedHelpFolder(const std::string& executableFolder) {
+std::string installedHelpFolder(const std::string& executableFolder, const std::string& helpPage) {
     for (const fs::path& folder : places(executableFolder, "share/tarvix2")) {
         std::error_code ec;
-        if (fs::is_regular_file(folder / kHelpPage, ec)) return folder.string();
+        if (fs::is_regular_file(folder / helpPage, ec)) return folder.string();
     }
     return executableFolder;
 }

@@ -14,9 +14,10 @@ namespace tarvix {
 // The places of the tag module, in the order they are tried.
 std::vector<std::string> tagModulePlaces(const std::string& executableFolder);
 
-// The folder whose Tarvix2_Help/tarvix.html is the help page installed with
-// the program: the first place that holds it, else the executable's folder
-// (where Help then finds nothing and says so).
-std::string installedHelpFolder(const std::string& executableFolder);
+// The folder that holds `helpPage` (a path relative to it, named by the
+// window's Help command) as installed with the program: the first place
+// that holds it, else the executable's folder (where Help then finds
+// nothing and says so).
+std::string installedHelpFolder(const std::string& executableFolder, const std::string& helpPage);
 
 }  // namespace tarvix

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/camera_control.h"
+#include "video/camera_control.h"
 
 namespace tarvix {
 

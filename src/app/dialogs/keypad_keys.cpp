@@ -1,4 +1,4 @@
-#include "dialogs/keypad_keys.h"
+#include "app/dialogs/keypad_keys.h"
 
 namespace tarvix {
 namespace {

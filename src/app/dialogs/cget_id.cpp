@@ -1,10 +1,10 @@
-#include "dialogs/cget_id.h"
+#include "app/dialogs/cget_id.h"
 
 #include <QKeyEvent>
 
-#include "dialogs/id_digits.h"
-#include "dialogs/keypad_buttons.h"
-#include "dialogs/keypad_keys.h"
+#include "app/dialogs/id_digits.h"
+#include "app/dialogs/keypad_buttons.h"
+#include "app/dialogs/keypad_keys.h"
 
 namespace tarvix {
 

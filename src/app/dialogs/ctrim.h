@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include "app/core/main_view.h"
-#include "util/diagnostics_log.h"
 #include "video/recording_rewrite.h"
 
 class QCheckBox;
@@ -21,7 +20,8 @@ class CTrim : public QDialog {
   public:
     static constexpr int kCancelWaitMs = 5000;
 
-    CTrim(QWidget* parent, CopyRequest request, DiagnosticsLog& log = nullLog());
+    // `rewriter` does the copy (the program's one copy worker).
+    CTrim(QWidget* parent, CopyRequest request, RecordingRewriter& rewriter);
     ~CTrim() override;
     // How the copy ended; read after exec().
     const CopyOutcome& outcome() const { return outcome_; }
@@ -41,7 +41,7 @@ class CTrim : public QDialog {
     void tick();
 
     CopyRequest request_;
-    RecordingRewriter rewriter_;
+    RecordingRewriter& rewriter_;
     QTimer timer_;
     QCheckBox* keepBox_ = nullptr;
     QLabel* status_ = nullptr;

@@ -1,4 +1,4 @@
-#include "dialogs/cset_memo.h"
+#include "app/dialogs/cset_memo.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

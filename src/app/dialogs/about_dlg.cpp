@@ -1,4 +1,4 @@
-#include "dialogs/about_dlg.h"
+#include "app/dialogs/about_dlg.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "dialogs/keypad_buttons.h"
+#include "app/dialogs/keypad_buttons.h"
 
 namespace tarvix {
 

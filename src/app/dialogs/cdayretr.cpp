@@ -1,12 +1,12 @@
-#include "dialogs/cdayretr.h"
+#include "app/dialogs/cdayretr.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "app/ui/digit_strip.h"
-#include "dialogs/id_digits.h"
-#include "dialogs/keypad_buttons.h"
-#include "dialogs/keypad_keys.h"
+#include "app/dialogs/digit_strip.h"
+#include "app/dialogs/id_digits.h"
+#include "app/dialogs/keypad_buttons.h"
+#include "app/dialogs/keypad_keys.h"
 
 namespace tarvix {
 

@@ -1,4 +1,4 @@
-#include "dialogs/cget_new_id.h"
+#include "app/dialogs/cget_new_id.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/dialogs/id_digits.h"
+#include "app/dialogs/keypad_buttons.h"
+#include "app/dialogs/keypad_keys.h"
 #include "config/config_store.h"
-#include "dialogs/id_digits.h"
-#include "dialogs/keypad_buttons.h"
-#include "dialogs/keypad_keys.h"
 
 namespace tarvix {
 namespace {

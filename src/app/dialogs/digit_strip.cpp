@@ -1,4 +1,4 @@
-#include "app/ui/digit_strip.h"
+#include "app/dialogs/digit_strip.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "dialogs/file_job_dlg.h"
+#include "app/dialogs/file_job_dlg.h"
 
 #include <QEventLoop>
 #include <QHBoxLayout>

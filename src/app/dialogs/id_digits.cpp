@@ -1,10 +1,10 @@
-#include "dialogs/id_digits.h"
+#include "app/dialogs/id_digits.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "app/core/keypad.h"
-#include "app/ui/digit_strip.h"
+#include "app/dialogs/digit_strip.h"
 
 namespace tarvix {
 

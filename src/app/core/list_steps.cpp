@@ -1,4 +1,4 @@
-#include "catalogue/list_actions.h"
+#include "app/core/list_steps.h"
 
 #include "catalogue/recording_names.h"
 

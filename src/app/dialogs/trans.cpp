@@ -1,4 +1,4 @@
-#include "dialogs/trans.h"
+#include "app/dialogs/trans.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/list_actions.h"
+#include "app/core/list_steps.h"
 
 using namespace tarvix;
 

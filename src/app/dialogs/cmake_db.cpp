@@ -1,4 +1,4 @@
-#include "dialogs/cmake_db.h"
+#include "app/dialogs/cmake_db.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "dialogs/ctrim.h"
+#include "app/dialogs/ctrim.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 
 namespace tarvix {
 
-CTrim::CTrim(QWidget* parent, CopyRequest request, DiagnosticsLog& log)
-    : QDialog(parent), request_(std::move(request)), rewriter_(log) {
+CTrim::CTrim(QWidget* parent, CopyRequest request, RecordingRewriter& rewriter)
+    : QDialog(parent), request_(std::move(request)), rewriter_(rewriter) {
     setWindowTitle("thread");
     setObjectName("CTrim");
     keepBox_ = new QCheckBox(QString::fromUtf8(request_.trim ? "元のファイルを残す時はチェック"
@@ -41,9 +41,11 @@ CTrim::CTrim(QWidget* parent, CopyRequest request, DiagnosticsLog& log)
 }
 
 CTrim::~CTrim() {
-    // Closed some other way while copying: the worker is stopped and joined
-    // by the rewriter, and removes its unfinished file.
+    // Closed some other way while copying: the worker is stopped and waited
+    // for (bounded), and removes its unfinished file.
+    if (!running_) return;
     rewriter_.requestStop();
+    rewriter_.waitFinished(kCancelWaitMs);
 }
 
 QString CTrim::statusText() const {

@@ -1,0 +1,109 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "app/core/main_mode.h"
+
+namespace tarvix {
+
+// The window's command numbers, as the menus carry them. A button's command
+// is its control number (control_ids.h); the camera submenu's numbers travel
+// with its entries (video/camera_source.h).
+namespace menu_command {
+inline constexpr int kReferenceMemo = 32771;
+inline constexpr int kReferenceDelete = 32772;
+inline constexpr int kReferenceSaveAs = 32773;
+inline constexpr int kMemo = 32774;  // the memo button's own command
+inline constexpr int kIdListDelete = 32776;
+inline constexpr int kIdListSaveAs = 32777;
+inline constexpr int kAllListMemo = 32779;
+inline constexpr int kAllListDelete = 32781;
+inline constexpr int kAllListSaveAs = 32782;
+inline constexpr int kAllListChangeId = 32783;
+inline constexpr int kReviewChangeId = 32784;
+inline constexpr int kBackup = 32786;
+inline constexpr int kBackupFolder = 32788;
+inline constexpr int kCopyToReference = 32790;
+inline constexpr int kHelp = 32802;
+inline constexpr int kHeadInputBoard = 32807;
+inline constexpr int kHeadInputManual = 32809;
+inline constexpr int kDirectionFirst = 32830;  // Direction 1; Direction 8 is 32837
+inline constexpr int kDirectionLast = 32837;
+inline constexpr int kSavingFolder = 32840;
+inline constexpr int kRebuildCatalogue = 32842;
+inline constexpr int kHeadInputPhone = 32844;
+inline constexpr int kIpCameraAddress = 32846;
+// The eye-movement window of the recording in Review (the Review menu's
+// last item before About).
+inline constexpr int kEyeMovement = 32900;
+inline constexpr const char* kEyeMovementLabel = "眼振解析 / Eye movement...";
+// About: a window manager here has no system menu to carry it, so the Menu
+// button's menus end with it.
+inline constexpr int kAbout = 16;
+inline constexpr const char* kAboutLabel = "Version Tarvix(&A)...";
+}  // namespace menu_command
+
+// The places a command can be offered in: the window's buttons (which show
+// in which mode is the mode table's matter) and its menus.
+enum class MenuId : std::uint8_t {
+    None,
+    Button,
+    MenuButton,
+    Picture,  // the right button on the picture in Review
+    AllListRow,
+    IdListRow,
+    ReferenceListRow,
+};
+
+// The submenus the Menu button's menus hold.
+enum class SubmenuId : std::uint8_t { None, Direction, Camera };
+
+// A set of modes, one bit a mode.
+using ModeSet = std::uint8_t;
+inline constexpr ModeSet modeBit(MainMode mode) {
+    return ModeSet(1u << modeIndex(mode));
+}
+inline constexpr ModeSet kAllModes = 0x0f;
+inline constexpr ModeSet kLiveModes =
+    modeBit(MainMode::Recording) | modeBit(MainMode::Ready) | modeBit(MainMode::Review);
+inline constexpr ModeSet kNotRecording = kAllModes & ~modeBit(MainMode::Recording);
+
+// One place a command is offered: a menu, the modes whose menu shows it,
+// its group in that menu (the items go in group order, a separator between
+// two groups), and its label there when it differs from the command's.
+struct MenuOffer {
+    MenuId menu = MenuId::None;
+    ModeSet modes = 0;
+    int group = 0;
+    std::string_view label{};
+    SubmenuId submenu = SubmenuId::None;
+};
+
+// The feature controllers a command's handler calls (main_controller.h).
+struct CommandTargets;
+using CommandHandler = void (*)(CommandTargets& targets, int command);
+
+// One window command: its number, its label, where it is offered, what runs
+// it, and whether that work runs on a worker (a copy, a rewrite, a tag write
+// or a backup) while the window goes on painting.
+struct CommandRow {
+    int number = 0;
+    std::string_view label{};
+    std::array<MenuOffer, 3> offers{};
+    CommandHandler handler = nullptr;
+    bool onWorker = false;
+};
+
+// Every command of the window, in the order the menus show them within a
+// group; each number appears once.
+std::span<const CommandRow> commandTable();
+
+// The row of `number`, or none.
+const CommandRow* findCommand(int number);
+
+// Whether `row` is offered in `menu` (in any mode).
+bool offeredIn(const CommandRow& row, MenuId menu);
+
+}  // namespace tarvix
