@@ -46,11 +46,14 @@ colour_in_window() {
     -fill white -opaque "$1" -fuzz 0 -fill black +opaque white -colorspace Gray \
     -format "%[fx:mean]" info:
 }
-# Measured on a good window: trace blue about 0.003, quick-phase red 0.008.
-awk -v a="$(colour_in_window 'rgb(20,60,160)')" 'BEGIN { exit !(a > 0.002) }' ||
-  fail "no trace drawn in the eye-movement window"
-awk -v a="$(colour_in_window 'rgb(215,30,30)')" 'BEGIN { exit !(a > 0.003) }' ||
-  fail "no quick phases marked"
+# Measured on a good window (three plots): trace blue about 0.0034,
+# quick-phase red 0.0023 (the frame line's darker red lies outside the fuzz).
+blue=$(colour_in_window 'rgb(20,60,160)')
+red=$(colour_in_window 'rgb(215,30,30)')
+awk -v a="$blue" 'BEGIN { exit !(a > 0.002) }' ||
+  fail "no trace drawn in the eye-movement window (trace colour share $blue)"
+awk -v a="$red" 'BEGIN { exit !(a > 0.0015) }' ||
+  fail "no quick phases marked (quick-phase colour share $red)"
 if [ -n "${TARVIX_E2E_SHOTS:-}" ]; then
   mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/eye_window.png" "$TARVIX_E2E_SHOTS/"
 fi

@@ -41,6 +41,11 @@ class LinesLog final : public DiagnosticsLog {
         return n;
     }
     bool mentions(std::string_view text) const { return countContaining(text) > 0; }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        events_.clear();
+        lines_.clear();
+    }
     // Every line, one a line, for failure messages.
     std::string text() const {
         std::string all;

@@ -13,6 +13,7 @@
 
 #include "app/core/main_controller.h"
 #include "config/config_store.h"
+#include "lines_log.h"
 #include "video/camera_offset.h"
 
 namespace tarvix::testing {
@@ -382,22 +383,6 @@ class FakeTrash : public Trash {
 
   private:
     EventLog& log_;
-};
-
-// Keeps the diagnostics log's lines for the tests to read.
-class LinesLog final : public DiagnosticsLog {
-  public:
-    std::vector<std::string> lines;
-    using DiagnosticsLog::write;
-    void write(LogLevel, std::string_view, std::string_view event) override {
-        lines.emplace_back(event);
-    }
-    bool has(const std::string& part) const {
-        for (const auto& line : lines) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
 };
 
 // A worker that runs until it is told to stop and then ends either at once

@@ -379,7 +379,7 @@ TEST_F(RecordingInputTest, ARefusedRecordingStartIsToldLoggedAndLeavesNothingRun
         EXPECT_TRUE(log.has("pictureWhite"));
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0], kRecordingNotStartedText);
-        EXPECT_TRUE(diagnostics.has("recording not started"));
+        EXPECT_TRUE(diagnostics.mentions("recording not started"));
         log.clear();
         for (int i = 0; i < 10; ++i) c.tick();
         EXPECT_FALSE(log.has("recorder.refused"));
@@ -401,7 +401,7 @@ TEST_F(RecordingInputTest, ARefusedRecordingStartIsToldLoggedAndLeavesNothingRun
         SCOPED_TRACE("the start of a restarted recording");
         recorder.w.refusesStart = false;
         view.messages.clear();
-        diagnostics.lines.clear();
+        diagnostics.clear();
         startRecording();
         c.features().recording.restartRecording();
         recorder.w.end();
@@ -419,6 +419,6 @@ TEST_F(RecordingInputTest, ARefusedPreviewIsToldAndLoggedBeforeTheKeypad) {
     ASSERT_FALSE(view.messages.empty());
     EXPECT_EQ(view.messages[0], kPreviewNotStartedText);
     EXPECT_LT(log.indexOf("message"), log.indexOf("keypad:0"));
-    EXPECT_TRUE(diagnostics.has("preview not started"));
+    EXPECT_TRUE(diagnostics.mentions("preview not started"));
     EXPECT_FALSE(c.state().previewRun);
 }

@@ -451,13 +451,13 @@ TEST_F(ReviewTest, ARefusedPlaybackStartIsToldLoggedAndStartsNoTimer) {
         SCOPED_TRACE(i);
         log.clear();
         view.messages.clear();
-        diagnostics.lines.clear();
+        diagnostics.clear();
         starts[i]();
         EXPECT_TRUE(log.has("playback.refused"));
         EXPECT_FALSE(playback.w.running);
         EXPECT_FALSE(log.has("timerStart"));
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0], kPlaybackNotStartedText);
-        EXPECT_TRUE(diagnostics.has("playback not started"));
+        EXPECT_TRUE(diagnostics.mentions("playback not started"));
     }
 }
