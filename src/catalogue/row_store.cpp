@@ -70,7 +70,8 @@ int RowStore::readText(std::string text, const std::function<void(std::string_vi
             const std::string_view f = row->field(column);
             if (column < kCatalogueColumnCount - 1)
                 e.sizes[column] = static_cast<std::uint16_t>(f.size());
-            std::memmove(bytes + written, f.data(), f.size());
+            // A missing trailing field is an empty view with no data at all.
+            if (!f.empty()) std::memmove(bytes + written, f.data(), f.size());
             written += f.size();
         }
         entries_.push_back(e);

@@ -374,8 +374,15 @@ TEST_F(RecordingTest, PreviewShowsTheCameraWithTheHeadFigureAndEndsLightBlue) {
     EXPECT_EQ(sensor_.stops, 1);
 
     // Handed over to a recording that is about to start, the last picture stays.
+    // A picture is waiting in the slot at the hand-over (taken and put back,
+    // so a slow machine cannot leave it empty), and none replaces it by the
+    // light blue fill of a preview that ends.
     preview.start();
-    ASSERT_TRUE(eventually([&] { return slot_.take().has_value(); }));
+    ASSERT_TRUE(eventually([&] {
+        auto shown = slot_.take();
+        if (shown) slot_.put(std::move(*shown));
+        return shown.has_value();
+    }));
     preview.handOverToRecording();
     ASSERT_TRUE(preview.waitFinished(5000));
     last.reset();
