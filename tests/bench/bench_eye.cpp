@@ -10,7 +10,6 @@
 // fps_cpu and x_real_time_cpu give the same per second of the process's own
 // processor time.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 
 #include <ctime>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "eye/limbus.h"
 #include "eye/recording_trace.h"
 #include "eye_scenes.h"
+#include "one_core.h"
 
 namespace {
 
@@ -43,23 +43,6 @@ struct TwoMinuteRecording {
         if (!path.empty()) std::filesystem::remove(path, ignored);
     }
 };
-
-// Pins the calling thread, and every thread it starts afterwards, to the
-// core it runs on now.
-bool stayOnOneCore() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0) return false;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 const std::string& twoMinuteRecording() {
     static const TwoMinuteRecording recording;

@@ -10,7 +10,6 @@
 // holds on a busy machine). BM_MeasureOneFrame is the torsion's own cost per
 // frame: unwrapping the iris and matching it against the reference.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -24,6 +23,7 @@
 #include "eye_recorder.h"
 #include "eye_scenes.h"
 #include "goggle_eye.h"
+#include "one_core.h"
 #include "video/frame_encoder.h"
 
 namespace {
@@ -49,21 +49,6 @@ struct TwoMinuteRecording {
         if (!path.empty()) std::filesystem::remove(path, ignored);
     }
 };
-
-bool stayOnOneCore() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0) return false;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 void BM_AnalyseTwoMinutesWithTorsion(benchmark::State& state) {
     cv::setNumThreads(1);
