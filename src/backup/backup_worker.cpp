@@ -31,17 +31,29 @@ std::string backupFailureMessage(const BackupProgress& progress) {
 bool BackupWorker::start(std::vector<std::string> paths, std::string folder) {
     if (thread_.active()) return false;
     {
-        std::lock_guard lock(mutex_);
-        progress_ = {};
-        progress_.total = static_cast<int>(paths.size());
+        std::lock_guard lock(shared_->mutex);
+        shared_->progress = {};
+        shared_->progress.total = static_cast<int>(paths.size());
     }
-    return thread_.start(
-        [this, paths = std::move(paths), folder = std::move(folder)] { run(paths, folder); });
+    return thread_.start([shared = shared_, stop = thread_.stopFlag(), paths = std::move(paths),
+                          folder = std::move(folder)] { run(*shared, stop, paths, folder); });
 }
 
-void BackupWorker::run(const std::vector<std::string>& paths, const std::string& folder) {
-    log_.info("backup", "backup of " + std::to_string(paths.size()) + " recording(s) to " + folder);
-    const auto stopRequested = [this] { return thread_.stopRequested(); };
+BackupWorker::~BackupWorker() {
+    {
+        std::lock_guard lock(shared_->handlerMutex);
+        shared_->finished = nullptr;
+    }
+    thread_.requestStop();
+    if (thread_.waitFinished(WorkerThread::kStopBoundMs)) return;
+    thread_.abandon();  // logs which worker did not stop
+    shared_->log.cutOff();
+}
+
+void BackupWorker::run(Shared& shared, const std::function<bool()>& stopRequested,
+                       const std::vector<std::string>& paths, const std::string& folder) {
+    shared.log.info("backup",
+                    "backup of " + std::to_string(paths.size()) + " recording(s) to " + folder);
     // The drive the run started on; checked before every copy and by the
     // copy itself, so that an unplugged drive's files never land on the
     // system disk under its empty mount point.
@@ -50,59 +62,61 @@ void BackupWorker::run(const std::vector<std::string>& paths, const std::string&
         const std::string& path = paths[i];
         if (stopRequested()) break;
         if (fileSystemOf(folder) != drive) {
-            leaveTheRest(paths, i);
+            leaveTheRest(shared, paths, i);
             break;
         }
         const CopyResult result = copyIntoFolder(path, folder, stopRequested, drive);
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(shared.mutex);
         switch (result.outcome) {
             case CopyOutcome::Copied:
-                ++progress_.copied;
+                ++shared.progress.copied;
                 break;
             case CopyOutcome::AlreadyThere:
                 break;
             case CopyOutcome::Failed:
-                progress_.failures.push_back({path, result.reason});
-                log_.warn("backup", "not copied: " + path + ": " + result.reason);
+                shared.progress.failures.push_back({path, result.reason});
+                shared.log.warn("backup", "not copied: " + path + ": " + result.reason);
                 break;
             case CopyOutcome::Stopped:
                 continue;  // not looked at to the end: not counted
         }
-        ++progress_.processed;
+        ++shared.progress.processed;
     }
-    std::function<void()> finished;
     {
-        std::lock_guard lock(mutex_);
-        progress_.stopped = progress_.processed < progress_.total;
-        progress_.done = !progress_.stopped;
-        finished = finished_;
-        log_.write(progress_.failures.empty() ? LogLevel::Info : LogLevel::Warn, "backup",
-                   "backup ended: " + std::to_string(progress_.copied) + " copied, " +
-                       std::to_string(progress_.failures.size()) + " failed, " +
-                       std::to_string(progress_.processed) + " of " +
-                       std::to_string(progress_.total) + " looked at");
+        std::lock_guard lock(shared.mutex);
+        BackupProgress& progress = shared.progress;
+        progress.stopped = progress.processed < progress.total;
+        progress.done = !progress.stopped;
+        shared.log.write(progress.failures.empty() ? LogLevel::Info : LogLevel::Warn, "backup",
+                         "backup ended: " + std::to_string(progress.copied) + " copied, " +
+                             std::to_string(progress.failures.size()) + " failed, " +
+                             std::to_string(progress.processed) + " of " +
+                             std::to_string(progress.total) + " looked at");
     }
-    if (finished) finished();
+    std::lock_guard lock(shared.handlerMutex);
+    if (shared.finished) shared.finished();
 }
 
-void BackupWorker::leaveTheRest(const std::vector<std::string>& paths, std::size_t from) {
-    log_.warn("backup", std::string("backup stopped: ") + kBackupDriveGoneReason + "; " +
-                            std::to_string(paths.size() - from) + " recording(s) not copied");
-    std::lock_guard lock(mutex_);
+void BackupWorker::leaveTheRest(Shared& shared, const std::vector<std::string>& paths,
+                                std::size_t from) {
+    shared.log.warn("backup", std::string("backup stopped: ") + kBackupDriveGoneReason + "; " +
+                                  std::to_string(paths.size() - from) +
+                                  " recording(s) not copied");
+    std::lock_guard lock(shared.mutex);
     for (std::size_t i = from; i < paths.size(); ++i) {
-        progress_.failures.push_back({paths[i], kBackupDriveGoneReason});
-        ++progress_.processed;
+        shared.progress.failures.push_back({paths[i], kBackupDriveGoneReason});
+        ++shared.progress.processed;
     }
 }
 
 BackupProgress BackupWorker::progress() const {
-    std::lock_guard lock(mutex_);
-    return progress_;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->progress;
 }
 
 void BackupWorker::setFinishedHandler(std::function<void()> handler) {
-    std::lock_guard lock(mutex_);
-    finished_ = std::move(handler);
+    std::lock_guard lock(shared_->handlerMutex);
+    shared_->finished = std::move(handler);
 }
 
 }  // namespace tarvix

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,9 +51,19 @@ class BackupPort {
 // Copies recordings into the backup folder (copyIntoFolder per file), one run
 // at a time. Files already in the folder are left alone, so a run repeated
 // later only adds what is missing.
+//
+// A copy to a drive that stops answering can block past the worker's bound.
+// The run therefore holds only a state it shares with this object (never
+// `this`), and the destructor cuts that state off from the program's log and
+// the finished handler before it leaves such a run to end by itself.
 class BackupWorker final : public BackupPort {
   public:
-    explicit BackupWorker(DiagnosticsLog& log = nullLog()) : log_(log) {}
+    explicit BackupWorker(DiagnosticsLog& log = nullLog())
+        : shared_(std::make_shared<Shared>(log)), thread_("backup", log) {}
+    ~BackupWorker() override;
+    BackupWorker(const BackupWorker&) = delete;
+    BackupWorker& operator=(const BackupWorker&) = delete;
+
     bool start(std::vector<std::string> paths, std::string folder) override;
     bool active() const override { return thread_.active(); }
     BackupProgress progress() const override;
@@ -61,15 +72,24 @@ class BackupWorker final : public BackupPort {
     void setFinishedHandler(std::function<void()> handler) override;
 
   private:
-    void run(const std::vector<std::string>& paths, const std::string& folder);
+    struct Shared {
+        explicit Shared(DiagnosticsLog& to) : log(to) {}
+        ForwardingLog log;  // cut off from the program's when the run is left to itself
+        mutable std::mutex mutex;
+        BackupProgress progress;
+        // Called while `handlerMutex` is held, so that once the destructor
+        // has cleared it no call is under way or can begin.
+        std::mutex handlerMutex;
+        std::function<void()> finished;
+    };
+    static void run(Shared& shared, const std::function<bool()>& stopRequested,
+                    const std::vector<std::string>& paths, const std::string& folder);
     // Counts paths[from...] as failed: the drive went away under the run.
-    void leaveTheRest(const std::vector<std::string>& paths, std::size_t from);
+    static void leaveTheRest(Shared& shared, const std::vector<std::string>& paths,
+                             std::size_t from);
 
-    DiagnosticsLog& log_;
-    mutable std::mutex mutex_;
-    BackupProgress progress_;
-    std::function<void()> finished_;
-    WorkerThread thread_{"backup", log_};  // last: joins before the members the run uses go
+    const std::shared_ptr<Shared> shared_;
+    WorkerThread thread_;
 };
 
 }  // namespace tarvix

@@ -127,24 +127,24 @@ void Catalogue::writeOrderInBackground() {
     {
         // A copy of the rows is their entries only (the file's bytes are
         // shared and never change): the window pays milliseconds.
-        std::lock_guard lock(orderMutex_);
-        waitingOrder_ = OrderWrite{filePath_, keptLines_, allList_.rowsInFileOrder()};
-        start = !orderWriterBusy_;
-        orderWriterBusy_ = true;
+        std::lock_guard lock(orderWrites_->mutex);
+        orderWrites_->waiting = OrderWrite{filePath_, keptLines_, allList_.rowsInFileOrder()};
+        start = !orderWrites_->busy;
+        orderWrites_->busy = true;
     }
     if (!start) return;   // the writer takes it after the write in hand
     waitForOrderWrite();  // the last run has found nothing more and is ending
-    orderWrite_.start([this] { writeWaitingOrders(); });
+    orderWrite_.start([writes = orderWrites_] { writeWaitingOrders(*writes); });
 }
 
-void Catalogue::writeWaitingOrders() {
+void Catalogue::writeWaitingOrders(OrderWrites& writes) {
     for (;;) {
         std::optional<OrderWrite> order;
         {
-            std::lock_guard lock(orderMutex_);
-            order.swap(waitingOrder_);
+            std::lock_guard lock(writes.mutex);
+            order.swap(writes.waiting);
             if (!order) {
-                orderWriterBusy_ = false;
+                writes.busy = false;
                 return;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -91,7 +92,6 @@ class Catalogue {
     void persist();
     void countChanged();
     void writeOrderInBackground();
-    void writeWaitingOrders();
     void waitForOrderWrite();
 
     std::string filePath_;
@@ -111,9 +111,16 @@ class Catalogue {
         std::vector<std::string> keptLines;
         RowStore rows;
     };
-    std::mutex orderMutex_;
-    std::optional<OrderWrite> waitingOrder_;  // under orderMutex_
-    bool orderWriterBusy_ = false;            // under orderMutex_
+    // Shared with the writer's run, which holds no `this`: a write stuck on
+    // a disk past the worker's bound is left to end by itself and must not
+    // touch a catalogue that is gone.
+    struct OrderWrites {
+        std::mutex mutex;
+        std::optional<OrderWrite> waiting;  // under mutex
+        bool busy = false;                  // under mutex
+    };
+    static void writeWaitingOrders(OrderWrites& writes);
+    const std::shared_ptr<OrderWrites> orderWrites_ = std::make_shared<OrderWrites>();
     // Last, so that it is joined before the rest goes.
     WorkerThread orderWrite_;
 };

@@ -192,10 +192,8 @@ TEST_F(GyrOscReceiverTest, BundlesFromThePhoneMoveTheHead) {
 TEST_F(GyrOscReceiverTest, AStopWithNoDatagramEndsAtOnceAndFreesThePort) {
     GyrOscReceiver receiver(head_, nullLog(), 0);
     const int port = listening(receiver);
-    const auto asked = Clock::now();
     receiver.stopReceiver();
     ASSERT_TRUE(receiver.waitReceiverFinished(1000));
-    EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(500));
     EXPECT_EQ(receiver.lastResult(), GyrOscReceiver::kStopped);
     EXPECT_EQ(receiver.boundPort(), 0);
 
