@@ -100,8 +100,7 @@ void BackupWorker::run(Shared& shared, const std::function<bool()>& stopRequeste
 void BackupWorker::leaveTheRest(Shared& shared, const std::vector<std::string>& paths,
                                 std::size_t from) {
     shared.log.warn("backup", std::string("backup stopped: ") + kBackupDriveGoneReason + "; " +
-                                  std::to_string(paths.size() - from) +
-                                  " recording(s) not copied");
+                                  std::to_string(paths.size() - from) + " recording(s) not copied");
     std::lock_guard lock(shared.mutex);
     for (std::size_t i = from; i < paths.size(); ++i) {
         shared.progress.failures.push_back({paths[i], kBackupDriveGoneReason});

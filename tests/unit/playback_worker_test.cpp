@@ -140,8 +140,7 @@ TEST_F(PlaybackWorkerTest, PlaysInOrderAtTheKeyTwoRateAndStopsWithinAFrame) {
 
     // Frame 125 at 30 per second is due 4166 ms after the start; at key 1's
     // 60 per second it would come at 2083 ms.
-    const double ms =
-        std::chrono::duration<double, std::milli>(moving[125].at - startedAt).count();
+    const double ms = std::chrono::duration<double, std::milli>(moving[125].at - startedAt).count();
     EXPECT_GE(ms, 125 * 1000 / 30);
     std::printf("frame 125 at key 2 = 30 shown %.1f ms after the start (due at 4166 ms)\n", ms);
 
