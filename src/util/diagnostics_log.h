@@ -38,8 +38,6 @@ class DiagnosticsLog {
     void error(std::string_view module, std::string_view event) {
         write(LogLevel::Error, module, event);
     }
-    // An event of the window's controller (INFO, module "main").
-    void write(std::string_view event) { write(LogLevel::Info, "main", event); }
 };
 
 // Writes nothing: for tests and for code run without a log.

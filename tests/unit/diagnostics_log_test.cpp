@@ -58,19 +58,19 @@ TEST(DiagnosticsLog, ALineIsLevelModuleAndEventInFixedColumns) {
     for (const Case& c : cases) {
         EXPECT_EQ(logLineText(c.level, c.module, c.event), c.line);
     }
-    // The controller's own events, without a module of their own.
+    // The same line in the file, after its time stamp.
     testing::TestFolder folder("log_", false);
     const std::string path = folder.path().string() + "/tarvix2.log";
     RotatingFileLog log(path);
-    log.write("catalogue could not be written");
-    EXPECT_EQ(readAll(path).substr(24), "INFO  main    catalogue could not be written\n");
+    log.error("catalogue", "catalogue could not be written");
+    EXPECT_EQ(readAll(path).substr(24), "ERROR catalogue catalogue could not be written\n");
 }
 
 TEST(DiagnosticsLog, RotatesAtItsBoundKeepingOneOlderFile) {
     testing::TestFolder folder("log_", false);
     const std::string path = folder.path().string() + "/tarvix2.log";
     RotatingFileLog log(path, 1000);
-    for (int i = 0; i < 100; ++i) log.write("event number " + std::to_string(i));
+    for (int i = 0; i < 100; ++i) log.info("main", "event number " + std::to_string(i));
     const auto size = std::filesystem::file_size(path);
     const auto older = std::filesystem::file_size(path + ".1");
     EXPECT_LE(size, 1000u);
@@ -86,7 +86,7 @@ TEST(DiagnosticsLog, ThreadsNeverMixTheirLines) {
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&log, t] {
-                for (int i = 0; i < 200; ++i) log.write(std::string(50, char('a' + t)));
+                for (int i = 0; i < 200; ++i) log.info("main", std::string(50, char('a' + t)));
             });
         }
         for (auto& thread : threads) thread.join();
@@ -127,7 +127,7 @@ TEST(DiagnosticsLog, TheRunHeaderNamesVersionBuildSettingsAndFolder) {
 
 TEST(DiagnosticsLog, AFolderThatCannotBeMadeIsSkippedQuietly) {
     RotatingFileLog log("/proc/no-such-folder/tarvix2.log");
-    EXPECT_NO_THROW(log.write("nobody reads this"));
+    EXPECT_NO_THROW(log.info("main", "nobody reads this"));
     EXPECT_FALSE(std::filesystem::exists("/proc/no-such-folder/tarvix2.log"));
 }
 

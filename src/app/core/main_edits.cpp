@@ -38,7 +38,7 @@ void EditsController::deleteToTrash(const std::string& path) {
     if (!fileExists(path)) {
         c_.view.showMessage(path + kCannotBeFound);
     } else if (!p_.trash.moveToTrash(path)) {
-        c_.log.write("could not move to the trash: " + path);
+        c_.log.warn("trash", "could not move to the trash: " + path);
         c_.view.showMessage(path + kCannotBeDeleted);
     }
 }
@@ -106,7 +106,7 @@ void EditsController::saveAs(Concerned which, bool askedByButton) {
     if (target.empty() || target == source) return;
     std::string why;
     if (copyOnWorker(source, target, true, why) == FileJobEnd::Failed) {
-        c_.log.write("save as failed: " + source + " -> " + target + ": " + why);
+        c_.log.warn("file", "save as failed: " + source + " -> " + target + ": " + why);
         c_.view.showMessage(kSaveAsFailedText + target + "\n(" + why + ")");
     }
 }
@@ -128,7 +128,7 @@ FileJobEnd EditsController::copyOnWorker(const std::string& source, const std::s
 
 void EditsController::reportCopyEnd(const CopyOutcome& outcome, const std::string& source) {
     if (outcome.end != RewriteEnd::Failed) return;
-    c_.log.write("copy of " + source + " failed: " + outcome.failure);
+    c_.log.warn("rewrite", "copy of " + source + " failed: " + outcome.failure);
     c_.view.showMessage(kCopyFailedText + outcome.failure + kCopyFailedTail);
 }
 
@@ -167,8 +167,8 @@ void EditsController::changeId(Concerned which) {
         if (std::filesystem::remove(row->path, ec))
             c_.log.info("rewrite", "old file removed: " + row->path);
         if (ec) {
-            c_.log.write("old file of a changed ID not removed: " + row->path + ": " +
-                         ec.message());
+            c_.log.warn("file",
+                        "old file of a changed ID not removed: " + row->path + ": " + ec.message());
             c_.view.showMessage(row->path + kCannotBeDeleted);
         }
         if (!fromAllList) {
@@ -246,7 +246,7 @@ void EditsController::copyToReference() {
     std::string why;
     const FileJobEnd end = copyOnWorker(c_.state.playPath, *copy, false, why);
     if (end == FileJobEnd::Failed) {
-        c_.log.write("reference copy failed: " + *copy + ": " + why);
+        c_.log.warn("file", "reference copy failed: " + *copy + ": " + why);
         c_.view.showMessage(kSaveAsFailedText + *copy + "\n(" + why + ")");
     }
     if (end != FileJobEnd::Complete) return;
@@ -269,7 +269,7 @@ void EditsController::writeMemoTag(const std::string& path, const std::string& m
         [&tags, path, memo](FileJob::Run&) { return memoTagMessage(tags.writeMemo(path, memo)); },
         message);
     if (end == FileJobEnd::Failed) {
-        c_.log.write("memo tag not written: " + path + ": " + message);
+        c_.log.warn("memo", "memo tag not written: " + path + ": " + message);
         c_.view.showMessage(message);
     }
 }
@@ -348,7 +348,7 @@ void EditsController::openHelp() {
         if (!c_.view.openDocument(page)) {
             // The page is there: saying it is missing would send the examiner
             // looking for the wrong fault.
-            c_.log.write("help page not opened (no program to show it): " + page);
+            c_.log.warn("help", "help page not opened (no program to show it): " + page);
             c_.view.showMessage(kNoHelpViewerText + page);
         }
         return;

@@ -18,7 +18,7 @@ FileJobEnd EditsController::runFileJob(const std::string& what, bool cancellable
                                        FileJob::Body body, std::string& failure) {
     FileJob& job = p_.fileJob;
     if (!job.start(what, cancellable, std::move(body))) {
-        c_.log.write("file job refused, the last one still runs: " + what);
+        c_.log.warn("file", "file job refused, the last one still runs: " + what);
         failure = kFileJobBusyText;
         return FileJobEnd::Failed;
     }
@@ -27,8 +27,8 @@ FileJobEnd EditsController::runFileJob(const std::string& what, bool cancellable
         // Cancelled and still ending, or the window closing under it.
         job.requestStop();
         if (!job.waitFinished(kShutdownWaitMs)) {
-            c_.log.write("file job still running after " + std::to_string(kShutdownWaitMs) +
-                         " ms: " + what);
+            c_.log.warn("file", "file job still running after " + std::to_string(kShutdownWaitMs) +
+                                    " ms: " + what);
             return FileJobEnd::None;
         }
     }
@@ -42,7 +42,7 @@ void EditsController::requestStopFileJob() {
 
 void EditsController::waitForFileJob(int timeoutMs) {
     if (!p_.fileJob.waitFinished(timeoutMs)) {
-        c_.log.write("file job did not end in time: " + p_.fileJob.what());
+        c_.log.error("file", "file job did not end in time: " + p_.fileJob.what());
     }
 }
 

@@ -52,16 +52,16 @@ void HeadInputController::watch() {
     const long long now = c_.nowMs();
     switch (watch_.update(head_.samplesReceived(), now)) {
         case HeadInputWatch::Change::WentQuiet:
-            c_.log.write("head input: nothing from " + name + " for " +
-                         secondsText(watch_.msSinceLastSample(now)) +
-                         "; the head figure stands still");
+            c_.log.warn("head", "head input: nothing from " + name + " for " +
+                                    secondsText(watch_.msSinceLastSample(now)) +
+                                    "; the head figure stands still");
             c_.view.showHeadInputWarning(source == kSensorBoard ? kHeadBoardQuietText
                                                                 : kHeadPhoneQuietText);
             drawPortIndicator();
             break;
         case HeadInputWatch::Change::CameBack:
-            c_.log.write("head input: " + name + " sends again after " +
-                         secondsText(watch_.lastGapMs()));
+            c_.log.info("head", "head input: " + name + " sends again after " +
+                                    secondsText(watch_.lastGapMs()));
             c_.view.clearHeadInputWarning();
             drawPortIndicator();
             break;

@@ -25,7 +25,7 @@ bool RecordingFlow::startRecordingWorker() {
 }
 
 void RecordingFlow::recordingNotStarted() {
-    c_.log.write("recording not started: the last recording's worker still runs");
+    c_.log.warn("record", "recording not started: the last recording's worker still runs");
     p_.sensor.stopSerial();
     c_.view.stopMainTimer();
     // The preview's last picture must not stay on screen looking live.
@@ -44,7 +44,7 @@ void RecordingFlow::startCaptureFlow() {
         if (p_.preview.start()) {
             s.previewRun = true;
         } else {
-            c_.log.write("preview not started: the last camera reader still runs");
+            c_.log.warn("camera", "preview not started: the last camera reader still runs");
             c_.view.showMessage(kPreviewNotStartedText);
         }
     }
@@ -146,8 +146,9 @@ std::string RecordingFlow::refusalToStart() {
     if (room == RecordingStorage::Room::Enough) return {};
     const std::string folder = recordingFolder(c_.config, c_.programFolder);
     const bool missing = room == RecordingStorage::Room::NoFolder;
-    c_.log.write(std::string("recording refused: ") +
-                 (missing ? "no saving folder " : "too little free space in ") + folder);
+    c_.log.warn("record", std::string("recording refused: ") +
+                              (missing ? "no saving folder " : "too little free space in ") +
+                              folder);
     return (missing ? kNoFolderText : kNoRoomText) + folder;
 }
 

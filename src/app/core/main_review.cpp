@@ -66,7 +66,8 @@ void ReviewController::startPlayback() {
 
 bool ReviewController::startPlaybackWorker() {
     if (!playback_.start(c_.state.playPath)) {
-        c_.log.write("playback not started, the last one still runs: " + c_.state.playPath);
+        c_.log.warn("playback",
+                    "playback not started, the last one still runs: " + c_.state.playPath);
         c_.view.showMessage(kPlaybackNotStartedText);
         return false;
     }

@@ -117,8 +117,8 @@ void StorageController::catalogueCountChanged(int rows) {
 }
 
 void StorageController::catalogueSaveFailed() {
-    c_.log.write("catalogue could not be written: " + c_.programFolder.get() + "/" +
-                 kCatalogueFileName);
+    c_.log.error("catalogue", "catalogue could not be written: " + c_.programFolder.get() + "/" +
+                                  kCatalogueFileName);
     // Every change tries again; the examiner is told once, not at every row.
     if (c_.state.catalogueFailureTold) return;
     c_.state.catalogueFailureTold = true;
@@ -149,7 +149,7 @@ void StorageController::requestStopBackup() {
 }
 
 void StorageController::waitForBackup(int timeoutMs) {
-    if (!p_.backup.waitFinished(timeoutMs)) c_.log.write("backup did not stop in time");
+    if (!p_.backup.waitFinished(timeoutMs)) c_.log.warn("backup", "backup did not stop in time");
 }
 
 void StorageController::saveSettingsAndCatalogue() {
@@ -160,7 +160,7 @@ void StorageController::saveSettingsAndCatalogue() {
         c_.view.showMessage(configSaveFailedMessage());
     }
     if (!p_.catalogue.save()) {
-        c_.log.write("catalogue could not be written at exit");
+        c_.log.error("catalogue", "catalogue could not be written at exit");
         if (!c_.state.catalogueFailureTold)
             c_.view.showMessage(std::string(kListSaveFailedText) + kListSaveFailedMeaning);
     }
