@@ -49,13 +49,33 @@ run_democam "$port" --size 352x288
 [ "$democam_port" = "$port" ] || fail "the small camera took port $democam_port, not $port"
 small_start=$(now_s)
 small_clock=$(date +%H:%M:%S.%3N)
-wait_for 10 banner_shown || fail "no banner while the camera sends 352 x 288 (band $(colour_share shot "$band" "$grey" 0.5%), above $(colour_share shot "$above" "$grey" 0.5%))"
-shown=$(now_s)
+# Each screenshot's start is noted: the banner appeared after the start of
+# the last one without it and before the end of the first one with it.
+missed_began=""
+banner_timed() {
+  local began
+  began=$(now_s)
+  if banner_shown; then
+    shown=$(now_s)
+    return 0
+  fi
+  missed_began=$began
+  return 1
+}
+wait_for 10 banner_timed || fail "no banner while the camera sends 352 x 288 (band $(colour_share shot "$band" "$grey" 0.5%), above $(colour_share shot "$above" "$grey" 0.5%))"
 cp "$work/shot.png" "$work/banner.png"
 [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/banner.png" "$TARVIX_E2E_SHOTS/"
 echo "banner seen $(awk -v a="$small_start" -v b="$shown" 'BEGIN { printf "%.2f", b - a }') s after the 352 x 288 camera started at $small_clock (its connection and the screenshots included)"
-wait_for 5 grep -q "camera pictures of 352x288 do not fit the capture size 640x480: not recorded" "$diagnostics_log" ||
+unfit="camera pictures of 352x288 do not fit the capture size 640x480: not recorded"
+wait_for 5 grep -q "$unfit" "$diagnostics_log" ||
   fail "no log line for the pictures that do not fit: $(tail -n 5 "$diagnostics_log")"
+# From the first picture that did not fit (the log line's time stamp) to the
+# banner on screen. Printed, not judged: on a loaded machine the screenshots
+# themselves lag.
+logged=$(date -d "$(grep -m1 "$unfit" "$diagnostics_log" | cut -c1-23)" +%s.%N)
+awk -v l="$logged" -v m="${missed_began:-0}" -v s="$shown" 'BEGIN {
+  from = m - l; if (from < 0) from = 0
+  printf "the banner came between %.2f and %.2f s after the first picture that did not fit was logged\n", from, s - l }'
 sleep 4
 stop_democam
 run_democam "$port"
