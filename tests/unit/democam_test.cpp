@@ -113,20 +113,24 @@ TEST(DemoCamera, EndsCleanlyOnSigtermWithViewersConnected) {
 }
 
 TEST(DemoCamera, PacesAtTheChosenRateAndSize) {
+    const auto launched = std::chrono::steady_clock::now();
     DemoCamera camera({"--size", "352x288", "--fps", "10"});
     cv::VideoCapture viewer = openStream(camera.url());
     ASSERT_TRUE(viewer.isOpened());
     cv::Size size;
-    const auto start = std::chrono::steady_clock::now();
     const auto codes = readCodes(viewer, 21, &size);
     const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
     EXPECT_EQ(size, cv::Size(352, 288));
     expectConsecutive(codes, 21);
-    // 20 frame periods at 10 fps take 2 s; unpaced or at the default 30 fps
-    // they would come in well under 1.5 s. (Only the lower bound: a loaded
-    // machine may make the reader slower, never the camera faster.)
-    EXPECT_GT(seconds, 1.5);
+    // The camera sends picture N no sooner than N periods after its start,
+    // which came after `launched`: at 10 fps the last one read is at least
+    // N / 10 s old; unpaced or at the default 30 fps it would come in a third
+    // of that. Only this lower bound: a loaded machine may make the camera
+    // and the reader later, never sooner (pictures queued for a slow reader
+    // are still counted from the camera's start).
+    ASSERT_FALSE(codes.empty());
+    EXPECT_GE(seconds, codes.back() / 10.0);
 }
 
 TEST(DemoCamera, WriteConfigPointsTheIpCameraAtTheUrlAndKeepsOtherKeys) {
