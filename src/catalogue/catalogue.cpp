@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/column_sort.h"
 #include "catalogue/recording_names.h"
 #include "util/text.h"
 
@@ -99,12 +100,40 @@ void Catalogue::fillLengths(LengthProbe& probe) {
 }
 
 void Catalogue::sortAllList(int column) {
-    if (column < 0 || column >= kCatalogueColumnCount) return;
+    std::optional<SortJob> job = startSort(column);
+    if (!job) return;
+    sortRows(*job);
+    finishSort(std::move(*job));  // nothing can have changed on this thread
+}
+
+std::optional<Catalogue::SortJob> Catalogue::startSort(int column) {
+    if (column < 0 || column >= kCatalogueColumnCount) return std::nullopt;
     sortColumn_ = column;
     const bool descending = !sortedDescending_[column];
     sortedDescending_[column] = descending;
-    allList_.sortByColumn(column, descending);
-    writeOrderInBackground();
+    return sortJob(column, descending);
+}
+
+Catalogue::SortJob Catalogue::sortJob(int column, bool descending) const {
+    // A copy of the rows is their entries only (the file's bytes are shared
+    // and never change): the window pays milliseconds.
+    SortJob job;
+    job.column = column;
+    job.descending = descending;
+    job.listVersion = allList_.version();
+    job.rows = allList_.rowsInFileOrder();
+    return job;
+}
+
+void Catalogue::sortRows(SortJob& job) {
+    job.rows.reorder(sortedFileOrder(job.rows, job.column, job.descending));
+    job.forFile = job.rows;
+}
+
+bool Catalogue::finishSort(SortJob job) {
+    if (!allList_.replaceOrder(std::move(job.rows), job.listVersion)) return false;
+    writeOrderInBackground(std::move(job.forFile));
+    return true;
 }
 
 bool Catalogue::setAllListCell(int row, int column, std::string_view text) {
@@ -121,14 +150,12 @@ void Catalogue::persist() {
     if (!saveCatalogue() && saveFailureListener_) saveFailureListener_();
 }
 
-void Catalogue::writeOrderInBackground() {
+void Catalogue::writeOrderInBackground(RowStore rows) {
     if (unreadFileExists_ || filePath_.empty()) return;
     bool start = false;
     {
-        // A copy of the rows is their entries only (the file's bytes are
-        // shared and never change): the window pays milliseconds.
         std::lock_guard lock(orderWrites_->mutex);
-        orderWrites_->waiting = OrderWrite{filePath_, keptLines_, allList_.rowsInFileOrder()};
+        orderWrites_->waiting = OrderWrite{filePath_, keptLines_, std::move(rows)};
         start = !orderWrites_->busy;
         orderWrites_->busy = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,28 @@ class Catalogue {
     // the background (see above).
     void sortAllList(int column);
 
+    // The same sort in three steps, so that the order of a million rows
+    // (most of a second on a busy machine) can be found away from the
+    // window: a click's job (the direction moves on as in sortAllList) with
+    // a copy of the rows; the sort itself, on any thread; its result taken
+    // on this thread. A list that changed meanwhile (a new recording, a
+    // memo, a delete) keeps its rows and is not sorted: finishSort is then
+    // false and the caller sorts the list as it now is (sortJob).
+    struct SortJob {
+        int column = 0;
+        bool descending = false;
+        std::uint64_t listVersion = 0;
+        RowStore rows;     // of the all list at the click; sorted by sortRows
+        RowStore forFile;  // a copy of the sorted rows for the order's write
+    };
+    // Nothing for a column that does not exist.
+    std::optional<SortJob> startSort(int column);
+    // A job for the rows as they are now, the direction flags left alone.
+    SortJob sortJob(int column, bool descending) const;
+    // Touches nothing but the job.
+    static void sortRows(SortJob& job);
+    bool finishSort(SortJob job);
+
     // The first all-list row whose path contains `path`, or -1.
     int findAllListRow(std::string_view path) const { return allList_.findPath(path); }
     // Changes one cell of the all list (a memo, an ID, a path). False, and
@@ -91,7 +114,7 @@ class Catalogue {
   private:
     void persist();
     void countChanged();
-    void writeOrderInBackground();
+    void writeOrderInBackground(RowStore rows);
     void waitForOrderWrite();
 
     std::string filePath_;

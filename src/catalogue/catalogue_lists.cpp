@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 
-#include "catalogue/column_sort.h"
 #include "catalogue/recording_names.h"
 #include "util/text.h"
 
@@ -40,29 +39,35 @@ int AllList::findPath(std::string_view path) const {
 }
 
 void AllList::replaceAll(RowStore rowsInFileOrder) {
+    ++version_;
     resetWith([&] { rows_ = std::move(rowsInFileOrder); });
 }
 
 void AllList::insertTop(CatalogueRow row) {
+    ++version_;
     notify([](ListObserver& o) { o.rowsAboutToBeInserted(0, 0); });
     rows_.append(std::move(row));
     notify([](ListObserver& o) { o.rowsInserted(); });
 }
 
 void AllList::remove(int row) {
+    ++version_;
     notify([row](ListObserver& o) { o.rowsAboutToBeRemoved(row, row); });
     rows_.erase(storageIndex(row));
     notify([](ListObserver& o) { o.rowsRemoved(); });
 }
 
 void AllList::setCell(int row, int column, std::string text) {
+    ++version_;
     rows_.setField(storageIndex(row), column, std::move(text));
     notify([row, column](ListObserver& o) { o.cellChanged(row, column); });
 }
 
-void AllList::sortByColumn(int column, bool descending) {
-    const std::vector<std::uint32_t> order = sortedFileOrder(rows_, column, descending);
-    resetWith([&] { rows_.reorder(order); });
+bool AllList::replaceOrder(RowStore reordered, std::uint64_t madeAt) {
+    if (madeAt != version_) return false;
+    ++version_;
+    resetWith([&] { rows_ = std::move(reordered); });
+    return true;
 }
 
 std::string IdList::heading(int column) const {

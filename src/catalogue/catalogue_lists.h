@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,18 +34,24 @@ class AllList : public TableList {
     // and for an empty `path`.
     int findPath(std::string_view path) const;
 
+    // Counts the changes: a sort made on a copy of the rows takes the list's
+    // place only if the list is still the one it was copied from.
+    std::uint64_t version() const { return version_; }
+
     void replaceAll(RowStore rowsInFileOrder);
     void insertTop(CatalogueRow row);
     void remove(int row);
     void setCell(int row, int column, std::string text);
-    // Stable sort by one column, byte-wise unsigned, ascending or descending.
-    void sortByColumn(int column, bool descending);
+    // The rows of a copy made at `version`, put in another order; false,
+    // and nothing changes, when the list has changed since.
+    bool replaceOrder(RowStore reordered, std::uint64_t madeAt);
 
   private:
     std::size_t storageIndex(int row) const {
         return rows_.size() - 1 - static_cast<std::size_t>(row);
     }
     RowStore rows_;
+    std::uint64_t version_ = 0;
 };
 
 // The ID list: the recordings of one ID, start time shown, path hidden.

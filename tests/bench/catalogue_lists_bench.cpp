@@ -1,7 +1,8 @@
 // The whole list as the examiner uses it, over a large catalogue: start
-// (load and first picture), a heading click (sort and the view redrawn; the
-// file follows on its own thread), scrolling and selecting rows, the ID list
-// refill of a double-click; and the memory held. Run offscreen, by hand:
+// (load and first picture), a heading click (the order found on a worker, the
+// sorted rows shown; the file follows on its own thread), scrolling and
+// selecting rows, the ID list refill of a double-click, the changes that
+// rewrite the file; and the memory held. Run offscreen, by hand:
 //   QT_QPA_PLATFORM=offscreen build/tests/bench/catalogue_lists_bench 100000 1000000
 // Goals on the 2-core machine: with 1,000,000 rows no step over 100 ms and
 // under 200 MB held; the start's own goals are measured by catalogue_start.sh.
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ui/catalogue_views.h"
@@ -98,8 +100,30 @@ void run(int rows) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
         paint();
     };
-    std::vector<double> sorts;
-    for (int column : {1, 2, 3, 0, 1}) sorts.push_back(timed([&] { clickHeading(column); }));
+    // A heading click as the examiner sees it: the longest the window is
+    // held (the click itself, then each turn of the event loop while the
+    // order is found on the worker, the sorted rows taken and drawn), and the
+    // time until they are drawn.
+    struct SortFigures {
+        double worstPause = 0;
+        double shown = 0;
+    };
+    const auto sortByHeading = [&](int column) {
+        SortFigures f;
+        const Clock::time_point began = Clock::now();
+        f.worstPause = timed([&] { clickHeading(column); });
+        while (port.sorting()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            f.worstPause = std::max(f.worstPause, timed([&] {
+                                        QCoreApplication::processEvents();
+                                        paint();
+                                    }));
+        }
+        f.shown = msSince(began);
+        return f;
+    };
+    std::vector<SortFigures> sorts;
+    for (int column : {1, 2, 3, 0, 1}) sorts.push_back(sortByHeading(column));
 
     // The order alone, without the view's relayout and the file's snapshot.
     const double orderAlone =
@@ -133,18 +157,41 @@ void run(int rows) {
         ids->viewport()->repaint();
     });
 
+    // The changes that rewrite the file: a new recording's row, its memo, its
+    // delete. The order written after the sorts is waited for first.
+    port.save();
+    const std::string recording = dir.filePath("0000123420261216090000.wmv").toStdString();
+    const double added = timed([&] {
+        port.addRecordingRow(recording, "");
+        paint();
+    });
+    const double memo = timed([&] {
+        port.setAllListMemo(recording, "眼振あり 右向き");
+        paint();
+    });
+    const double deleted = timed([&] {
+        port.removeRecordingRows(recording);
+        paint();
+    });
+
     const Spread jump = spreadOf(jumps), page = spreadOf(pages), click = spreadOf(clicks),
                  down = spreadOf(downs);
     std::printf("%8d rows: load and first picture %.0f ms, RSS %ld MB\n", rows, load, rss);
-    std::printf("%8d rows: sort by date/length/memo/ID/date %.0f %.0f %.0f %.0f %.0f ms\n", rows,
-                sorts[0], sorts[1], sorts[2], sorts[3], sorts[4]);
+    std::printf("%8d rows: sort by date/length/memo/ID/date: window held at most", rows);
+    for (const SortFigures& f : sorts) std::printf(" %.0f", f.worstPause);
+    std::printf(" ms; sorted rows shown after");
+    for (const SortFigures& f : sorts) std::printf(" %.0f", f.shown);
+    std::printf(" ms\n");
     std::printf("%8d rows: of a sort by date, the order alone %.0f ms\n", rows, orderAlone);
     std::printf("%8d rows: scroll jump %.1f (worst %.1f) ms, page down %.1f (worst %.1f) ms\n",
                 rows, jump.median, jump.worst, page.median, page.worst);
     std::printf("%8d rows: select by click %.1f (worst %.1f) ms, by Down %.1f (worst %.1f) ms\n",
                 rows, click.median, click.worst, down.median, down.worst);
-    std::printf("%8d rows: ID list refill %.0f ms, RSS at the end %ld MB\n", rows, idList,
-                residentMb());
+    std::printf("%8d rows: ID list refill %.0f ms\n", rows, idList);
+    std::printf(
+        "%8d rows: file rewritten for a new row %.0f ms, a memo %.0f ms, a delete %.0f ms\n", rows,
+        added, memo, deleted);
+    std::printf("%8d rows: RSS at the end %ld MB\n", rows, residentMb());
     std::fflush(stdout);
 }
 

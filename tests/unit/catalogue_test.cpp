@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -374,6 +376,80 @@ TEST_F(CatalogueTest, ASortReachesTheFileAndAChangeAfterItIsWrittenAfterIt) {
                                recording("0000000520210301100000.wmv")) +
                           line("00000005", "2021-04-01 10:00", "0", "",
                                recording("0000000520210401100000.wmv")));
+}
+
+// A sort found on a copy of the rows (on a worker) takes the list's place only
+// if the list did not change meanwhile: each change made while the sort ran
+// keeps the list as it is, and the same sort over the changed list then
+// shows every row, the change included, in the click's order.
+TEST_F(CatalogueTest, ASortOfACopyIsRefusedWhenTheListChangedMeanwhile) {
+    const std::string added = recording("0000000520210401100000.wmv");
+    struct Case {
+        const char* what;
+        std::function<void(Catalogue&)> change;
+        std::vector<std::string> shownAfterChange;  // dates, top first
+        std::vector<std::string> sortedAfterChange;
+    };
+    const std::vector<Case> cases = {
+        {"no change",
+         [](Catalogue&) {},
+         {"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"},
+         {"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"}},
+        {"a new recording",
+         [&](Catalogue& c) { ASSERT_TRUE(c.addRecordingRow(added, "")); },
+         {"2021-04-01 10:00", "2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"},
+         {"2021-04-01 10:00", "2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"}},
+        {"a memo",
+         [](Catalogue& c) { ASSERT_TRUE(c.setAllListCell(2, 1, "2021-09-01 10:00")); },
+         {"2021-03-01 10:00", "2021-02-01 10:00", "2021-09-01 10:00"},
+         {"2021-09-01 10:00", "2021-03-01 10:00", "2021-02-01 10:00"}},
+        {"a delete",
+         [&](Catalogue& c) { c.removeRecordingRows(recording("0000000520210301100000.wmv")); },
+         {"2021-02-01 10:00", "2021-01-01 10:00"},
+         {"2021-02-01 10:00", "2021-01-01 10:00"}},
+        {"a load",
+         [](Catalogue& c) { c.loadCatalogue(); },
+         {"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"},
+         {"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(threeLines());
+        Catalogue cat(path_);
+        cat.loadCatalogue();
+        cat.sortAllList(1);  // dates descending: 03, 02, 01 from the top
+        std::optional<Catalogue::SortJob> job = cat.startSort(1);  // the click: ascending
+        ASSERT_TRUE(job);
+        EXPECT_FALSE(job->descending);
+        c.change(cat);
+        Catalogue::sortRows(*job);
+        const bool unchanged = std::string(c.what) == "no change";
+        const bool taken = cat.finishSort(std::move(*job));
+        EXPECT_EQ(taken, unchanged);
+        if (unchanged) {
+            EXPECT_EQ(column(cat.allList(), 1),
+                      (std::vector<std::string>{"2021-01-01 10:00", "2021-02-01 10:00",
+                                                "2021-03-01 10:00"}));
+            continue;
+        }
+        EXPECT_EQ(column(cat.allList(), 1), c.shownAfterChange);
+        // Again over the list as it is now, with the click's direction.
+        Catalogue::SortJob again = cat.sortJob(1, false);
+        Catalogue::sortRows(again);
+        ASSERT_TRUE(cat.finishSort(std::move(again)));
+        std::vector<std::string> ascending = c.sortedAfterChange;
+        std::reverse(ascending.begin(), ascending.end());
+        EXPECT_EQ(column(cat.allList(), 1), ascending);
+        // The file follows the sorted list (its order write runs on its own).
+        Catalogue reread(path_);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            reread.loadCatalogue();
+        } while (column(reread.allList(), 1) != ascending &&
+                 std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(column(reread.allList(), 1), ascending);
+    }
 }
 
 // Lines the program never writes: what each becomes, and what a save then

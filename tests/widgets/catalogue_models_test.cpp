@@ -174,7 +174,7 @@ class CatalogueModelsTest : public QObject {
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTreeView view;
         view.setModel(&all);
-        sortOnHeadingClick(view, catalogue);
+        HeadingClickSort sort(view, catalogue);
         view.resize(1500, 400);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -186,6 +186,50 @@ class CatalogueModelsTest : public QObject {
         clickHeading(view, 1);
         QCOMPARE(columnTexts(all, 1),
                  (QStringList{"2021-03-01 10:00", "2021-02-01 10:00", "2021-01-01 10:00"}));
+    }
+
+    // A long list is sorted on the worker: it stays as it was, under a busy
+    // cursor, until the sorted rows take its place, with nothing selected
+    // (no row drawn selected that is not the one shown). A second click
+    // meanwhile wins; a recording added meanwhile is sorted in, not lost.
+    void aSortOnTheWorkerKeepsEveryClickAndEveryChange() {
+        Catalogue catalogue(path_);
+        catalogue.loadCatalogue();
+        CatalogueListModel all(catalogue.allList());
+        QAbstractItemModelTester tester(&all,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTreeView view;
+        likeTheProgram(view);
+        view.setModel(&all);
+        HeadingClickSort sort(view, catalogue, 0);  // every list goes to the worker
+        view.resize(1500, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentIndex(all.index(1, 0));
+
+        clickHeading(view, 2);
+        QVERIFY(sort.sorting());
+        QCOMPARE(view.cursor().shape(), Qt::BusyCursor);
+        QCOMPARE(columnTexts(all, 2), (QStringList{" 07s", "1m00s", " 05s"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!sort.sorting(), 60000);
+        QCOMPARE(columnTexts(all, 2), (QStringList{"1m00s", " 07s", " 05s"}));
+        QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!view.currentIndex().isValid());
+        QVERIFY(!view.selectionModel()->hasSelection());
+
+        clickHeading(view, 1);  // descending
+        clickHeading(view, 1);  // ascending, before the first is shown
+        QTRY_VERIFY_WITH_TIMEOUT(!sort.sorting(), 60000);
+        QCOMPARE(columnTexts(all, 1),
+                 (QStringList{"2021-01-01 10:00", "2021-02-01 10:00", "2021-03-01 10:00"}));
+
+        clickHeading(view, 1);  // descending, and at once a new recording
+        QVERIFY(catalogue.addRecordingRow("/r/0000000520210401100000.wmv", ""));
+        QCOMPARE(columnTexts(all, 1), (QStringList{"2021-04-01 10:00", "2021-01-01 10:00",
+                                                   "2021-02-01 10:00", "2021-03-01 10:00"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!sort.sorting(), 60000);
+        QCOMPARE(columnTexts(all, 1), (QStringList{"2021-04-01 10:00", "2021-03-01 10:00",
+                                                   "2021-02-01 10:00", "2021-01-01 10:00"}));
     }
 
     // The controller's port: the file in the program folder, the views' models,

@@ -1,6 +1,7 @@
 #include "app/ui/catalogue_models.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeView>
 
 #include "catalogue/catalogue.h"
@@ -91,11 +92,65 @@ void CutCellDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->textElideMode = index.data(kCutAtStartRole).toBool() ? Qt::ElideLeft : Qt::ElideRight;
 }
 
-void sortOnHeadingClick(QTreeView& allListView, Catalogue& catalogue) {
+HeadingClickSort::HeadingClickSort(QTreeView& allListView, Catalogue& catalogue, int inlineRowLimit)
+    : view_(&allListView),
+      catalogue_(catalogue),
+      inlineRowLimit_(inlineRowLimit),
+      poll_(new QTimer(this)),
+      worker_("catalogue sort") {
     QHeaderView* header = allListView.header();
     header->setSectionsClickable(true);
-    QObject::connect(header, &QHeaderView::sectionClicked, &allListView,
-                     [&catalogue](int column) { catalogue.sortAllList(column); });
+    connect(header, &QHeaderView::sectionClicked, this, &HeadingClickSort::click);
+    // The worker's end is looked for, not posted: a post would need a
+    // receiver that outlives a run left behind at exit.
+    poll_->setInterval(15);
+    connect(poll_, &QTimer::timeout, this, &HeadingClickSort::takeSorted);
+}
+
+HeadingClickSort::~HeadingClickSort() {
+    if (running_ && view_) view_->unsetCursor();
+}
+
+void HeadingClickSort::click(int column) {
+    std::optional<Catalogue::SortJob> job = catalogue_.startSort(column);
+    if (!job) return;
+    if (running_) {
+        next_ = std::move(job);  // the sort under way is dropped when it ends
+    } else if (static_cast<int>(job->rows.size()) <= inlineRowLimit_) {
+        Catalogue::sortRows(*job);
+        catalogue_.finishSort(std::move(*job));
+    } else {
+        run(std::move(*job));
+    }
+}
+
+void HeadingClickSort::run(Catalogue::SortJob job) {
+    running_ = std::make_shared<Catalogue::SortJob>(std::move(job));
+    // The job alone: a run left behind at exit touches nothing else.
+    worker_.start([job = running_] { Catalogue::sortRows(*job); });
+    if (view_) view_->setCursor(Qt::BusyCursor);
+    poll_->start();
+}
+
+void HeadingClickSort::takeSorted() {
+    if (!running_ || !worker_.waitFinished(0)) return;
+    Catalogue::SortJob done = std::move(*running_);
+    running_.reset();
+    if (next_) {
+        // A later click: its job goes on, the one just done is dropped.
+        Catalogue::SortJob job = std::move(*next_);
+        next_.reset();
+        run(std::move(job));
+        return;
+    }
+    const int column = done.column;
+    const bool descending = done.descending;
+    if (!catalogue_.finishSort(std::move(done))) {
+        run(catalogue_.sortJob(column, descending));
+        return;
+    }
+    poll_->stop();
+    if (view_) view_->unsetCursor();
 }
 
 }  // namespace tarvix

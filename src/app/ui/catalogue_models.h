@@ -1,15 +1,18 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTreeView>
 #include <memory>
+#include <optional>
 
+#include "catalogue/catalogue.h"
 #include "catalogue/list_observer.h"
+#include "util/worker_thread.h"
 
-class QTreeView;
+class QTimer;
 
 namespace tarvix {
-
-class Catalogue;
 
 // The model's answer whether a cell is cut at its start (true) or its end.
 inline constexpr int kCutAtStartRole = Qt::UserRole + 1;
@@ -52,6 +55,39 @@ class CutCellDelegate : public QStyledItemDelegate {
 
 // A click on a heading of the all-list view sorts the catalogue by that
 // column (the catalogue keeps the direction of each column).
-void sortOnHeadingClick(QTreeView& allListView, Catalogue& catalogue);
+//
+// A list of up to `inlineRowLimit` rows sorts at once. A longer one is
+// sorted on a worker, so that a million rows never hold the window: the
+// list stays as it was, with a busy cursor over it, until the sorted rows
+// take its place. A click meanwhile replaces the sort under way; a list
+// changed meanwhile (a recording added, a memo, a delete) is sorted again
+// as it now is, so a click is never lost and never undoes a change.
+class HeadingClickSort : public QObject {
+  public:
+    // Sorting 20,000 rows takes a few milliseconds: not worth a worker.
+    static constexpr int kInlineRowLimit = 20'000;
+
+    HeadingClickSort(QTreeView& allListView, Catalogue& catalogue,
+                     int inlineRowLimit = kInlineRowLimit);
+    ~HeadingClickSort() override;
+
+    // True from a click sorted on the worker until its rows are shown.
+    bool sorting() const { return running_ != nullptr; }
+
+  private:
+    void click(int column);
+    void run(Catalogue::SortJob job);
+    void takeSorted();
+
+    QPointer<QTreeView> view_;  // gone first where the window outlives the catalogue
+    Catalogue& catalogue_;
+    const int inlineRowLimit_;
+    QTimer* poll_;
+    // The job on the worker; the worker fills it and only then ends.
+    std::shared_ptr<Catalogue::SortJob> running_;
+    std::optional<Catalogue::SortJob> next_;  // a click while one runs
+    // Last, so that it is joined before the rest goes.
+    WorkerThread worker_;
+};
 
 }  // namespace tarvix

@@ -58,11 +58,11 @@ CatalogueViews::CatalogueViews(const ProgramFolder& programFolder, LengthProbe& 
       idView_(idList),
       all_(catalogue().allList()),
       ids_(catalogue().idList()),
-      references_(catalogue().referenceList()) {
+      references_(catalogue().referenceList()),
+      headingSort_(*allList, catalogue()) {
     attach(allList, all_);
     attach(idList, ids_);
     attach(referenceList, references_);
-    sortOnHeadingClick(*allList, catalogue());
 }
 
 void CatalogueViews::selectLastIdRow() {

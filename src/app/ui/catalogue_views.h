@@ -19,12 +19,15 @@ class CatalogueViews : public CatalogueStore {
                    QTreeView* idList, QTreeView* referenceList);
 
     void selectLastIdRow() override;
+    // True while a heading click's sort runs on its worker.
+    bool sorting() const { return headingSort_.sorting(); }
 
   private:
     QTreeView* idView_;
     CatalogueListModel all_;
     CatalogueListModel ids_;
     CatalogueListModel references_;
+    HeadingClickSort headingSort_;
 };
 
 }  // namespace tarvix
