@@ -108,19 +108,31 @@ std::string ReferenceList::heading(int column) const {
 }
 
 void ReferenceList::fillFrom(const AllList& all) {
-    std::vector<Row> rows;
-    for (int row = 0; row < all.rowCount(); ++row) {
-        const std::string_view id = all.cell(row, 0);
-        if (!id.empty() && id.front() == '9')
-            rows.push_back({std::string(all.cell(row, 3)), std::string(all.cell(row, 4))});
+    const RowStore& store = all.rowsInFileOrder();
+    std::deque<std::string> kept;
+    kept_.swap(kept);  // the rows shown until the reset still point into it
+    std::vector<Shown> rows;
+    for (std::size_t i = store.size(); i-- > 0;) {  // from the top
+        const std::string_view id = store.field(i, 0);
+        if (id.empty() || id.front() != '9') continue;
+        const std::string_view memo = store.field(i, 3), path = store.field(i, 4);
+        rows.push_back(store.inBuffer(i) ? Shown{memo, path} : Shown{keep(memo), keep(path)});
     }
-    resetWith([&] { rows_ = std::move(rows); });
+    resetWith([&] {
+        rows_ = std::move(rows);
+        buffer_ = store.buffer();
+    });
+}
+
+std::string_view ReferenceList::keep(std::string_view text) {
+    return kept_.emplace_back(text);
 }
 
 void ReferenceList::append(Row row) {
     const int at = rowCount();
+    const Shown shown{keep(row.memo), keep(row.path)};
     notify([at](ListObserver& o) { o.rowsAboutToBeInserted(at, at); });
-    rows_.push_back(std::move(row));
+    rows_.push_back(shown);
     notify([](ListObserver& o) { o.rowsInserted(); });
 }
 
@@ -137,7 +149,7 @@ void ReferenceList::removePath(std::string_view path) {
 }
 
 void ReferenceList::setMemo(int row, std::string memo) {
-    rows_[row].memo = std::move(memo);
+    rows_[row].memo = keep(memo);
     notify([row](ListObserver& o) { o.cellChanged(row, 0); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +89,11 @@ class IdList : public TableList {
 };
 
 // The reference list: memos of the reference recordings, path hidden.
+//
+// One row in ten of a clinic's catalogue is a reference: the rows filled
+// from the all list are views into the file's buffer (held here, so they
+// outlive any change of the all list), not copies; memos and rows added
+// later are kept here whole.
 class ReferenceList : public TableList {
   public:
     struct Row {
@@ -109,7 +116,15 @@ class ReferenceList : public TableList {
     void setMemo(int row, std::string memo);
 
   private:
-    std::vector<Row> rows_;
+    struct Shown {
+        std::string_view memo;
+        std::string_view path;
+    };
+    std::string_view keep(std::string_view text);
+
+    std::vector<Shown> rows_;
+    std::shared_ptr<const std::string> buffer_;
+    std::deque<std::string> kept_;  // never moves its texts
 };
 
 }  // namespace tarvix

@@ -24,6 +24,11 @@ class RowStore {
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     std::string_view field(std::size_t index, int column) const;
+    // The buffer of the rows read from the file, and whether a row's fields
+    // lie in it: a field there stays valid, whatever the store does later,
+    // for as long as the buffer is held.
+    const std::shared_ptr<const std::string>& buffer() const { return buffer_; }
+    bool inBuffer(std::size_t index) const { return !isWhole(entries_[index]); }
     // A copy of one row.
     CatalogueRow operator[](std::size_t index) const;
     // The same rows, field by field.

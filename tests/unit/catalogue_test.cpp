@@ -452,6 +452,36 @@ TEST_F(CatalogueTest, ASortOfACopyIsRefusedWhenTheListChangedMeanwhile) {
     }
 }
 
+// The reference list shows the file's texts without copies of its own: they
+// must stay whole whatever the all list does after the fill, for rows read
+// into the shared buffer and for those kept whole (a 70,000-byte memo).
+TEST_F(CatalogueTest, TheReferenceListKeepsItsTextsWhateverTheAllListDoesAfter) {
+    const std::string longMemo = "9" + std::string(70'000, 'm');
+    const std::string longPath = recording("9000000220210102100000.wmv");
+    write(threeLines() + line("90000002", "2021-01-02 10:00", " 09s", longMemo, longPath));
+    Catalogue cat(path_);
+    ASSERT_EQ(cat.loadCatalogue(), 4);
+    const ReferenceList& references = cat.referenceList();
+    ASSERT_EQ(references.rowCount(), 2);
+    cat.sortAllList(3);
+    cat.allList().replaceAll({});  // the list's buffer and whole rows let go
+    std::vector<std::string> churn;
+    for (int i = 0; i < 1000; ++i) churn.emplace_back(70'000 + i, 'x');
+    EXPECT_EQ(references.cell(0, 0), longMemo);
+    EXPECT_EQ(references.cell(0, 1), longPath);
+    EXPECT_EQ(references.cell(1, 0), "ref memo");
+    EXPECT_EQ(references.cell(1, 1), recording("9000000120210101100000.wmv"));
+
+    cat.referenceList().setMemo(1, "edited");
+    cat.referenceList().append({"added", "/r/9000000320210103100000.wmv"});
+    cat.referenceList().removePath(longPath);
+    ASSERT_EQ(references.rowCount(), 2);
+    EXPECT_EQ(references.cell(0, 0), "edited");
+    EXPECT_EQ(references.cell(0, 1), recording("9000000120210101100000.wmv"));
+    EXPECT_EQ(references.cell(1, 0), "added");
+    EXPECT_EQ(references.findPath("9000000320210103100000.wmv"), 1);
+}
+
 // Lines the program never writes: what each becomes, and what a save then
 // writes back. Nothing a user had is lost.
 TEST_F(CatalogueTest, HostileLinesNeverCrashAndTheirTextSurvivesASave) {
