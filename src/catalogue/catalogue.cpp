@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 
 #include "catalogue/catalogue_file.h"
@@ -176,6 +178,11 @@ void Catalogue::writeWaitingOrders(OrderWrites& writes) {
             }
         }
         writeCatalogueFile(order->path, order->keptLines, order->rows);
+        order.reset();
+        // The snapshots of a million rows (and the sort's work beside them)
+        // are tens of megabytes, freed into the allocator's pools, which keep
+        // them: hand their pages back, here, away from the window.
+        malloc_trim(0);
     }
 }
 
