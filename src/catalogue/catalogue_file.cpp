@@ -10,33 +10,42 @@
 
 namespace tarvix {
 
-CatalogueFileContent parseCatalogueText(std::string text) {
+CatalogueFileContent parseCatalogueText(TextBlock text) {
     CatalogueFileContent content;
     content.lineCount = content.rows.readText(
         std::move(text), [&](std::string_view line) { content.keptLines.emplace_back(line); });
     return content;
 }
 
+CatalogueFileContent parseCatalogueText(std::string_view text) {
+    return parseCatalogueText(TextBlock(text));
+}
+
 std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path) {
     // Plain reads so that every failure shows (a folder at the path, an I/O
     // error); a stream would end quietly and look like an empty catalogue.
+    // The bytes go straight into the block the rows will keep: no copy
+    // through a small buffer. A file that grows meanwhile is read to its end;
+    // memory that cannot be had is a failed read, like an I/O error.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::string text;
+    TextBlock text;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const std::size_t expected =
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? std::size_t(info.st_size) : 0;
+    bool ok = text.reserve(expected + 1);  // + 1: the end is seen without growing
+    while (ok) {
+        if (text.size() == text.capacity() && !text.reserve(2 * text.capacity())) {
+            ok = false;
+            break;
+        }
+        const ssize_t n = ::read(fd, text.data() + text.size(), text.capacity() - text.size());
         if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
+            text.resize(text.size() + static_cast<std::size_t>(n));
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
             ok = false;
-            break;
         }
     }
     ::close(fd);

@@ -29,7 +29,9 @@ struct CatalogueFileContent {
 };
 
 // Takes the text over: the rows keep their fields in its bytes.
-CatalogueFileContent parseCatalogueText(std::string text);
+CatalogueFileContent parseCatalogueText(TextBlock text);
+// The same for a copy of `text`.
+CatalogueFileContent parseCatalogueText(std::string_view text);
 
 // Nothing when the file cannot be opened or read.
 std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path);

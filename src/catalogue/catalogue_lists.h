@@ -123,7 +123,7 @@ class ReferenceList : public TableList {
     std::string_view keep(std::string_view text);
 
     std::vector<Shown> rows_;
-    std::shared_ptr<const std::string> buffer_;
+    std::shared_ptr<const TextBlock> buffer_;
     std::deque<std::string> kept_;  // never moves its texts
 };
 

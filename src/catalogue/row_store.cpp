@@ -14,7 +14,7 @@ std::string_view RowStore::field(std::size_t index, int column) const {
     for (int c = 0; c < column; ++c) begin += e.sizes[c];
     const std::size_t size =
         column == kCatalogueColumnCount - 1 ? e.at >> kOffsetBits : e.sizes[column];
-    return std::string_view(*buffer_).substr(begin, size);
+    return buffer_->view().substr(begin, size);
 }
 
 CatalogueRow RowStore::operator[](std::size_t index) const {
@@ -34,7 +34,7 @@ bool RowStore::operator==(const RowStore& other) const {
     return true;
 }
 
-int RowStore::readText(std::string text, const std::function<void(std::string_view)>& otherLine) {
+int RowStore::readText(TextBlock text, const std::function<void(std::string_view)>& otherLine) {
     clear();
     // Room for every row at once: growing a vector of a million entries
     // step by step copies it again and again. A row written by the program
@@ -47,7 +47,7 @@ int RowStore::readText(std::string text, const std::function<void(std::string_vi
     char* const bytes = text.data();
     std::size_t written = 0;
     int lines = 0;
-    std::string_view rest(text);
+    std::string_view rest = text.view();
     constexpr std::size_t kMaxShort = std::numeric_limits<std::uint16_t>::max();
     while (!rest.empty()) {
         const std::string_view line = takeLine(rest);
@@ -77,8 +77,8 @@ int RowStore::readText(std::string text, const std::function<void(std::string_vi
         entries_.push_back(e);
     }
     text.resize(written);
-    text.shrink_to_fit();
-    buffer_ = std::make_shared<const std::string>(std::move(text));
+    text.shrink();  // in place: no second copy of the file's bytes
+    buffer_ = std::make_shared<const TextBlock>(std::move(text));
     entries_.shrink_to_fit();
     return lines;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_row.h"
+#include "util/text_block.h"
 
 namespace tarvix {
 
@@ -27,7 +28,7 @@ class RowStore {
     // The buffer of the rows read from the file, and whether a row's fields
     // lie in it: a field there stays valid, whatever the store does later,
     // for as long as the buffer is held.
-    const std::shared_ptr<const std::string>& buffer() const { return buffer_; }
+    const std::shared_ptr<const TextBlock>& buffer() const { return buffer_; }
     bool inBuffer(std::size_t index) const { return !isWhole(entries_[index]); }
     // A copy of one row.
     CatalogueRow operator[](std::size_t index) const;
@@ -38,7 +39,7 @@ class RowStore {
     // the store's (the rows before are dropped). Each line that is not a
     // row (see parseCatalogueLine) goes to `otherLine` before its bytes are
     // reused. Gives the number of lines read.
-    int readText(std::string text, const std::function<void(std::string_view)>& otherLine);
+    int readText(TextBlock text, const std::function<void(std::string_view)>& otherLine);
 
     void clear();
     void append(CatalogueRow row);
@@ -62,7 +63,7 @@ class RowStore {
     }
     Entry wholeEntry(CatalogueRow row);
 
-    std::shared_ptr<const std::string> buffer_;
+    std::shared_ptr<const TextBlock> buffer_;
     std::vector<Entry> entries_;
     std::vector<CatalogueRow> whole_;
 };

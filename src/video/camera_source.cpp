@@ -11,6 +11,12 @@ namespace {
 
 constexpr std::size_t kUsableAddressLength = 20;
 
+// A numbered camera is a V4L2 device (/dev/video<n>). Any back end would also
+// try the photo-camera library for a number that is not there, which loads
+// every one of its camera drivers (about a third of the program's start) and
+// cannot give a picture stream anyway.
+constexpr int kDeviceBackend = cv::CAP_V4L2;
+
 }  // namespace
 
 bool isIpCameraChoice(std::string_view cameraText) {
@@ -24,7 +30,7 @@ void openCameraSource(cv::VideoCapture& capture, std::string_view cameraText,
                      {cv::CAP_PROP_OPEN_TIMEOUT_MSEC, kStreamOpenTimeoutMs,
                       cv::CAP_PROP_READ_TIMEOUT_MSEC, kStreamReadTimeoutMs});
     } else if (const int index = parseConfigInt(cameraText); index >= 0) {
-        capture.open(index, cv::CAP_ANY);
+        capture.open(index, kDeviceBackend);
     }
     // A choice that is no number reads as -1, which OpenCV would take as
     // "any camera": it opens nothing instead, like any absent device.
@@ -43,7 +49,7 @@ int countConsecutiveCameras(const std::function<bool(int)>& opens) {
 
 int probeCameras() {
     const int count = countConsecutiveCameras([](int index) {
-        cv::VideoCapture capture(index, cv::CAP_ANY);
+        cv::VideoCapture capture(index, kDeviceBackend);
         const bool opened = capture.isOpened();
         capture.release();
         if (opened) std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +146,23 @@ TEST_F(CatalogueTest, MissingFileGivesMinusOneAndAnEmptyFileGivesZero) {
     write("");
     EXPECT_EQ(cat.loadCatalogue(), 0);
     EXPECT_EQ(cat.allList().rowCount(), 0);
+}
+
+// A network share may give a size of 0 and a file may grow while it is read:
+// the read goes to the end, whatever size was told first (here a pipe, which
+// tells none).
+TEST_F(CatalogueTest, AFileWhoseSizeIsNotToldIsReadToItsEnd) {
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += threeLines();
+    std::thread writer([&] { std::ofstream(path_, std::ios::binary) << text; });
+    Catalogue cat(path_);
+    const int lines = cat.loadCatalogue();
+    writer.join();
+    EXPECT_EQ(lines, 6000);
+    ASSERT_EQ(cat.allList().rowCount(), 6000);
+    EXPECT_EQ(cat.allList().cell(0, 3), "second");
+    EXPECT_EQ(cat.allList().cell(5999, 3), "ref memo");
 }
 
 TEST_F(CatalogueTest, LoadEmptiesTheListsItFillsAndReportsTheCount) {
