@@ -27,6 +27,7 @@ int Catalogue::loadCatalogue() {
     if (!content) {
         std::error_code ec;
         unreadFileExists_ = std::filesystem::exists(filePath_, ec);
+        fileHoldsTheLists_ = false;
         keptLines_.clear();
         allList_.replaceAll({});
         referenceList_.fillFrom(allList_);
@@ -34,6 +35,7 @@ int Catalogue::loadCatalogue() {
         return -1;
     }
     unreadFileExists_ = false;
+    fileHoldsTheLists_ = true;
     keptLines_ = std::move(content->keptLines);
     allList_.replaceAll(std::move(content->rows));
     referenceList_.fillFrom(allList_);
@@ -44,7 +46,8 @@ int Catalogue::loadCatalogue() {
 bool Catalogue::saveCatalogue() {
     waitForOrderWrite();
     if (unreadFileExists_ || filePath_.empty()) return false;
-    return writeCatalogueFile(filePath_, keptLines_, allList_.rowsInFileOrder());
+    fileHoldsTheLists_ = writeCatalogueFile(filePath_, keptLines_, allList_.rowsInFileOrder());
+    return fileHoldsTheLists_;
 }
 
 bool Catalogue::addRecordingRow(const std::string& path, std::string_view memo) {
@@ -59,7 +62,7 @@ bool Catalogue::addRecordingRow(const std::string& path, std::string_view memo) 
     row.memo = toStorableField(memo);
     row.path = path;
     allList_.insertTop(std::move(row));
-    persist();
+    persistNewTopRow();
     countChanged();
     return true;
 }
@@ -150,6 +153,18 @@ bool Catalogue::setAllListCell(int row, int column, std::string_view text) {
 
 void Catalogue::persist() {
     if (!saveCatalogue() && saveFailureListener_) saveFailureListener_();
+}
+
+void Catalogue::persistNewTopRow() {
+    // A new recording's row is the file's last line. Appending it spares
+    // rewriting a clinic's lifetime of rows at every stop (a hundred
+    // megabytes at a million rows, and as much free room on the disk).
+    waitForOrderWrite();  // its rename would drop the appended line
+    if (fileHoldsTheLists_ && !unreadFileExists_ && !filePath_.empty() &&
+        appendCatalogueLine(filePath_, catalogueLine(allList_.at(0)))) {
+        return;
+    }
+    persist();
 }
 
 void Catalogue::writeOrderInBackground(RowStore rows) {

@@ -113,6 +113,9 @@ class Catalogue {
 
   private:
     void persist();
+    // The new top row (the file's last line) added to the file, or the
+    // whole file written when it cannot simply be appended.
+    void persistNewTopRow();
     void countChanged();
     void writeOrderInBackground(RowStore rows);
     void waitForOrderWrite();
@@ -125,6 +128,10 @@ class Catalogue {
     // Set when the file exists but could not be read: writing then would
     // replace rows we never saw, so saving is refused until a load succeeds.
     bool unreadFileExists_ = false;
+    // Whether the file holds every row of the lists (after a load or a
+    // write that worked). A row is only appended to a file that does: after
+    // a failed write the next change writes the whole file.
+    bool fileHoldsTheLists_ = false;
     int sortColumn_ = -1;
     std::array<bool, kCatalogueColumnCount> sortedDescending_{};
     std::function<void(int)> countListener_;

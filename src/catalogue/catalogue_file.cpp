@@ -123,4 +123,28 @@ bool writeCatalogueFile(const std::string& path, const std::vector<std::string>&
     });
 }
 
+bool appendCatalogueLine(const std::string& path, std::string_view line) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && info.st_size > 0) {
+        char last = 0;
+        ok = ::pread(fd, &last, 1, info.st_size - 1) == 1 && (last == '\n' || last == '\r');
+    }
+    if (ok) {
+        ssize_t n = -1;
+        do {
+            n = ::write(fd, line.data(), line.size());
+        } while (n < 0 && errno == EINTR);
+        ok = n == static_cast<ssize_t>(line.size()) && ::fdatasync(fd) == 0;
+        // A part of the line, or a line the disk did not confirm, is taken
+        // back: the file holds the row whole or not at all. Should that fail
+        // too, the whole write that follows a failed append replaces the file.
+        if (!ok && n > 0) (void)::ftruncate(fd, info.st_size);
+    }
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
 }  // namespace tarvix

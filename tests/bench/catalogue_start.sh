@@ -3,7 +3,8 @@
 # keypad, and the memory the program holds once it is up.
 #   TARVIX_BIN=build/src/tarvix2 tests/bench/catalogue_start.sh 100000 1000000
 # Prints one line per row count: rows, seconds to the keypad (and the
-# processor time used by then), RSS in MB. PROFILE="perf record -g" with
+# processor time used by then), RSS in MB (and the part not shared with
+# other programs: RssAnon). PROFILE="perf record -g" with
 # STOP_SIGNAL=INT runs the program under a profiler.
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../e2e/lib.sh"
@@ -44,11 +45,14 @@ for rows in "$@"; do
   wait_window '^Input ID$' 300 >/dev/null || fail "the ID keypad did not open with $rows rows"
   ready=$(date +%s.%N)
   rss=$(awk '/^VmRSS/ {print int($2 / 1024)}' "/proc/$app/status")
+  # The program's own memory, without the shared libraries' pages (which
+  # every program using them shares, and the system can drop and reread).
+  anon=$(awk '/^RssAnon/ {print int($2 / 1024)}' "/proc/$app/status")
   # The processor time the program used up to the keypad: on a loaded
   # machine a fairer figure than the wall clock.
   cpu=$(awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc/$app/stat")
-  printf '%8d rows: keypad after %.2f s (%.2f s of processor time), RSS %d MB\n' \
-    "$rows" "$(echo "$ready - $began" | bc)" "$cpu" "$rss"
+  printf '%8d rows: keypad after %.2f s (%.2f s of processor time), RSS %d MB (%d MB its own)\n' \
+    "$rows" "$(echo "$ready - $began" | bc)" "$cpu" "$rss" "$anon"
   # No save at exit, so the next run reads the same generated file.
   kill -${STOP_SIGNAL:-KILL} "$app"
   wait "$app" 2>/dev/null || true

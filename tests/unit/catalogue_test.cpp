@@ -325,6 +325,50 @@ TEST_F(CatalogueTest, AFailedWriteIsReportedAndTheRowStaysListed) {
     EXPECT_TRUE(fs::is_directory(path_));
 }
 
+// A new recording's row is appended to the file where that is sound; in
+// every case the file then reads back as the lists hold it.
+TEST_F(CatalogueTest, ANewRowIsAppendedWhereItCanBeAndTheFileAlwaysHoldsTheLists) {
+    const std::string noLineEnd = threeLines().substr(0, threeLines().size() - 2);
+    std::string lfOnly = threeLines();
+    for (std::size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;  // none: no file yet
+        bool failWholeWriteFirst;         // a memo change whose write fails, first
+        bool appended;                    // the file is the old bytes and the line
+    } cases[] = {
+        {"a file the program wrote", threeLines(), false, true},
+        {"a file of LF lines", lfOnly, false, true},
+        {"a last line without its line end", noLineEnd, false, false},
+        {"no file yet", std::nullopt, false, false},
+        {"after a failed write", threeLines(), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path_);
+        if (c.file) write(*c.file);
+        Catalogue cat(path_);
+        cat.loadCatalogue();
+        if (c.failWholeWriteFirst) {
+            fs::create_directories(path_ + ".tmp");  // the whole write cannot make its file
+            ASSERT_TRUE(cat.setAllListCell(0, 3, "changed"));
+            ASSERT_EQ(read(), threeLines());  // the memo did not reach the file
+            fs::remove(path_ + ".tmp");
+        }
+        const std::string before = read();
+        ASSERT_TRUE(cat.addRecordingRow(recording("0000000720220101100000.wmv"), "new"));
+        if (c.appended) {
+            EXPECT_EQ(read(), before + catalogueLine(cat.allList().at(0)));
+        } else {
+            EXPECT_EQ(read(), catalogueFileText({}, cat.allList().rowsInFileOrder()));
+        }
+        EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+        Catalogue again(path_);
+        again.loadCatalogue();
+        EXPECT_EQ(again.allList().rowsInFileOrder(), cat.allList().rowsInFileOrder());
+    }
+}
+
 // The sort compares through short keys and skips what every text begins
 // with; whatever the texts, the order must be that of a plain stable sort of
 // the whole texts as unsigned bytes. Texts here share long beginnings, differ
