@@ -2,7 +2,7 @@
 // (load and first picture), a heading click (the order found on a worker, the
 // sorted rows shown; the file follows on its own thread), scrolling and
 // selecting rows, the ID list refill of a double-click, the changes that
-// rewrite the file; and the memory held. Run offscreen, by hand:
+// reach the file; and the memory held. Run offscreen, by hand:
 //   QT_QPA_PLATFORM=offscreen build/tests/bench/catalogue_lists_bench 100000 1000000
 // Goals on the 2-core machine: with 1,000,000 rows no step over 100 ms and
 // under 200 MB held; the start's own goals are measured by catalogue_start.sh.
@@ -157,8 +157,9 @@ void run(int rows) {
         ids->viewport()->repaint();
     });
 
-    // The changes that rewrite the file: a new recording's row, its memo, its
-    // delete. The order written after the sorts is waited for first.
+    // The changes that reach the file: a new recording's row (appended), its
+    // memo and its delete (the whole file rewritten). The order written after
+    // the sorts is waited for first.
     port.save();
     const std::string recording = dir.filePath("0000123420261216090000.wmv").toStdString();
     const double added = timed([&] {
@@ -189,8 +190,9 @@ void run(int rows) {
                 rows, click.median, click.worst, down.median, down.worst);
     std::printf("%8d rows: ID list refill %.0f ms\n", rows, idList);
     std::printf(
-        "%8d rows: file rewritten for a new row %.0f ms, a memo %.0f ms, a delete %.0f ms\n", rows,
-        added, memo, deleted);
+        "%8d rows: a new row (appended) %.0f ms; file rewritten for a memo %.0f ms, a delete "
+        "%.0f ms\n",
+        rows, added, memo, deleted);
     std::printf("%8d rows: RSS at the end %ld MB\n", rows, residentMb());
     std::fflush(stdout);
 }
