@@ -49,7 +49,8 @@ std::string catalogueFileText(const std::vector<std::string>& keptLines,
 
 // Adds `line` (one row's line, with its CR LF) at the end of the existing file
 // at `path`, made durable, in one write: a kill cannot cut a write of a
-// regular file, and ext4 extends a file only over data already written. False,
+// regular file, and ext4 in its default (ordered) mode commits a longer size
+// only after the data under it. False,
 // and the file as it was, when there is no such file, when its last line has
 // no line end (the row would join it), or when the write or the flush fails.
 bool appendCatalogueLine(const std::string& path, std::string_view line);
