@@ -13,21 +13,31 @@ namespace tarvix {
 
 Catalogue::Catalogue(std::string filePath) : filePath_(std::move(filePath)) {}
 
+Catalogue::~Catalogue() {
+    // A write left to end by itself past the writer's bound tells nobody.
+    std::lock_guard lock(writes_->mutex);
+    writes_->failed = nullptr;
+}
+
 void Catalogue::setCountListener(std::function<void(int)> listener) {
     countListener_ = std::move(listener);
 }
 
 void Catalogue::setSaveFailureListener(std::function<void()> listener) {
-    saveFailureListener_ = std::move(listener);
+    std::lock_guard lock(writes_->mutex);
+    writes_->failed = std::move(listener);
 }
 
 int Catalogue::loadCatalogue() {
-    waitForOrderWrite();
+    waitForWrites();
     std::optional<CatalogueFileContent> content = readCatalogueFile(filePath_);
+    {
+        std::lock_guard lock(writes_->mutex);
+        writes_->fileHoldsTheLists = content.has_value();
+    }
     if (!content) {
         std::error_code ec;
         unreadFileExists_ = std::filesystem::exists(filePath_, ec);
-        fileHoldsTheLists_ = false;
         keptLines_.clear();
         allList_.replaceAll({});
         referenceList_.fillFrom(allList_);
@@ -35,7 +45,6 @@ int Catalogue::loadCatalogue() {
         return -1;
     }
     unreadFileExists_ = false;
-    fileHoldsTheLists_ = true;
     keptLines_ = std::move(content->keptLines);
     allList_.replaceAll(std::move(content->rows));
     referenceList_.fillFrom(allList_);
@@ -44,10 +53,12 @@ int Catalogue::loadCatalogue() {
 }
 
 bool Catalogue::saveCatalogue() {
-    waitForOrderWrite();
+    waitForWrites();
     if (unreadFileExists_ || filePath_.empty()) return false;
-    fileHoldsTheLists_ = writeCatalogueFile(filePath_, keptLines_, allList_.rowsInFileOrder());
-    return fileHoldsTheLists_;
+    const bool written = writeCatalogueFile(filePath_, keptLines_, allList_.rowsInFileOrder());
+    std::lock_guard lock(writes_->mutex);
+    writes_->fileHoldsTheLists = written;
+    return written;
 }
 
 bool Catalogue::addRecordingRow(const std::string& path, std::string_view memo) {
@@ -137,7 +148,7 @@ void Catalogue::sortRows(SortJob& job) {
 
 bool Catalogue::finishSort(SortJob job) {
     if (!allList_.replaceOrder(std::move(job.rows), job.listVersion)) return false;
-    writeOrderInBackground(std::move(job.forFile));
+    if (!unreadFileExists_ && !filePath_.empty()) writeInBackground(std::move(job.forFile));
     return true;
 }
 
@@ -152,60 +163,83 @@ bool Catalogue::setAllListCell(int row, int column, std::string_view text) {
 }
 
 void Catalogue::persist() {
-    if (!saveCatalogue() && saveFailureListener_) saveFailureListener_();
+    if (unreadFileExists_ || filePath_.empty()) {
+        reportFailure();
+        return;
+    }
+    // The snapshot is the rows' entries: milliseconds at a million rows.
+    writeInBackground(allList_.rowsInFileOrder());
 }
 
 void Catalogue::persistNewTopRow() {
     // A new recording's row is the file's last line. Appending it spares
     // rewriting a clinic's lifetime of rows at every stop (a hundred
     // megabytes at a million rows, and as much free room on the disk).
-    waitForOrderWrite();  // its rename would drop the appended line
-    if (fileHoldsTheLists_ && !unreadFileExists_ && !filePath_.empty() &&
+    bool append = false;
+    {
+        std::lock_guard lock(writes_->mutex);
+        // With a write in hand the file lacks a change, and the write's
+        // rename would drop the appended line; only this thread starts the
+        // writer, so an idle one stays idle during the append.
+        append = !writes_->busy && writes_->fileHoldsTheLists;
+    }
+    if (append && !unreadFileExists_ && !filePath_.empty() &&
         appendCatalogueLine(filePath_, catalogueLine(allList_.at(0)))) {
         return;
     }
     persist();
 }
 
-void Catalogue::writeOrderInBackground(RowStore rows) {
-    if (unreadFileExists_ || filePath_.empty()) return;
+void Catalogue::writeInBackground(RowStore rows) {
     bool start = false;
     {
-        std::lock_guard lock(orderWrites_->mutex);
-        orderWrites_->waiting = OrderWrite{filePath_, keptLines_, std::move(rows)};
-        start = !orderWrites_->busy;
-        orderWrites_->busy = true;
+        std::lock_guard lock(writes_->mutex);
+        writes_->waiting = PendingWrite{filePath_, keptLines_, std::move(rows)};
+        writes_->fileHoldsTheLists = false;
+        start = !writes_->busy;
+        writes_->busy = true;
     }
-    if (!start) return;   // the writer takes it after the write in hand
-    waitForOrderWrite();  // the last run has found nothing more and is ending
-    orderWrite_.start([writes = orderWrites_] { writeWaitingOrders(*writes); });
+    if (!start) return;  // the writer takes it after the write in hand
+    waitForWrites();     // the last run has found nothing more and is ending
+    if (!writer_.start([writes = writes_] { writeWaiting(*writes); })) writeWaiting(*writes_);
 }
 
-void Catalogue::writeWaitingOrders(OrderWrites& writes) {
+void Catalogue::writeWaiting(Writes& writes) {
     for (;;) {
-        std::optional<OrderWrite> order;
+        std::optional<PendingWrite> write;
         {
             std::lock_guard lock(writes.mutex);
-            order.swap(writes.waiting);
-            if (!order) {
+            write.swap(writes.waiting);
+            if (!write) {
                 writes.busy = false;
                 return;
             }
         }
-        writeCatalogueFile(order->path, order->keptLines, order->rows);
-        order.reset();
-        // The snapshots of a million rows (and the sort's work beside them)
+        const bool written = writeCatalogueFile(write->path, write->keptLines, write->rows);
+        write.reset();
+        {
+            std::lock_guard lock(writes.mutex);
+            // A newer snapshot waiting holds a change the file lacks.
+            if (!writes.waiting) writes.fileHoldsTheLists = written;
+            if (!written && writes.failed) writes.failed();
+        }
+        // The snapshots of a million rows (and a sort's work beside them)
         // are tens of megabytes, freed into the allocator's pools, which keep
         // them: hand their pages back, here, away from the window.
         malloc_trim(0);
     }
 }
 
-void Catalogue::waitForOrderWrite() {
+void Catalogue::waitForWrites() {
     // Unbounded: a second writer must never start beside it (both use the
     // same temporary file), and a write ends with the disk's answer.
-    while (!orderWrite_.waitFinished(1000)) {
+    while (!writer_.waitFinished(1000)) {
     }
+}
+
+void Catalogue::reportFailure() {
+    std::lock_guard lock(writes_->mutex);
+    if (writes_->failed) writes_->failed();
 }
 
 void Catalogue::countChanged() {

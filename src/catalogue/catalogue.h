@@ -23,12 +23,15 @@ namespace tarvix {
 // the save-failure listener; the lists keep the change and the next change
 // or the exit save tries again.
 //
-// A sort changes no row, only their order: its write runs on a thread of its
-// own, so that a sort of a million rows never holds the window for the
-// seconds such a write takes; of orders waiting for it only the newest is
-// written. Every other write, the load and the exit save first wait for it,
-// so the writes reach the file in the order of the changes; a failed order
-// write is tried again by the next write.
+// A whole-file write runs on a thread of its own, from a snapshot of the rows
+// (their entries; the file's bytes are shared): a clinic's lifetime of rows
+// is a hundred megabytes, and writing them on the window's thread held the
+// window for half a second at every memo, delete or sort. Of snapshots
+// waiting for the writer only the newest is written, as it holds every change
+// before it. A new recording's row is appended at once instead, on this
+// thread, when the writer is idle and the file holds the lists; otherwise it
+// too goes to the writer. The load and the exit save first wait for the
+// writer, so the writes reach the file in the order of the changes.
 //
 // Everything else here runs on the user-interface thread.
 class Catalogue {
@@ -51,15 +54,19 @@ class Catalogue {
     // Called with the number of all-list rows after every operation that may
     // have added or removed rows (the counter display).
     void setCountListener(std::function<void(int)> listener);
-    // Called when a write after a change failed.
+    // Called when a write after a change failed: on the writer's thread for
+    // a whole-file write, so a listener that touches the window must post.
+    // Never called once the catalogue is gone.
     void setSaveFailureListener(std::function<void()> listener);
 
     // Empties the all and reference lists and reads the file. Gives the
     // number of lines read, or -1 when the file cannot be opened.
     int loadCatalogue();
-    // Writes the all list to the file. False when it could not be written;
-    // the old file is then left as it was.
+    // Writes the all list to the file, after the writes in hand. False when
+    // it could not be written; the old file is then left as it was.
     bool saveCatalogue();
+    // Returns once the writes in hand have reached the file (or failed).
+    void waitForWrites();
 
     // A new row at the top of the all list for a recording just made: ID and
     // start time from its file name, length "0". False (nothing added) when
@@ -111,14 +118,19 @@ class Catalogue {
     // The sort state: the column of the last sort (-1 before any).
     int sortColumn() const { return sortColumn_; }
 
+    ~Catalogue();
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
   private:
+    // The whole file written in the background from a snapshot of the rows.
     void persist();
     // The new top row (the file's last line) added to the file, or the
     // whole file written when it cannot simply be appended.
     void persistNewTopRow();
     void countChanged();
-    void writeOrderInBackground(RowStore rows);
-    void waitForOrderWrite();
+    void writeInBackground(RowStore rows);
+    void reportFailure();
 
     std::string filePath_;
     AllList allList_;
@@ -128,15 +140,10 @@ class Catalogue {
     // Set when the file exists but could not be read: writing then would
     // replace rows we never saw, so saving is refused until a load succeeds.
     bool unreadFileExists_ = false;
-    // Whether the file holds every row of the lists (after a load or a
-    // write that worked). A row is only appended to a file that does: after
-    // a failed write the next change writes the whole file.
-    bool fileHoldsTheLists_ = false;
     int sortColumn_ = -1;
     std::array<bool, kCatalogueColumnCount> sortedDescending_{};
     std::function<void(int)> countListener_;
-    std::function<void()> saveFailureListener_;
-    struct OrderWrite {
+    struct PendingWrite {
         std::string path;
         std::vector<std::string> keptLines;
         RowStore rows;
@@ -144,15 +151,21 @@ class Catalogue {
     // Shared with the writer's run, which holds no `this`: a write stuck on
     // a disk past the worker's bound is left to end by itself and must not
     // touch a catalogue that is gone.
-    struct OrderWrites {
+    struct Writes {
         std::mutex mutex;
-        std::optional<OrderWrite> waiting;  // under mutex
-        bool busy = false;                  // under mutex
+        std::optional<PendingWrite> waiting;  // under mutex
+        bool busy = false;                    // under mutex
+        // Whether the file holds every row of the lists: after a load or
+        // a write that worked, and no change since. A row is only appended
+        // to a file that does, so after a failed write the next change
+        // writes the whole file. Under mutex.
+        bool fileHoldsTheLists = false;
+        std::function<void()> failed;  // under mutex, called under it
     };
-    static void writeWaitingOrders(OrderWrites& writes);
-    const std::shared_ptr<OrderWrites> orderWrites_ = std::make_shared<OrderWrites>();
+    static void writeWaiting(Writes& writes);
+    const std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
     // Last, so that it is joined before the rest goes.
-    WorkerThread orderWrite_;
+    WorkerThread writer_;
 };
 
 }  // namespace tarvix

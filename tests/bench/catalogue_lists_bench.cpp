@@ -158,8 +158,9 @@ void run(int rows) {
     });
 
     // The changes that reach the file: a new recording's row (appended), its
-    // memo and its delete (the whole file rewritten). The order written after
-    // the sorts is waited for first.
+    // memo and its delete (the whole file written on the catalogue's writer:
+    // what the window pays is the snapshot). The order written after the
+    // sorts is waited for first.
     port.save();
     const std::string recording = dir.filePath("0000123420261216090000.wmv").toStdString();
     const double added = timed([&] {
@@ -190,7 +191,7 @@ void run(int rows) {
                 rows, click.median, click.worst, down.median, down.worst);
     std::printf("%8d rows: ID list refill %.0f ms\n", rows, idList);
     std::printf(
-        "%8d rows: a new row (appended) %.0f ms; file rewritten for a memo %.0f ms, a delete "
+        "%8d rows: window held by a new row (appended) %.0f ms, a memo %.0f ms, a delete "
         "%.0f ms\n",
         rows, added, memo, deleted);
     std::printf("%8d rows: RSS at the end %ld MB\n", rows, residentMb());

@@ -52,8 +52,10 @@ wait_for 30 test ! -f "$original" || fail "the old file is still there after the
 is_wmv2 "$moved" || fail "the new file is not WMV2"
 frames=$(decoded_frames "$moved")
 [ "${frames:-0}" -gt 10 ] || fail "the new file has ${frames:-no} frames"
-grep -aq "^00000077<tvx>.*<tvx>$moved" "$list" || fail "the moved row: $(cat -A "$list")"
-grep -aq "^00004242<tvx>" "$list" && fail "a row of the old ID remains"
+# The catalogue is written in the background, just after the change.
+lacks() { ! grep -aq "$1" "$list"; }
+wait_for 10 grep -aq "^00000077<tvx>.*<tvx>$moved" "$list" || fail "the moved row: $(cat -A "$list")"
+wait_for 10 lacks "^00004242<tvx>" || fail "a row of the old ID remains"
 ls "$XDG_DATA_HOME/Trash/files" 2>/dev/null | grep -q "$name" && fail "the old file went to the trash"
 
 # F2 on the selected row: the memo dialog.
@@ -75,7 +77,7 @@ box=$(wait_message_box) || fail "Delete asked nothing"
 xdotool windowfocus --sync "$box" key Return
 wait_for 10 test ! -f "$moved" || fail "the file is still there after Delete"
 ls "$XDG_DATA_HOME/Trash/files" | grep -q "${moved##*/}" || fail "the file is not in the trash"
-grep -aq "$moved" "$list" && fail "the erased recording still has a row"
+wait_for 10 lacks "$moved" || fail "the erased recording still has a row"
 [ -f "$reference" ] || fail "the reference copy went too"
 
 xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT

@@ -84,9 +84,10 @@ TEST_F(CatalogueStoreTest, AStoppedRecordingsRowIsOnDiskBeforeTheStopReturns) {
     nextStart.fillIdList(42);
     EXPECT_EQ(nextStart.rowPath(CatalogueListKind::Id, 0), recorder.path);
 
-    // The whole list measures the new row, and that is on disk at once too.
+    // The whole list measures the new row, and that reaches the file too.
     c.wholeList();
     EXPECT_EQ(store.catalogue().allList().at(0).length, " 03s");
+    store.finishWrites();
     EXPECT_NE(fileText(listFile).find("00000042<tvx>2021-03-01 09:05<tvx> 03s<tvx><tvx>"),
               std::string::npos);
 }

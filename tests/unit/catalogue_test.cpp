@@ -239,6 +239,7 @@ TEST_F(CatalogueTest, StoppedRecordingIsTheTopRowWithLengthZeroUntilMeasured) {
     cat.fillLengths(probe);
     EXPECT_EQ(cat.allList().at(0).length, " 03s");
     EXPECT_EQ(cat.allList().at(1).length, " 07s");  // measured rows are left alone
+    cat.waitForWrites();
     EXPECT_TRUE(read().ends_with(line("00000042", "2021-03-01 09:05", " 03s", "", video)));
 }
 
@@ -271,6 +272,7 @@ TEST_F(CatalogueTest, RemovingAReferenceRecordingTakesItOutOfAllThreeLists) {
     EXPECT_EQ(cat.allList().findPath(gone), -1);
     EXPECT_EQ(cat.idList().rowCount(), 1);
     EXPECT_EQ(cat.referenceList().rowCount(), 1);
+    cat.waitForWrites();
     EXPECT_EQ(read().find(gone), std::string::npos);
     // An empty path matches no row (a substring test would match them all).
     cat.removeRecordingRows("");
@@ -284,6 +286,7 @@ TEST_F(CatalogueTest, AMemoIsWrittenToTheFileWhenItIsSetAndUnstorableTextIsRefus
     const int row = cat.findAllListRow("0000000520210201100000.wmv");
     ASSERT_EQ(row, 1);
     EXPECT_TRUE(cat.setAllListCell(row, 3, "眼振あり"));
+    cat.waitForWrites();
     EXPECT_NE(read().find("<tvx>眼振あり<tvx>"), std::string::npos);
     for (const std::string& bad : {std::string("a<tvx>b"), std::string("two\nlines"),
                                    std::string("cr\r"), std::string(300, 'x')}) {
@@ -319,6 +322,7 @@ TEST_F(CatalogueTest, AFailedWriteIsReportedAndTheRowStaysListed) {
     cat.setSaveFailureListener([&] { ++failures; });
     EXPECT_EQ(cat.loadCatalogue(), -1);
     ASSERT_TRUE(cat.addRecordingRow(recording("0000000120210101100000.wmv"), ""));
+    cat.waitForWrites();
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(cat.allList().rowCount(), 1);
     EXPECT_FALSE(cat.saveCatalogue());
@@ -352,14 +356,16 @@ TEST_F(CatalogueTest, ANewRowIsAppendedWhereItCanBeAndTheFileAlwaysHoldsTheLists
         if (c.failWholeWriteFirst) {
             fs::create_directories(path_ + ".tmp");  // the whole write cannot make its file
             ASSERT_TRUE(cat.setAllListCell(0, 3, "changed"));
+            cat.waitForWrites();
             ASSERT_EQ(read(), threeLines());  // the memo did not reach the file
             fs::remove(path_ + ".tmp");
         }
         const std::string before = read();
         ASSERT_TRUE(cat.addRecordingRow(recording("0000000720220101100000.wmv"), "new"));
-        if (c.appended) {
+        if (c.appended) {  // at once, on the caller's thread: a crash now keeps it
             EXPECT_EQ(read(), before + catalogueLine(cat.allList().at(0)));
         } else {
+            cat.waitForWrites();
             EXPECT_EQ(read(), catalogueFileText({}, cat.allList().rowsInFileOrder()));
         }
         EXPECT_FALSE(fs::exists(path_ + ".tmp"));
@@ -410,8 +416,10 @@ TEST_F(CatalogueTest, SortGivesThePlainByteOrderWhateverTheTexts) {
     }
 }
 
-// A sort is written in the background; a change right after it waits for that
-// write, so the file ends with the sorted rows and the change, in this order.
+// A sort is written in the background; a new row right after it cannot be
+// appended while that write is in hand (its rename would drop the line) and
+// is written whole after it, so the file ends with the sorted rows and the
+// row, in this order.
 TEST_F(CatalogueTest, ASortReachesTheFileAndAChangeAfterItIsWrittenAfterIt) {
     write(threeLines());
     Catalogue cat(path_);
@@ -430,6 +438,7 @@ TEST_F(CatalogueTest, ASortReachesTheFileAndAChangeAfterItIsWrittenAfterIt) {
 
     cat.sortAllList(1);  // and at once a new recording
     ASSERT_TRUE(cat.addRecordingRow(recording("0000000520210401100000.wmv"), ""));
+    cat.waitForWrites();
     EXPECT_EQ(read(), line("90000001", "2021-01-01 10:00", " 05s", "ref memo",
                            recording("9000000120210101100000.wmv")) +
                           line("00000005", "2021-02-01 10:00", "1m00s", "",

@@ -203,6 +203,9 @@ TEST_F(BackupCommandTest, TheRebuildCommandReloadsOnlyAfterOk) {
         c.features().storage.rebuildCatalogueCommand();
         EXPECT_EQ(rebuild.message, kRebuildCommandText);
         EXPECT_EQ(log.has("catalogue.load"), ok);
+        // The rebuild's write must not meet a change still being written.
+        ASSERT_TRUE(log.has("catalogue.finishWrites"));
+        EXPECT_LT(log.indexOf("catalogue.finishWrites"), log.indexOf("rebuild"));
     }
 }
 

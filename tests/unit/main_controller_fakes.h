@@ -267,6 +267,7 @@ class FakeCatalogue : public CataloguePort {
         log_.add("catalogue.save");
         return saveResult;
     }
+    void finishWrites() override { log_.add("catalogue.finishWrites"); }
     void addRecordingRow(const std::string& path, const std::string& memo) override {
         rows.insert(rows.begin(), path);
         log_.add("catalogue.add:" + path + "|" + memo);

@@ -96,7 +96,9 @@ class EditTest : public ::testing::Test, protected ControllerFakes {
         return n;
     }
     // The catalogue as the next start reads it.
+    // The file as the next start reads it, once the writes in hand are done.
     AllList reloaded() {
+        store_.finishWrites();
         Catalogue fresh(store_.catalogue().filePath());
         fresh.loadCatalogue();
         return fresh.allList();

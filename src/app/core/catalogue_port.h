@@ -22,6 +22,9 @@ class CataloguePort {
     virtual int load() = 0;
     // Writes the lists back; false when the file could not be written.
     virtual bool save() = 0;
+    // Returns once the changes already made have reached the file: before
+    // another writer (the rebuild) replaces it.
+    virtual void finishWrites() = 0;
     // A new row at the top of the whole list (a recording just stopped).
     virtual void addRecordingRow(const std::string& path, const std::string& memo) = 0;
     // Rebuilds the ID list for `id`.

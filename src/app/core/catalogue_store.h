@@ -20,6 +20,7 @@ class CatalogueStore : public CataloguePort {
 
     int load() override;
     bool save() override;
+    void finishWrites() override { catalogue_.waitForWrites(); }
     void addRecordingRow(const std::string& path, const std::string& memo) override;
     void fillIdList(int id) override;
     void fillLengths() override;

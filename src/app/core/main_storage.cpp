@@ -106,6 +106,8 @@ void StorageController::chooseSavingFolderCommand() {
 }
 
 void StorageController::rebuildCatalogueCommand() {
+    // The rebuild writes the file itself, through the same temporary file.
+    p_.catalogue.finishWrites();
     if (!p_.rebuild.runRebuildDialog(kRebuildCommandText)) return;
     p_.catalogue.load();
     // The ID list showed rows of the old catalogue.

@@ -170,8 +170,11 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     Catalogue& catalogue = program->catalogue->catalogue();
     catalogue.setCountListener(
         [&controller](int rows) { controller.features().storage.catalogueCountChanged(rows); });
-    catalogue.setSaveFailureListener(
-        [&controller] { controller.features().storage.catalogueSaveFailed(); });
+    // Called on the catalogue's writer thread for a write in the background.
+    catalogue.setSaveFailureListener([&window, &controller] {
+        window.postToUiThread(
+            [&controller] { controller.features().storage.catalogueSaveFailed(); });
+    });
 
     EyeWindowPorts eye;
     eye.reviewPosition = [&controller] { return controller.features().review.reviewPosition(); };
