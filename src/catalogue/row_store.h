@@ -22,14 +22,14 @@ namespace tarvix {
 // Fields are handed out as views, valid until the store next changes.
 class RowStore {
   public:
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries().size(); }
+    bool empty() const { return entries().empty(); }
     std::string_view field(std::size_t index, int column) const;
     // The buffer of the rows read from the file, and whether a row's fields
     // lie in it: a field there stays valid, whatever the store does later,
     // for as long as the buffer is held.
     const std::shared_ptr<const TextBlock>& buffer() const { return buffer_; }
-    bool inBuffer(std::size_t index) const { return !isWhole(entries_[index]); }
+    bool inBuffer(std::size_t index) const { return !isWhole(entries()[index]); }
     // A copy of one row.
     CatalogueRow operator[](std::size_t index) const;
     // The same rows, field by field.
@@ -62,9 +62,17 @@ class RowStore {
         return static_cast<std::size_t>(e.at & ((std::uint64_t{1} << kOffsetBits) - 1));
     }
     Entry wholeEntry(CatalogueRow row);
+    const std::vector<Entry>& entries() const;
+    // The entries to change, copied first if a copy of the store still
+    // shares them.
+    std::vector<Entry>& ownEntries();
 
     std::shared_ptr<const TextBlock> buffer_;
-    std::vector<Entry> entries_;
+    // Shared by copies until one of them changes (a copy for the file's
+    // writer or for a sort costs no copy of a million entries, 16 MB, on the
+    // window's thread). Only the owner changes them, and only when no copy
+    // shares them, so a copy on another thread reads them unguarded.
+    std::shared_ptr<std::vector<Entry>> entries_;
     std::vector<CatalogueRow> whole_;
 };
 

@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -72,9 +72,9 @@ void run(int rows) {
     }
     QWidget window;
     window.resize(1280, 1000);
-    QTreeView* all = createCatalogueListView(&window, "allList");
-    QTreeView* ids = createCatalogueListView(&window, "idList");
-    QTreeView* references = createCatalogueListView(&window, "referenceList");
+    QTableView* all = createCatalogueListView(&window, "allList");
+    QTableView* ids = createCatalogueListView(&window, "idList");
+    QTableView* references = createCatalogueListView(&window, "referenceList");
     all->setGeometry(0, 0, 1270, 700);
     ids->setGeometry(0, 710, 600, 280);
     references->setGeometry(610, 710, 600, 280);
@@ -94,7 +94,7 @@ void run(int rows) {
     });
     const long rss = residentMb();
 
-    QHeaderView* header = all->header();
+    QHeaderView* header = all->horizontalHeader();
     const auto clickHeading = [&](int column) {
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));

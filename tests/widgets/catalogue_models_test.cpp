@@ -2,8 +2,8 @@
 #include <QHeaderView>
 #include <QProxyStyle>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QtTest>
 #include <fstream>
 
@@ -58,17 +58,16 @@ class CellRecorder : public QProxyStyle {
 };
 
 // A list view as the program makes it: one row selected at a time.
-void likeTheProgram(QTreeView& view) {
+void likeTheProgram(QTableView& view) {
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    view.setRootIsDecorated(false);
-    view.header()->setStretchLastSection(false);  // widths as key 13 gives them
-    view.header()->setMinimumSectionSize(0);
+    view.horizontalHeader()->setStretchLastSection(false);  // widths as key 13 gives them
+    view.horizontalHeader()->setMinimumSectionSize(0);
 }
 
 // Clicks the middle of a heading section, as the examiner does.
-void clickHeading(QTreeView& view, int column) {
-    QHeaderView* header = view.header();
+void clickHeading(QTableView& view, int column) {
+    QHeaderView* header = view.horizontalHeader();
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
 }
@@ -86,6 +85,39 @@ class CatalogueModelsTest : public QObject {
             << line("00000005", "2021-02-01 10:00", "1m00s", "", "/r/0000000520210201100000.wmv")
             << line("00000005", "2021-03-01 10:00", " 07s", "\xff bad",
                     "/r/0000000520210301100000.wmv");
+    }
+
+    // The program's list view: whole rows selected, rows one line of the
+    // list font high as the font changes, Home and End to the first and
+    // last row.
+    void theProgramsListViewBehavesAsAList() {
+        QWidget window;
+        QTableView* view = createCatalogueListView(&window, "list");
+        Catalogue catalogue(path_);
+        catalogue.loadCatalogue();
+        CatalogueListModel all(catalogue.allList());
+        view->setModel(&all);
+        window.resize(600, 300);
+        view->resize(600, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        view->setCurrentIndex(all.index(1, 2));
+        QVERIFY(view->selectionModel()->isRowSelected(1, QModelIndex()));
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(view->currentIndex().row(), 2);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(view->currentIndex().row(), 0);
+
+        for (const int points : {9, 24}) {
+            QFont font = view->font();
+            font.setPointSize(points);
+            view->setFont(font);
+            const int line = QFontMetrics(font).height();
+            QVERIFY2(
+                view->rowHeight(0) >= line && view->rowHeight(0) < line * 3 / 2,
+                qPrintable(QString("row %1 px, line %2 px").arg(view->rowHeight(0)).arg(line)));
+        }
     }
 
     void listsShowTheCatalogueWithTheirHeadings() {
@@ -172,7 +204,7 @@ class CatalogueModelsTest : public QObject {
         CatalogueListModel all(catalogue.allList());
         QAbstractItemModelTester tester(&all,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QTreeView view;
+        QTableView view;
         view.setModel(&all);
         HeadingClickSort sort(view, catalogue);
         view.resize(1500, 400);
@@ -198,7 +230,7 @@ class CatalogueModelsTest : public QObject {
         CatalogueListModel all(catalogue.allList());
         QAbstractItemModelTester tester(&all,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QTreeView view;
+        QTableView view;
         likeTheProgram(view);
         view.setModel(&all);
         HeadingClickSort sort(view, catalogue, 0);  // every list goes to the worker
@@ -237,7 +269,8 @@ class CatalogueModelsTest : public QObject {
     void thePortWorksOnTheProgramFoldersFile() {
         const ProgramFolder programFolder(dir_.path().toStdString());
         VideoFileLengthProbe lengthProbe;
-        QTreeView allView, idView, referenceView;
+        QTableView allView, idView, referenceView;
+        for (QTableView* v : {&allView, &idView, &referenceView}) likeTheProgram(*v);
         CatalogueViews port(programFolder, lengthProbe, &allView, &idView, &referenceView);
         QCOMPARE(port.load(), 3);
         QCOMPARE(port.rowCount(), 3);
@@ -276,13 +309,13 @@ class CatalogueModelsTest : public QObject {
             << line("90000055", "2026-12-15 09:05", " 07s", memo, path);
         const ProgramFolder programFolder(dir_.path().toStdString());
         VideoFileLengthProbe lengthProbe;
-        QTreeView allView, idView, referenceView;
-        for (QTreeView* v : {&allView, &idView, &referenceView}) likeTheProgram(*v);
+        QTableView allView, idView, referenceView;
+        for (QTableView* v : {&allView, &idView, &referenceView}) likeTheProgram(*v);
         CatalogueViews port(programFolder, lengthProbe, &allView, &idView, &referenceView);
         QCOMPARE(port.load(), 1);
         port.fillIdList(90000055);
         struct Case {
-            QTreeView* view;
+            QTableView* view;
             const char* what;
             int column;
             int width;          // narrower than the text
@@ -336,12 +369,12 @@ class CatalogueModelsTest : public QObject {
         };
         for (const Case& c : cases) {
             init();  // the three rows afresh
-            QTreeView views[3];
-            for (QTreeView& v : views) likeTheProgram(v);
+            QTableView views[3];
+            for (QTableView& v : views) likeTheProgram(v);
             CatalogueViews port(programFolder, lengthProbe, &views[0], &views[1], &views[2]);
             QCOMPARE(port.load(), 3);
             port.fillIdList(5);
-            QTreeView& view = views[c.list];
+            QTableView& view = views[c.list];
             QAbstractItemModel* model = view.model();
             const QString keptPath =
                 model->index(c.selectedRow, model->columnCount() - 1).data().toString();

@@ -104,7 +104,7 @@ class MainWindowReviewTest : public QObject {
     }
 
     void selectingAnIdListRowShowsThatRecording() {
-        QTreeView* ids = list(ControlId::IdList);
+        QTableView* ids = list(ControlId::IdList);
         QVERIFY(ids->isVisible());
         // A click on the newest row, as the examiner does.
         const QModelIndex newest = ids->model()->index(1, 0);
@@ -117,7 +117,7 @@ class MainWindowReviewTest : public QObject {
         QCOMPARE(dlg_->controller().state().playPath, pathOf(kOlder).toStdString());
         QTRY_VERIFY(near(pictureCentre(), kOlder.rgb));
         // And the reference list shows its recording too.
-        QTreeView* refs = list(ControlId::ReferenceList);
+        QTableView* refs = list(ControlId::ReferenceList);
         const QModelIndex reference = refs->model()->index(0, 0);
         QTest::mouseClick(refs->viewport(), Qt::LeftButton, {},
                           refs->visualRect(reference).center());
@@ -146,7 +146,7 @@ class MainWindowReviewTest : public QObject {
 
   private:
     QString pathOf(const Recording& r) const { return folder_.path() + "/gazou/" + r.name; }
-    QTreeView* list(ControlId id) const { return dlg_->controls().list(id); }
+    QTableView* list(ControlId id) const { return dlg_->controls().list(id); }
     static QPoint toQPoint(const Rect& r) { return QPoint(r.x + r.width / 2, r.y + r.height / 2); }
     QColor pictureCentre() const {
         // Off the play mark, which sits left of the centre.

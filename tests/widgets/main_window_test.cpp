@@ -318,8 +318,8 @@ class MainWindowTest : public QObject {
         dlg_->setupListColumns(widths);
         QCOMPARE(dlg_->allListColumnWidths(), widths);
         auto* ids = dlg_->controls().list(ControlId::IdList);
-        QCOMPARE(ids->header()->sectionSize(0), 200);
-        QCOMPARE(ids->header()->sectionSize(1), 0);
+        QCOMPARE(ids->horizontalHeader()->sectionSize(0), 200);
+        QCOMPARE(ids->horizontalHeader()->sectionSize(1), 0);
         QCOMPARE(ids->model()->headerData(0, Qt::Horizontal).toString(), QString("ID : 00000000"));
         auto* all = dlg_->controls().list(ControlId::AllList);
         QCOMPARE(all->model()->headerData(1, Qt::Horizontal).toString(), QString("撮影日時"));

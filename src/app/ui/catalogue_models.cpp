@@ -1,8 +1,8 @@
 #include "app/ui/catalogue_models.h"
 
 #include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 #include "catalogue/catalogue.h"
 #include "util/legacy_text.h"
@@ -92,13 +92,14 @@ void CutCellDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->textElideMode = index.data(kCutAtStartRole).toBool() ? Qt::ElideLeft : Qt::ElideRight;
 }
 
-HeadingClickSort::HeadingClickSort(QTreeView& allListView, Catalogue& catalogue, int inlineRowLimit)
+HeadingClickSort::HeadingClickSort(QTableView& allListView, Catalogue& catalogue,
+                                   int inlineRowLimit)
     : view_(&allListView),
       catalogue_(catalogue),
       inlineRowLimit_(inlineRowLimit),
       poll_(new QTimer(this)),
       worker_("catalogue sort") {
-    QHeaderView* header = allListView.header();
+    QHeaderView* header = allListView.horizontalHeader();
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, &HeadingClickSort::click);
     // The worker's end is looked for, not posted: a post would need a

@@ -2,7 +2,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QStyledItemDelegate>
-#include <QTreeView>
+#include <QTableView>
 #include <memory>
 #include <optional>
 
@@ -67,7 +67,7 @@ class HeadingClickSort : public QObject {
     // Sorting 20,000 rows takes a few milliseconds: not worth a worker.
     static constexpr int kInlineRowLimit = 20'000;
 
-    HeadingClickSort(QTreeView& allListView, Catalogue& catalogue,
+    HeadingClickSort(QTableView& allListView, Catalogue& catalogue,
                      int inlineRowLimit = kInlineRowLimit);
     ~HeadingClickSort() override;
 
@@ -79,7 +79,7 @@ class HeadingClickSort : public QObject {
     void run(Catalogue::SortJob job);
     void takeSorted();
 
-    QPointer<QTreeView> view_;  // gone first where the window outlives the catalogue
+    QPointer<QTableView> view_;  // gone first where the window outlives the catalogue
     Catalogue& catalogue_;
     const int inlineRowLimit_;
     QTimer* poll_;

@@ -1,7 +1,10 @@
 #include "app/ui/catalogue_views.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace tarvix {
 namespace {
@@ -11,7 +14,7 @@ namespace {
 // runs: that row is drawn selected although nothing was shown for it, and a
 // click on it changes nothing. Cleared here, before the view hears of the
 // removal, nothing is selected until the examiner picks a row.
-void attach(QTreeView* view, CatalogueListModel& model) {
+void attach(QTableView* view, CatalogueListModel& model) {
     view->setModel(&model);
     view->setItemDelegate(new CutCellDelegate(view));
     QObject::connect(&model, &CatalogueListModel::rowsAboutToGo, view, [view](int first, int last) {
@@ -25,23 +28,79 @@ void attach(QTreeView* view, CatalogueListModel& model) {
     });
 }
 
+// Keeps a table's rows one line of its font high, as the font changes.
+class RowHeightFollowsFont : public QObject {
+  public:
+    explicit RowHeightFollowsFont(QTableView* view) : QObject(view), view_(view) { follow(); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_ && event->type() == QEvent::FontChange) follow();
+        return false;
+    }
+
+  private:
+    // The height the delegate asks for a line of text: what a tree's rows
+    // were, so the lists look and click as they always did.
+    void follow() {
+        QStyleOptionViewItem line;
+        line.initFrom(view_);
+        line.font = view_->font();
+        line.fontMetrics = view_->fontMetrics();
+        line.features = QStyleOptionViewItem::HasDisplay;
+        line.text = QStringLiteral("0");
+        const QSize size =
+            view_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), view_);
+        view_->verticalHeader()->setDefaultSectionSize(size.height());
+    }
+    QTableView* view_;
+};
+
+// Home and End go to the first and the last row, as in a list (a table
+// would go to the first and last column of the row).
+class CatalogueTableView : public QTableView {
+  public:
+    using QTableView::QTableView;
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
 }  // namespace
 
-QTreeView* createCatalogueListView(QWidget* window, const char* name) {
-    auto* view = new QTreeView(window);
+QTableView* createCatalogueListView(QWidget* window, const char* name) {
+    // A table, not a tree: a tree keeps an item of 40 bytes for every row
+    // and lays all of them out again after a reset, an insert or a removal
+    // (tens of megabytes and of milliseconds at a million rows); a table
+    // keeps 8 bytes a row in its row header and lays out nothing.
+    auto* view = new CatalogueTableView(window);
     view->setObjectName(name);
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    // Every row as high as the first: the view never asks a million rows
-    // for their size, so a reset or a scroll costs the rows in view only.
-    view->setUniformRowHeights(true);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    view->setTabKeyNavigation(false);  // Tab leaves the list, as in the other controls
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row as high as a line of text, fixed: the view never asks a
+    // million rows for their size, so a reset or a scroll costs the rows in
+    // view only. The list font is a setting, changed while the view lives.
+    QHeaderView* rows = view->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(0);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    view->installEventFilter(new RowHeightFollowsFont(view));
+    QHeaderView* columns = view->horizontalHeader();
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setHighlightSections(false);
+    columns->setSectionsClickable(false);  // the all list's sort makes its own clickable
     // Where a cut cell loses its text is the catalogue's choice, per
     // column (CatalogueViews gives each list its cutting delegate).
-    view->header()->setStretchLastSection(false);  // widths go back to key 13 as they are
-    view->header()->setMinimumSectionSize(0);
+    columns->setStretchLastSection(false);  // widths go back to key 13 as they are
+    columns->setMinimumSectionSize(0);
     // The selected row stays visible while another control has the focus.
     QPalette palette = view->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -53,7 +112,7 @@ QTreeView* createCatalogueListView(QWidget* window, const char* name) {
 }
 
 CatalogueViews::CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe,
-                               QTreeView* allList, QTreeView* idList, QTreeView* referenceList)
+                               QTableView* allList, QTableView* idList, QTableView* referenceList)
     : CatalogueStore(programFolder, lengthProbe),
       idView_(idList),
       all_(catalogue().allList()),

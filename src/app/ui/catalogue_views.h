@@ -1,5 +1,5 @@
 #pragma once
-#include <QTreeView>
+#include <QTableView>
 
 #include "app/core/catalogue_store.h"
 #include "app/ui/catalogue_models.h"
@@ -11,19 +11,19 @@ namespace tarvix {
 // a heading of the all list sorts it.
 // A catalogue list view as the main window shows it: whole rows selected
 // one at a time, no editing, no tree decoration.
-QTreeView* createCatalogueListView(QWidget* window, const char* name);
+QTableView* createCatalogueListView(QWidget* window, const char* name);
 
 class CatalogueViews : public CatalogueStore {
   public:
-    CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe, QTreeView* allList,
-                   QTreeView* idList, QTreeView* referenceList);
+    CatalogueViews(const ProgramFolder& programFolder, LengthProbe& lengthProbe,
+                   QTableView* allList, QTableView* idList, QTableView* referenceList);
 
     void selectLastIdRow() override;
     // True while a heading click's sort runs on its worker.
     bool sorting() const { return headingSort_.sorting(); }
 
   private:
-    QTreeView* idView_;
+    QTableView* idView_;
     CatalogueListModel all_;
     CatalogueListModel ids_;
     CatalogueListModel references_;

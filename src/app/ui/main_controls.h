@@ -1,6 +1,6 @@
 #pragma once
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <map>
 
 #include "app/core/control_ids.h"
@@ -20,7 +20,7 @@ struct MainControls {
     QWidget* control(ControlId id) const { return byId.at(id); }
     QPushButton* button(ControlId id) const { return static_cast<QPushButton*>(byId.at(id)); }
     CanvasControl* canvas(ControlId id) const { return static_cast<CanvasControl*>(byId.at(id)); }
-    QTreeView* list(ControlId id) const { return static_cast<QTreeView*>(byId.at(id)); }
+    QTableView* list(ControlId id) const { return static_cast<QTableView*>(byId.at(id)); }
 };
 
 MainControls createMainControls(QWidget* window, FrameSlot& slot, const PictureGeometry& geometry);

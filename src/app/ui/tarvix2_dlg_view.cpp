@@ -85,10 +85,10 @@ void CTarvix2Dlg::applyListFont(const ListFontChoice& choice) {
 }
 
 void CTarvix2Dlg::setupListColumns(const ColumnWidths& widths) {
-    QHeaderView* all = controls_.list(ControlId::AllList)->header();
+    QHeaderView* all = controls_.list(ControlId::AllList)->horizontalHeader();
     for (int i = 0; i < kAllListColumns; ++i) all->resizeSection(i, widths[i]);
     for (ControlId id : {ControlId::IdList, ControlId::ReferenceList}) {
-        QHeaderView* header = controls_.list(id)->header();
+        QHeaderView* header = controls_.list(id)->horizontalHeader();
         header->resizeSection(0, 200);
         header->resizeSection(1, 0);  // holds the path, never shown
     }
@@ -96,7 +96,7 @@ void CTarvix2Dlg::setupListColumns(const ColumnWidths& widths) {
 
 ColumnWidths CTarvix2Dlg::allListColumnWidths() const {
     ColumnWidths widths{};
-    const QHeaderView* all = controls_.list(ControlId::AllList)->header();
+    const QHeaderView* all = controls_.list(ControlId::AllList)->horizontalHeader();
     for (int i = 0; i < kAllListColumns; ++i) widths[i] = all->sectionSize(i);
     return widths;
 }
