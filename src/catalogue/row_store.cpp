@@ -22,9 +22,9 @@ const std::vector<RowStore::Entry>& RowStore::entries() const {
 }
 
 std::vector<RowStore::Entry>& RowStore::ownEntries() {
-    // A count of one cannot rise behind our back: only this store hands out
-    // copies of the pointer, and only on this thread. The fence orders a
-    // copy's last reads on another thread (before it let go) before our
+    // A count of one means no copy anywhere holds the entries, so none can
+    // be made behind our back: they are ours to change. The fence orders
+    // a copy's last reads on another thread (before it let go) before our
     // writes.
     if (entries_ && entries_.use_count() == 1) {
         std::atomic_thread_fence(std::memory_order_acquire);
