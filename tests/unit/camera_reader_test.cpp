@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,11 +34,14 @@ struct ReadTally {
     cv::Size lastSize;
 };
 
-ReadTally readFor(CameraReader& reader, std::chrono::milliseconds duration) {
+// Reads until `frames` frames came and `empty` reads gave none, or `limit`
+// passed: how many a given time brings depends on the machine's load.
+ReadTally readUntilBoth(CameraReader& reader, int frames, int empty,
+                        std::chrono::milliseconds limit) {
     ReadTally tally;
-    const auto end = Clock::now() + duration;
+    const auto end = Clock::now() + limit;
     cv::Mat frame;
-    while (Clock::now() < end) {
+    while ((tally.frames < frames || tally.empty < empty) && Clock::now() < end) {
         if (reader.read(frame)) {
             ++tally.frames;
             tally.lastSize = frame.size();
@@ -46,6 +50,22 @@ ReadTally readFor(CameraReader& reader, std::chrono::milliseconds duration) {
         }
     }
     return tally;
+}
+
+// Reads for `duration`, whatever comes.
+ReadTally readFor(CameraReader& reader, std::chrono::milliseconds duration) {
+    return readUntilBoth(reader, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                         duration);
+}
+
+// Reads until a read fails or `limit` passed; true when one failed.
+bool readUntilAFailure(CameraReader& reader, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    cv::Mat frame;
+    while (Clock::now() < end) {
+        if (!reader.read(frame)) return true;
+    }
+    return false;
 }
 
 // Reads until `frames` frames came or `limit` passed; the frames read. A
@@ -159,7 +179,7 @@ TEST(HostileStream, GiantPicturesAreRefusedUndecodedAndTheStreamGoesOn) {
     LinesLog log;
     CameraReader reader(log);
     ASSERT_TRUE(reader.open("9", mixed.url()));
-    const ReadTally tally = readFor(reader, 1000ms);
+    const ReadTally tally = readUntilBoth(reader, 11, 11, 15000ms);
     EXPECT_GT(tally.frames, 10);
     EXPECT_GT(tally.empty, 10);
     EXPECT_EQ(tally.lastSize, cv::Size(64, 48));
@@ -211,6 +231,9 @@ TEST(CameraReader, ACameraThatComesUpLateIsOpenedAndGapsAreLogged) {
     EXPECT_TRUE(reader.opened());
 
     camera.reset();  // unplugged ...
+    // Frames already on their way are still read (a busy reader lags behind
+    // the camera); then the reads fail, and nothing comes while it is gone.
+    EXPECT_TRUE(readUntilAFailure(reader, 15000ms));
     EXPECT_EQ(readFor(reader, 600ms).frames, 0);
     camera.emplace(std::vector<std::string>{"--port", std::to_string(port), "--size", "320x240"});
     EXPECT_GT(readUntil(reader, 11, 15000ms), 10);  // ... and back
