@@ -28,44 +28,36 @@ void attach(QTableView* view, CatalogueListModel& model) {
     });
 }
 
-// Keeps a table's rows one line of its font high, as the font changes.
-class RowHeightFollowsFont : public QObject {
-  public:
-    explicit RowHeightFollowsFont(QTableView* view) : QObject(view), view_(view) { follow(); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view_ && event->type() == QEvent::FontChange) follow();
-        return false;
-    }
-
-  private:
-    // The height the delegate asks for a line of text: what a tree's rows
-    // were, so the lists look and click as they always did.
-    void follow() {
-        QStyleOptionViewItem line;
-        line.initFrom(view_);
-        line.font = view_->font();
-        line.fontMetrics = view_->fontMetrics();
-        line.features = QStyleOptionViewItem::HasDisplay;
-        line.text = QStringLiteral("0");
-        const QSize size =
-            view_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), view_);
-        view_->verticalHeader()->setDefaultSectionSize(size.height());
-    }
-    QTableView* view_;
-};
-
-// Home and End go to the first and the last row, as in a list (a table
-// would go to the first and last column of the row).
+// A catalogue list as a table. Home and End go to the first and the last
+// row, as in a list (a table would go to the first and last column of the
+// row), and every row stays one line of the list font high as the font (a
+// setting) changes.
 class CatalogueTableView : public QTableView {
   public:
-    using QTableView::QTableView;
+    explicit CatalogueTableView(QWidget* parent) : QTableView(parent) { followFont(); }
 
   protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
         return QTableView::moveCursor(action, modifiers);
+    }
+    void changeEvent(QEvent* event) override {
+        QTableView::changeEvent(event);
+        if (event->type() == QEvent::FontChange) followFont();
+    }
+
+  private:
+    // The height the delegate asks for a line of text: what a tree's rows
+    // were, so the lists look and click as they always did.
+    void followFont() {
+        QStyleOptionViewItem line;
+        line.initFrom(this);
+        line.font = font();
+        line.fontMetrics = fontMetrics();
+        line.features = QStyleOptionViewItem::HasDisplay;
+        line.text = QStringLiteral("0");
+        const QSize size = style()->sizeFromContents(QStyle::CT_ItemViewItem, &line, QSize(), this);
+        verticalHeader()->setDefaultSectionSize(size.height());
     }
 };
 
@@ -87,12 +79,11 @@ QTableView* createCatalogueListView(QWidget* window, const char* name) {
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row as high as a line of text, fixed: the view never asks a
     // million rows for their size, so a reset or a scroll costs the rows in
-    // view only. The list font is a setting, changed while the view lives.
+    // view only.
     QHeaderView* rows = view->verticalHeader();
     rows->hide();
     rows->setMinimumSectionSize(0);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    view->installEventFilter(new RowHeightFollowsFont(view));
     QHeaderView* columns = view->horizontalHeader();
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setHighlightSections(false);

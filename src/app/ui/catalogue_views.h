@@ -10,7 +10,7 @@ namespace tarvix {
 // sees it. The views get table models over the catalogue's lists; a click on
 // a heading of the all list sorts it.
 // A catalogue list view as the main window shows it: whole rows selected
-// one at a time, no editing, no tree decoration.
+// one at a time, no editing, rows one line of the list font high.
 QTableView* createCatalogueListView(QWidget* window, const char* name);
 
 class CatalogueViews : public CatalogueStore {
