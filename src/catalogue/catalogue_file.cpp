@@ -90,8 +90,9 @@ std::string fileText(const std::vector<std::string>& keptLines, std::size_t rows
 
 std::string catalogueFileText(const std::vector<std::string>& keptLines,
                               const RowStore& rowsInFileOrder) {
+    std::string room;
     return fileText(keptLines, rowsInFileOrder.size(), [&](std::size_t row, int column) {
-        return rowsInFileOrder.field(row, column);
+        return rowsInFileOrder.field(row, column, room);
     });
 }
 
@@ -108,6 +109,7 @@ bool writeCatalogueFile(const std::string& path, const std::vector<std::string>&
     constexpr std::size_t kPieceBytes = 1 << 20;
     bool keptWritten = false;
     std::size_t row = 0;
+    std::string room;
     return writeFileAtomicallyInPieces(path, [&](std::string& piece) {
         if (!keptWritten) {
             keptWritten = true;
@@ -117,7 +119,8 @@ bool writeCatalogueFile(const std::string& path, const std::vector<std::string>&
             }
         }
         for (; row < rowsInFileOrder.size() && piece.size() < kPieceBytes; ++row) {
-            appendLine(piece, [&](int column) { return rowsInFileOrder.field(row, column); });
+            appendLine(piece,
+                       [&](int column) { return rowsInFileOrder.field(row, column, room); });
         }
         return !piece.empty();
     });

@@ -24,6 +24,19 @@ int firstRowContaining(const Rows& rows, std::string_view path) {
     return -1;
 }
 
+// The first of `rows` (in the order `storageOf` walks them) whose path
+// contains `path`; -1 for none and for an empty `path`.
+template <typename StorageOf>
+int firstPathContaining(const RowStore& rows, std::string_view path, StorageOf storageOf) {
+    if (path.empty()) return -1;
+    std::string room;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (contains(rows.field(storageOf(row), kPathColumn, room), path))
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::string AllList::heading(int column) const {
@@ -31,11 +44,9 @@ std::string AllList::heading(int column) const {
 }
 
 int AllList::findPath(std::string_view path) const {
-    if (path.empty()) return -1;
-    for (int row = 0; row < rowCount(); ++row) {
-        if (contains(cell(row, kCatalogueColumnCount - 1), path)) return row;
-    }
-    return -1;
+    return firstPathContaining(rows_, path, [this](std::size_t row) {
+        return storageIndex(static_cast<int>(row));
+    });
 }
 
 void AllList::replaceAll(RowStore rowsInFileOrder) {
@@ -84,9 +95,11 @@ void IdList::fill(int id, const AllList& allRows) {
     // this list, so this list is the all list's file order, filtered.
     std::vector<Row> rows;
     const RowStore& all = allRows.rowsInFileOrder();
+    std::string room;
     for (std::size_t row = 0; row < all.size(); ++row) {
-        if (contains(all.field(row, 0), idDigits)) {
-            rows.push_back({std::string(all.field(row, 1)), std::string(all.field(row, 4))});
+        if (contains(all.field(row, 0, room), idDigits)) {
+            rows.push_back({std::string(all.field(row, 1, room)),
+                            std::string(all.field(row, kPathColumn, room))});
         }
     }
     id_ = id;
@@ -109,47 +122,40 @@ std::string ReferenceList::heading(int column) const {
 
 void ReferenceList::fillFrom(const AllList& all) {
     const RowStore& store = all.rowsInFileOrder();
-    std::deque<std::string> kept;
-    kept_.swap(kept);  // the rows shown until the reset still point into it
-    std::vector<Shown> rows;
+    std::vector<std::size_t> references;
+    std::string room;
     for (std::size_t i = store.size(); i-- > 0;) {  // from the top
-        const std::string_view id = store.field(i, 0);
-        if (id.empty() || id.front() != '9') continue;
-        const std::string_view memo = store.field(i, 3), path = store.field(i, 4);
-        rows.push_back(store.inBuffer(i) ? Shown{memo, path} : Shown{keep(memo), keep(path)});
+        const std::string_view id = store.field(i, 0, room);
+        if (!id.empty() && id.front() == '9') references.push_back(i);
     }
-    resetWith([&] {
-        rows_ = std::move(rows);
-        buffer_ = store.buffer();
-    });
-}
-
-std::string_view ReferenceList::keep(std::string_view text) {
-    return kept_.emplace_back(text);
+    RowStore rows = store.subset(references);
+    resetWith([&] { rows_ = std::move(rows); });
 }
 
 void ReferenceList::append(Row row) {
     const int at = rowCount();
-    const Shown shown{keep(row.memo), keep(row.path)};
+    CatalogueRow whole;
+    whole.memo = std::move(row.memo);
+    whole.path = std::move(row.path);
     notify([at](ListObserver& o) { o.rowsAboutToBeInserted(at, at); });
-    rows_.push_back(shown);
+    rows_.append(std::move(whole));
     notify([](ListObserver& o) { o.rowsInserted(); });
 }
 
 int ReferenceList::findPath(std::string_view path) const {
-    return firstRowContaining(rows_, path);
+    return firstPathContaining(rows_, path, [](std::size_t row) { return row; });
 }
 
 void ReferenceList::removePath(std::string_view path) {
     const int row = findPath(path);
     if (row < 0) return;
     notify([row](ListObserver& o) { o.rowsAboutToBeRemoved(row, row); });
-    rows_.erase(rows_.begin() + row);
+    rows_.erase(static_cast<std::size_t>(row));
     notify([](ListObserver& o) { o.rowsRemoved(); });
 }
 
 void ReferenceList::setMemo(int row, std::string memo) {
-    rows_[row].memo = keep(memo);
+    rows_.setField(static_cast<std::size_t>(row), kMemoColumn, std::move(memo));
     notify([row](ListObserver& o) { o.cellChanged(row, 0); });
 }
 

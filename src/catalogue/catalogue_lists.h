@@ -21,8 +21,9 @@ class AllList : public TableList {
   public:
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return kCatalogueColumnCount; }
-    std::string_view cell(int row, int column) const override {
-        return rows_.field(storageIndex(row), column);
+    std::string cell(int row, int column) const override {
+        std::string room;
+        return std::string(rows_.field(storageIndex(row), column, room));
     }
     std::string heading(int column) const override;
     bool rightAligned(int column) const override { return column == 2; }
@@ -65,7 +66,7 @@ class IdList : public TableList {
     };
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return 2; }
-    std::string_view cell(int row, int column) const override {
+    std::string cell(int row, int column) const override {
         return column == 0 ? rows_[row].takenAt : rows_[row].path;
     }
     std::string heading(int column) const override;
@@ -91,19 +92,20 @@ class IdList : public TableList {
 // The reference list: memos of the reference recordings, path hidden.
 //
 // One row in ten of a clinic's catalogue is a reference: the rows filled
-// from the all list are views into the file's buffer (held here, so they
-// outlive any change of the all list), not copies; memos and rows added
-// later are kept here whole.
+// from the all list share its compact store's text (see RowStore::subset),
+// they are not copies; memos and rows added later are kept here whole.
 class ReferenceList : public TableList {
   public:
     struct Row {
         std::string memo;
         std::string path;
     };
-    int rowCount() const override { return static_cast<int>(rows_.size()); }
     int columnCount() const override { return 2; }
-    std::string_view cell(int row, int column) const override {
-        return column == 0 ? rows_[row].memo : rows_[row].path;
+    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    std::string cell(int row, int column) const override {
+        std::string room;
+        return std::string(rows_.field(static_cast<std::size_t>(row), column == 0 ? kMemoColumn : kPathColumn,
+                                       room));
     }
     std::string heading(int column) const override;
     bool cutAtStart(int column) const override { return column == 1; }
@@ -116,15 +118,7 @@ class ReferenceList : public TableList {
     void setMemo(int row, std::string memo);
 
   private:
-    struct Shown {
-        std::string_view memo;
-        std::string_view path;
-    };
-    std::string_view keep(std::string_view text);
-
-    std::vector<Shown> rows_;
-    std::shared_ptr<const TextBlock> buffer_;
-    std::deque<std::string> kept_;  // never moves its texts
+    RowStore rows_;  // memo and path in the columns of the all list
 };
 
 }  // namespace tarvix

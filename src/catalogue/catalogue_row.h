@@ -29,6 +29,8 @@ struct CatalogueRow {
 };
 
 inline constexpr int kCatalogueColumnCount = 5;
+inline constexpr int kMemoColumn = 3;
+inline constexpr int kPathColumn = 4;
 
 // "%s<tvx>%s<tvx>%s<tvx>%s<tvx>%s" followed by CR LF.
 std::string catalogueLine(const CatalogueRow& row);

@@ -33,11 +33,15 @@ std::uint64_t bigEndian(std::string_view text, std::size_t from) {
 std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, bool descending) {
     const std::size_t n = rows.size();
     const auto storageOf = [n](std::uint32_t position) { return n - 1 - position; };
+    // Where the store puts a path together; a second one for the other side
+    // of a comparison.
+    std::string room, otherRoom;
     // What every text of the column begins with tells no two rows apart
     // (the paths share their folder): the keys start after it.
-    std::string_view common = n > 0 ? rows.field(0, column) : std::string_view();
+    const std::string first = n > 0 ? std::string(rows.field(0, column, room)) : std::string();
+    std::string_view common = first;
     for (std::size_t i = 1; i < n && !common.empty(); ++i) {
-        const std::string_view text = rows.field(i, column);
+        const std::string_view text = rows.field(i, column, room);
         const auto differ = std::mismatch(common.begin(), common.end(), text.begin(), text.end());
         common = common.substr(0, static_cast<std::size_t>(differ.first - common.begin()));
     }
@@ -46,7 +50,7 @@ std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, boo
     std::vector<Key> keys(n);
     for (std::size_t position = 0; position < n; ++position) {
         const std::string_view text =
-            rows.field(storageOf(static_cast<std::uint32_t>(position)), column).substr(skip);
+            rows.field(storageOf(static_cast<std::uint32_t>(position)), column, room).substr(skip);
         Key& key = keys[position];
         for (std::size_t w = 0; w < std::size(key.words); ++w)
             key.words[w] = bigEndian(text, 8 * w);
@@ -63,10 +67,9 @@ std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, boo
         if (a.size <= kKeyBytes || b.size <= kKeyBytes) {
             return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
         }
-        const int order = rows.field(storageOf(a.position), column)
-                              .substr(skip)
-                              .compare(rows.field(storageOf(b.position), column).substr(skip));
-        return order;
+        return rows.field(storageOf(a.position), column, room)
+            .substr(skip)
+            .compare(rows.field(storageOf(b.position), column, otherRoom).substr(skip));
     };
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         const int order = textOrder(a, b);

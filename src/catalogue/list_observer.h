@@ -27,8 +27,7 @@ class TableList {
     virtual ~TableList() = default;
     virtual int rowCount() const = 0;
     virtual int columnCount() const = 0;
-    // Valid until the list next changes.
-    virtual std::string_view cell(int row, int column) const = 0;
+    virtual std::string cell(int row, int column) const = 0;
     virtual std::string heading(int column) const = 0;
     virtual bool rightAligned(int /*column*/) const { return false; }
     // Where a cell too long for its column is cut: a path loses its

@@ -140,12 +140,12 @@ std::vector<std::string> findRecordingFiles(const std::string& folder, Diagnosti
 std::vector<std::string> recordingsWithoutRow(const Catalogue& catalogue,
                                               const std::vector<std::string>& files) {
     const RowStore& rows = catalogue.allList().rowsInFileOrder();
-    constexpr int kPathColumn = kCatalogueColumnCount - 1;
     // The files are hashed, not the rows: with nothing new in the folder the
     // start costs one look-up per row and no table of a million paths.
     std::unordered_set<std::string_view> withoutRow(files.begin(), files.end());
+    std::string room;
     for (std::size_t row = 0; row < rows.size() && !withoutRow.empty(); ++row) {
-        withoutRow.erase(rows.field(row, kPathColumn));
+        withoutRow.erase(rows.field(row, kPathColumn, room));
     }
     std::vector<std::string> unlisted;
     for (const std::string& file : files) {
@@ -157,7 +157,7 @@ std::vector<std::string> recordingsWithoutRow(const Catalogue& catalogue,
         std::set<FileId> listed;
         for (std::size_t row = 0; row < rows.size(); ++row) {
             FileId id;
-            if (fileIdOf(std::string(rows.field(row, kPathColumn)), id)) listed.insert(id);
+            if (fileIdOf(std::string(rows.field(row, kPathColumn, room)), id)) listed.insert(id);
         }
         std::erase_if(unlisted, [&listed](const std::string& file) {
             FileId id;

@@ -123,7 +123,7 @@ void run(int rows) {
         return f;
     };
     std::vector<SortFigures> sorts;
-    for (int column : {1, 2, 3, 0, 1}) sorts.push_back(sortByHeading(column));
+    for (int column : {1, 2, 3, 0, 4, 1}) sorts.push_back(sortByHeading(column));
 
     // The order alone, without the view's relayout and the file's snapshot.
     const double orderAlone =
@@ -179,7 +179,7 @@ void run(int rows) {
     const Spread jump = spreadOf(jumps), page = spreadOf(pages), click = spreadOf(clicks),
                  down = spreadOf(downs);
     std::printf("%8d rows: load and first picture %.0f ms, RSS %ld MB\n", rows, load, rss);
-    std::printf("%8d rows: sort by date/length/memo/ID/date: window held at most", rows);
+    std::printf("%8d rows: sort by date/length/memo/ID/path/date: window held at most", rows);
     for (const SortFigures& f : sorts) std::printf(" %.0f", f.worstPause);
     std::printf(" ms; sorted rows shown after");
     for (const SortFigures& f : sorts) std::printf(" %.0f", f.shown);
@@ -194,7 +194,11 @@ void run(int rows) {
         "%8d rows: window held by a new row (appended) %.0f ms, a memo %.0f ms, a delete "
         "%.0f ms\n",
         rows, added, memo, deleted);
-    std::printf("%8d rows: RSS at the end %ld MB\n", rows, residentMb());
+    std::printf("%8d rows: RSS at the end %ld MB", rows, residentMb());
+    // The same once the file holds the changes and the writer's snapshot
+    // is gone: what the program keeps while the examiner works.
+    port.catalogue().waitForWrites();
+    std::printf(", once the file is written %ld MB\n", residentMb());
     std::fflush(stdout);
 }
 

@@ -64,9 +64,10 @@ void checkArbitraryFile(std::string_view text) {
     }
     check(keptCount == content.keptLines.size() && rowCount == content.rows.size());
 
+    std::string room;
     for (std::size_t row = 0; row < content.rows.size(); ++row) {
         for (int column = 0; column < kCatalogueColumnCount; ++column) {
-            const std::string_view field = content.rows.field(row, column);
+            const std::string_view field = content.rows.field(row, column, room);
             check(field.find_first_of("\r\n") == std::string::npos);
             if (column < kCatalogueColumnCount - 1)
                 check(field.find(kFieldSeparator) == std::string::npos);
