@@ -30,7 +30,7 @@ std::uint64_t bigEndian(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, bool descending) {
+RowOrder sortedFileOrder(const RowStore& rows, int column, bool descending) {
     const std::size_t n = rows.size();
     const auto storageOf = [n](std::uint32_t position) { return n - 1 - position; };
     // Where the store puts a path together; a second one for the other side
@@ -47,7 +47,7 @@ std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, boo
     }
     const std::size_t skip = common.size();
 
-    std::vector<Key> keys(n);
+    std::vector<Key, LargeBlockAllocator<Key>> keys(n);
     for (std::size_t position = 0; position < n; ++position) {
         const std::string_view text =
             rows.field(storageOf(static_cast<std::uint32_t>(position)), column, room).substr(skip);
@@ -77,7 +77,7 @@ std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, boo
         return a.position < b.position;  // equal texts keep the order shown
     });
     // Place k of the file is place n-1-k of the list.
-    std::vector<std::uint32_t> fileOrder(n);
+    RowOrder fileOrder(n);
     for (std::size_t place = 0; place < n; ++place) {
         fileOrder[n - 1 - place] = static_cast<std::uint32_t>(storageOf(keys[place].position));
     }

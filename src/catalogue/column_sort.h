@@ -12,6 +12,6 @@ namespace tarvix {
 // descending from the top, rows with equal texts in the order they were
 // shown. Entry k of the result is the row that goes to place k of the file
 // (see RowStore::reorder).
-std::vector<std::uint32_t> sortedFileOrder(const RowStore& rows, int column, bool descending);
+RowOrder sortedFileOrder(const RowStore& rows, int column, bool descending);
 
 }  // namespace tarvix

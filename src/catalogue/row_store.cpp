@@ -80,12 +80,12 @@ class FolderTable {
 
 }  // namespace
 
-const std::vector<RowStore::Entry>& RowStore::entries() const {
-    static const std::vector<Entry> none;
+const RowStore::Entries& RowStore::entries() const {
+    static const Entries none;
     return entries_ ? *entries_ : none;
 }
 
-std::vector<RowStore::Entry>& RowStore::ownEntries() {
+RowStore::Entries& RowStore::ownEntries() {
     // A count of one means no copy anywhere holds the entries, so none can
     // be made behind our back: they are ours to change. The fence orders
     // a copy's last reads on another thread (before it let go) before our
@@ -94,7 +94,7 @@ std::vector<RowStore::Entry>& RowStore::ownEntries() {
         std::atomic_thread_fence(std::memory_order_acquire);
         return *entries_;
     }
-    auto own = std::make_shared<std::vector<Entry>>();
+    auto own = std::make_shared<Entries>();
     own->reserve(entries().size() + kRoomForNewRows);
     own->assign(entries().begin(), entries().end());
     entries_ = std::move(own);
@@ -153,7 +153,7 @@ RowStore RowStore::subset(const std::vector<std::size_t>& indices) const {
     RowStore out;
     out.buffer_ = buffer_;
     out.folders_ = folders_;
-    out.entries_ = std::make_shared<std::vector<Entry>>();
+    out.entries_ = std::make_shared<Entries>();
     out.entries_->reserve(indices.size());
     for (const std::size_t i : indices) {
         const Entry& e = entries()[i];
@@ -168,7 +168,7 @@ int RowStore::readText(TextBlock text, const std::function<void(std::string_view
     // step by step copies it again and again. A row written by the program
     // takes more than 64 bytes; the cap keeps a hostile file of empty lines
     // from reserving many times its size (more rows still fit, by growing).
-    std::vector<Entry> entries;
+    Entries entries;
     entries.reserve(text.size() / 64 + kRoomForNewRows);
     FolderTable folders;
     // The fields are moved to the front of the text itself, line by line:
@@ -225,12 +225,12 @@ int RowStore::readText(TextBlock text, const std::function<void(std::string_view
     folders_ = folders.take();
     if (entries.capacity() > entries.size() + 2 * kRoomForNewRows) {
         // Shorter lines than reckoned: give the rest back, keeping the room.
-        std::vector<Entry> fitted;
+        Entries fitted;
         fitted.reserve(entries.size() + kRoomForNewRows);
         fitted.assign(entries.begin(), entries.end());
         entries.swap(fitted);
     }
-    entries_ = std::make_shared<std::vector<Entry>>(std::move(entries));
+    entries_ = std::make_shared<Entries>(std::move(entries));
     return lines;
 }
 
@@ -266,15 +266,15 @@ void RowStore::erase(std::size_t index) {
     const Entry e = entries()[index];
     // The whole row's place stays (other entries point past it); its text goes.
     if (isWhole(e)) whole_[offsetOf(e)] = {};
-    std::vector<Entry>& own = ownEntries();
+    Entries& own = ownEntries();
     own.erase(own.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void RowStore::reorder(const std::vector<std::uint32_t>& order) {
+void RowStore::reorder(const RowOrder& order) {
     // A new block in any case: the entries shared with other copies stay.
-    auto moved = std::make_shared<std::vector<Entry>>();
+    auto moved = std::make_shared<Entries>();
     moved->reserve(order.size() + kRoomForNewRows);
-    const std::vector<Entry>& from = entries();
+    const Entries& from = entries();
     for (const std::uint32_t k : order) moved->push_back(from[k]);
     entries_ = std::move(moved);
 }

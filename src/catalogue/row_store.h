@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "catalogue/catalogue_row.h"
+#include "util/large_block_allocator.h"
 #include "util/text_block.h"
 
 namespace tarvix {
+
+// A new order of rows: place k takes the row at order[k].
+using RowOrder = std::vector<std::uint32_t, LargeBlockAllocator<std::uint32_t>>;
 
 // Catalogue rows in file order, kept compact: a clinic's lifetime is a
 // million rows, which must load in a moment and fit in little memory.
@@ -51,7 +55,7 @@ class RowStore {
     void setField(std::size_t index, int column, std::string text);
     void erase(std::size_t index);
     // The entries in a new order: entry k becomes the one at `order[k]`.
-    void reorder(const std::vector<std::uint32_t>& order);
+    void reorder(const RowOrder& order);
 
   private:
     // A row read from the file lies in the buffer as its ID, start time,
@@ -82,11 +86,12 @@ class RowStore {
     static std::size_t folderOf(const Entry& e) {
         return static_cast<std::size_t>((e.at >> kOffsetBits) & ((1U << kFolderBits) - 1));
     }
+    using Entries = std::vector<Entry, LargeBlockAllocator<Entry>>;
     Entry wholeEntry(CatalogueRow row);
-    const std::vector<Entry>& entries() const;
+    const Entries& entries() const;
     // The entries to change, copied first if a copy of the store still
     // shares them.
-    std::vector<Entry>& ownEntries();
+    Entries& ownEntries();
 
     std::shared_ptr<const TextBlock> buffer_;
     std::shared_ptr<const std::deque<std::string>> folders_;
@@ -94,7 +99,7 @@ class RowStore {
     // writer or for a sort costs no copy of a million entries, 16 MB, on the
     // window's thread). Only the owner changes them, and only when no copy
     // shares them, so a copy on another thread reads them unguarded.
-    std::shared_ptr<std::vector<Entry>> entries_;
+    std::shared_ptr<Entries> entries_;
     std::vector<CatalogueRow> whole_;
 };
 
