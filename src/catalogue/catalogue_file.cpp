@@ -119,8 +119,7 @@ bool writeCatalogueFile(const std::string& path, const std::vector<std::string>&
             }
         }
         for (; row < rowsInFileOrder.size() && piece.size() < kPieceBytes; ++row) {
-            appendLine(piece,
-                       [&](int column) { return rowsInFileOrder.field(row, column, room); });
+            appendLine(piece, [&](int column) { return rowsInFileOrder.field(row, column, room); });
         }
         return !piece.empty();
     });

@@ -44,9 +44,8 @@ std::string AllList::heading(int column) const {
 }
 
 int AllList::findPath(std::string_view path) const {
-    return firstPathContaining(rows_, path, [this](std::size_t row) {
-        return storageIndex(static_cast<int>(row));
-    });
+    return firstPathContaining(
+        rows_, path, [this](std::size_t row) { return storageIndex(static_cast<int>(row)); });
 }
 
 void AllList::replaceAll(RowStore rowsInFileOrder) {

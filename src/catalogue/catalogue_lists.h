@@ -104,8 +104,8 @@ class ReferenceList : public TableList {
     int rowCount() const override { return static_cast<int>(rows_.size()); }
     std::string cell(int row, int column) const override {
         std::string room;
-        return std::string(rows_.field(static_cast<std::size_t>(row), column == 0 ? kMemoColumn : kPathColumn,
-                                       room));
+        return std::string(rows_.field(static_cast<std::size_t>(row),
+                                       column == 0 ? kMemoColumn : kPathColumn, room));
     }
     std::string heading(int column) const override;
     bool cutAtStart(int column) const override { return column == 1; }

@@ -23,12 +23,13 @@ constexpr std::size_t kMaxShort = std::numeric_limits<std::uint16_t>::max();
 constexpr std::size_t kStartDigits = 12;
 
 bool hasStartShape(std::string_view takenAt) {
-    return takenAt.size() == 16 && takenAt[4] == '-' && takenAt[7] == '-' &&
-           takenAt[10] == ' ' && takenAt[13] == ':';
+    return takenAt.size() == 16 && takenAt[4] == '-' && takenAt[7] == '-' && takenAt[10] == ' ' &&
+           takenAt[13] == ':';
 }
 
 void appendStartDigits(std::string& out, std::string_view takenAt) {
-    for (const std::size_t from : {0, 5, 8, 11, 14}) out.append(takenAt.substr(from, from == 0 ? 4 : 2));
+    for (const std::size_t from : {0, 5, 8, 11, 14})
+        out.append(takenAt.substr(from, from == 0 ? 4 : 2));
 }
 
 // True when `name` begins with `id` and the digits of `takenAt`, byte for
@@ -48,8 +49,8 @@ std::string_view folderPartOf(std::string_view path) {
 }
 
 // The folders of the rows read, each kept once. Folder 0 is none: a path
-// whose folder finds no place (a hostile file of 65,535 folders) is kept
-// whole after it.
+// whose folder finds no place (only a hostile file has more than 65,535
+// folders) keeps its folder in the rest of the path.
 class FolderTable {
   public:
     FolderTable() : folders_(std::make_shared<std::deque<std::string>>(1)) {}
@@ -191,8 +192,8 @@ int RowStore::readText(TextBlock text, const std::function<void(std::string_view
         std::string_view pathRest = row->path.substr(folders.at(folder).size());
         const bool nameFromFields = nameBeginsWith(pathRest, row->id, row->takenAt);
         if (nameFromFields) pathRest.remove_prefix(row->id.size() + kStartDigits);
-        const std::size_t rowBytes = row->id.size() + row->takenAt.size() +
-                                     row->length.size() + row->memo.size() + pathRest.size();
+        const std::size_t rowBytes = row->id.size() + row->takenAt.size() + row->length.size() +
+                                     row->memo.size() + pathRest.size();
         const bool fits = row->id.size() <= kMaxTiny && row->takenAt.size() <= kMaxTiny &&
                           row->length.size() <= kMaxTiny && row->memo.size() <= kMaxShort &&
                           pathRest.size() <= kMaxShort &&

@@ -25,7 +25,8 @@ struct LargeBlockAllocator {
     LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
-        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kLargeBlockBytes) return std::allocator<T>().allocate(n);
         void* block =

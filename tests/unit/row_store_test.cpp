@@ -69,12 +69,16 @@ TEST(RowStoreTest, EveryLineReadsAndWritesBackByteForByte) {
     const std::string longMemo(70'000, 'm');
     const char* lines[] = {
         // A recording as the program names it, and near misses of that name.
-        "00000052<tvx>2010-01-01 01:01<tvx>4m41s<tvx><tvx>/home/exam/gazou/0000005220100101010101.wmv",
-        "00000052<tvx>2010-01-01 01:01<tvx>4m41s<tvx><tvx>/home/exam/gazou/0000005320100101010101.wmv",
-        "00000052<tvx>2010-01-01 01:01<tvx> 05s<tvx><tvx>/home/exam/gazou/0000005220100101010201.wmv",
+        "00000052<tvx>2010-01-01 "
+        "01:01<tvx>4m41s<tvx><tvx>/home/exam/gazou/0000005220100101010101.wmv",
+        "00000052<tvx>2010-01-01 "
+        "01:01<tvx>4m41s<tvx><tvx>/home/exam/gazou/0000005320100101010101.wmv",
+        "00000052<tvx>2010-01-01 01:01<tvx> "
+        "05s<tvx><tvx>/home/exam/gazou/0000005220100101010201.wmv",
         "00000052<tvx>2010-01-01 01:01<tvx> 05s<tvx><tvx>/home/exam/gazou/000000522010010101",
         "00000052<tvx>2010-01-01 01:01<tvx> 05s<tvx><tvx>/home/exam/gazou/00000052201001010101",
-        "00000052<tvx>2010/01/01 01:01<tvx> 05s<tvx><tvx>/home/exam/gazou/0000005220100101010101.wmv",
+        "00000052<tvx>2010/01/01 01:01<tvx> "
+        "05s<tvx><tvx>/home/exam/gazou/0000005220100101010101.wmv",
         "00000052<tvx>2010-01-01 01:01:00<tvx><tvx><tvx>/g/0000005220100101010100.wmv",
         "<tvx>2010-01-01 01:01<tvx><tvx><tvx>/g/20100101010100.wmv",
         // Paths without a folder, of only a folder, relative, with the
@@ -87,10 +91,12 @@ TEST(RowStoreTest, EveryLineReadsAndWritesBackByteForByte) {
         "00000052<tvx>2010-01-01 01:01",
         "<tvx><tvx><tvx><tvx>",
         // Bytes of another system: Shift-JIS memo and folder.
-        "90000001<tvx>2010-01-01 01:01<tvx>0<tvx>\x8a\xe1\x90\x55<tvx>C:\\\x89\xe6/9000000120100101010101.wmv",
+        "90000001<tvx>2010-01-01 "
+        "01:01<tvx>0<tvx>\x8a\xe1\x90\x55<tvx>C:\\\x89\xe6/9000000120100101010101.wmv",
     };
     std::vector<std::string> texts(std::begin(lines), std::end(lines));
-    texts.push_back(longId + "<tvx>2010-01-01 01:01<tvx>0<tvx><tvx>/g/" + longId + "201001010101.wmv");
+    texts.push_back(longId + "<tvx>2010-01-01 01:01<tvx>0<tvx><tvx>/g/" + longId +
+                    "201001010101.wmv");
     texts.push_back("00000052<tvx>2010-01-01 01:01<tvx>0<tvx>" + longMemo + "<tvx>/g/x.wmv");
     texts.push_back("00000052<tvx>2010-01-01 01:01<tvx>0<tvx><tvx>/" + longMemo + "/x.wmv");
     std::string file;
