@@ -137,7 +137,9 @@ std::vector<PupilTracker::Seed> PupilTracker::candidates(const cv::Mat& grey) {
         }
         std::sort(found.begin(), found.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [order, seed] : found) {
+        for (const auto& ordered : found) {
+            // Named, not bound: clang before 16 cannot capture a binding.
+            const Seed& seed = ordered.second;
             const bool known = std::any_of(seeds.begin(), seeds.end(), [&](const Seed& other) {
                 // The same disc again; a small disc inside a large one (a
                 // pupil in an iris taken whole) is another.

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tarvix {
+
+// The nice value of work that can wait while the window, a recording or the
+// playback cannot (an eye analysis, a sort of a long list).
+inline constexpr int kBackgroundNiceness = 10;
+
+// Gives the calling thread, and only it, the nice value `niceness` (Linux
+// keeps one per thread). A refusal changes nothing and is not an error: the
+// work only runs at the usual priority.
+void setCallingThreadNiceness(int niceness);
+
+}  // namespace tarvix
