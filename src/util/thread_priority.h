@@ -2,8 +2,8 @@
 
 namespace tarvix {
 
-// The nice value of work that can wait while the window, a recording or the
-// playback cannot (an eye analysis, a sort of a long list).
+// The nice value of work that can wait while a recording or the playback
+// cannot (an eye analysis).
 inline constexpr int kBackgroundNiceness = 10;
 
 // Gives the calling thread, and only it, the nice value `niceness` (Linux

@@ -6,7 +6,6 @@
 
 #include "catalogue/catalogue.h"
 #include "util/legacy_text.h"
-#include "util/thread_priority.h"
 
 namespace tarvix {
 
@@ -128,12 +127,8 @@ void HeadingClickSort::click(int column) {
 
 void HeadingClickSort::run(Catalogue::SortJob job) {
     running_ = std::make_shared<Catalogue::SortJob>(std::move(job));
-    // The job alone: a run left behind at exit touches nothing else. The
-    // sort can wait for the window's turns on a busy machine.
-    worker_.start([job = running_] {
-        setCallingThreadNiceness(kBackgroundNiceness);
-        Catalogue::sortRows(*job);
-    });
+    // The job alone: a run left behind at exit touches nothing else.
+    worker_.start([job = running_] { Catalogue::sortRows(*job); });
     if (view_) view_->setCursor(Qt::BusyCursor);
     poll_->start();
 }
