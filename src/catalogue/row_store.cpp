@@ -106,26 +106,16 @@ std::string_view RowStore::field(std::size_t index, int column, std::string& roo
     const Entry& e = entries()[index];
     if (isWhole(e)) return whole_[offsetOf(e)].field(column);
     const char* at = buffer_->view().data() + offsetOf(e);
-    const std::string_view id(at, e.idSize);
-    const std::string_view takenAt(at += e.idSize, e.takenAtSize);
-    const std::string_view length(at += e.takenAtSize, e.lengthSize);
-    const std::string_view memo(at += e.lengthSize, e.memoSize);
-    switch (column) {
-        case 0:
-            return id;
-        case 1:
-            return takenAt;
-        case 2:
-            return length;
-        case 3:
-            return memo;
-        default:
-            break;
-    }
+    CatalogueRowView row;
+    row.id = {at, e.idSize};
+    row.takenAt = {at += e.idSize, e.takenAtSize};
+    row.length = {at += e.takenAtSize, e.lengthSize};
+    row.memo = {at += e.lengthSize, e.memoSize};
+    if (column != kPathColumn) return row.field(column);
     room.assign((*folders_)[folderOf(e)]);
     if ((flagsOf(e) & kNameFromFields) != 0) {
-        room += id;
-        appendStartDigits(room, takenAt);
+        room += row.id;
+        appendStartDigits(room, row.takenAt);
     }
     room.append(at + e.memoSize, e.restSize);
     return room;
