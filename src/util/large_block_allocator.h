@@ -29,8 +29,11 @@ struct LargeBlockAllocator {
             throw std::bad_array_new_length();
         const std::size_t bytes = n * sizeof(T);
         if (bytes < kLargeBlockBytes) return std::allocator<T>().allocate(n);
-        void* block =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Populated: every such block is filled at once after it is taken,
+        // and one call that maps all its pages costs far less on a busy
+        // machine than a fault for each of them.
+        void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (block == MAP_FAILED) throw std::bad_alloc();
         return static_cast<T*>(block);
     }
