@@ -1,7 +1,10 @@
 #include "eye/eye_analysis_worker.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "eye/cached_trace.h"
-#include "util/thread_priority.h"
 
 namespace tarvix {
 
@@ -24,8 +27,9 @@ std::optional<EyeAnalysisWorker::Result> EyeAnalysisWorker::takeResult() {
 }
 
 void EyeAnalysisWorker::run(const std::string& path) {
-    // The analysis can wait; a recording or the playback cannot.
-    setCallingThreadNiceness(kBackgroundNiceness);
+    // The analysis can wait; a recording or the playback cannot. Linux
+    // gives each thread its own nice value.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kNiceness);
     auto traced = traceThroughCache(path, cache_, [this](int done, int total) {
         done_ = done;
         total_ = total;

@@ -18,6 +18,7 @@ namespace tarvix {
 // thread runs at a lower priority than the program's other threads.
 class EyeAnalysisWorker {
   public:
+    static constexpr int kNiceness = 10;
     struct Progress {
         int done = 0;
         int total = 0;  // the frame count the file claims; 0 until known

@@ -71,13 +71,7 @@ bool readUntilAFailure(CameraReader& reader, std::chrono::milliseconds limit) {
 // Reads until `frames` frames came or `limit` passed; the frames read. A
 // busy machine may take long to connect, which is not what is tested.
 int readUntil(CameraReader& reader, int frames, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    int read = 0;
-    cv::Mat frame;
-    while (read < frames && Clock::now() < end) {
-        if (reader.read(frame)) ++read;
-    }
-    return read;
+    return readUntilBoth(reader, frames, 0, limit).frames;
 }
 
 // The peak memory of reading `url` for `ms`, measured in a fresh process
