@@ -62,8 +62,11 @@ after_delete() {
 
 # next_row_works X ROWS [review]: the first row, clicked once, is selected
 # (and in Review shown), and Delete asks about it; the question is cancelled.
+# The click is 40 pixels beside X, where the steps around it click: two
+# clicks at one place within the double-click interval are a double-click
+# (Review opens), and a fast machine gets from one to the other that soon.
 next_row_works() {
-  click_row "$1"
+  click_row $(($1 + 40))
   wait_for 5 selected_in "$2" || fail "the clicked row is not drawn selected"
   if [ "${3:-}" = review ]; then
     wait_for 5 picture_shown || fail "the clicked row's recording is not shown"
