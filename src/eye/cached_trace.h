@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "eye/nystagmus.h"
+#include "eye/eye_trace.h"
 #include "eye/trace_cache.h"
 
 namespace tarvix {

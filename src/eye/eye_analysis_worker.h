@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "eye/nystagmus.h"
+#include "eye/eye_trace.h"
 #include "eye/trace_cache.h"
 #include "util/diagnostics_log.h"
 #include "util/worker_thread.h"

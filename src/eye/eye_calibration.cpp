@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "eye/decimal_text.h"
+#include "eye/numeric.h"
 #include "eye/trace_cache.h"
 #include "util/atomic_file.h"
 
 namespace tarvix {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kMagic = "tarvix2 eye calibration";
 constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
 // A frame is still when the pupil moved less than this from the frame
@@ -30,12 +30,6 @@ constexpr double kMinSpanPixels = 6;
 constexpr double kMinRadius = 5;
 constexpr double kMaxRadius = 20000;
 constexpr double kMaxAxisRatio = 1.7;
-
-double median(std::vector<double> v) {
-    const auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
 
 double percentile(std::vector<double> v, double share) {
     std::sort(v.begin(), v.end());

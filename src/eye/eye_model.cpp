@@ -4,20 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "eye/numeric.h"
+
 namespace tarvix {
 namespace {
 
-constexpr double kDegreesPerRadian = 180 / 3.14159265358979323846;
 // Past this sine the sphere's edge is reached: a turn of about 85 degrees.
 constexpr double kMaxSine = 0.996;
 // The step for the local slope: small against any movement of an eye.
 constexpr double kSlopeSeconds = 1e-3;
-
-double median(std::vector<double> v) {
-    const auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 #include <opencv2/core.hpp>
 #include <optional>
 
-#include "eye/nystagmus.h"
+#include "eye/eye_trace.h"
 
 namespace tarvix {
 

@@ -6,10 +6,11 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "eye/numeric.h"
+
 namespace tarvix {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kBins = IrisStrip::kBins;
 constexpr int kRings = IrisStrip::kRings;
 // The limbus is looked for this far out, in pupil radii (an iris is 1.5 to
@@ -88,13 +89,6 @@ bool sampleAt(const cv::Mat& img, float x, float y, float& value) {
     return true;
 }
 
-float medianOf(std::vector<float>& v) {
-    if (v.empty()) return 0;
-    auto mid = v.begin() + long(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
-
 void maskOutliers(const cv::Mat& values, cv::Mat& weight) {
     std::vector<float> seen;
     for (int r = 0; r < kRings; ++r) {
@@ -103,7 +97,7 @@ void maskOutliers(const cv::Mat& values, cv::Mat& weight) {
         seen.clear();
         for (int b = 0; b < kBins; ++b)
             if (w[b] > 0) seen.push_back(v[b]);
-        const float median = medianOf(seen);
+        const float median = medianInPlace(seen);
         for (int b = 0; b < kBins; ++b)
             if (v[b] > median + kTooLight || v[b] < median - kTooDark) w[b] = 0;
     }
@@ -131,11 +125,11 @@ void maskCells(const cv::Mat& values, cv::Mat& weight) {
                 means.push_back(float(mean[c]));
             }
         }
-        const float median = medianOf(means);
+        const float median = medianInPlace(means);
         std::vector<float> deviations;
         for (float m : means) deviations.push_back(std::abs(m - median));
         const double limit =
-            std::max(kMinCellStep, kCellDeviations * 1.4826 * medianOf(deviations));
+            std::max(kMinCellStep, kCellDeviations * kMadToSigma * medianInPlace(deviations));
         for (int c = 0; c < kCells; ++c) {
             if (known[c] && std::abs(mean[c] - median) <= limit) continue;
             for (int r = band * kCellRings; r < std::min(kRings, (band + 1) * kCellRings); ++r)

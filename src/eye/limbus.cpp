@@ -5,11 +5,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include "eye/eye_model.h"
+#include "eye/numeric.h"
 
 namespace tarvix {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFanDegrees[] = {-12, -8, -4, 0, 4, 8, 12};
 constexpr int kRays = int(std::size(kFanDegrees));
 constexpr double kStep = 0.5;      // pixels between samples along a ray
@@ -17,12 +17,6 @@ constexpr int kHalfWindow = 6;     // samples averaged on each side of a step
 constexpr double kMinStep = 20;    // grey levels from iris to sclera
 constexpr double kNearest = 1.4;   // of the pupil's radius: the limbus lies beyond
 constexpr double kFurthest = 7.0;  // ... and within this
-
-double median(std::vector<double> v) {
-    const auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
 
 // The grey level at a point of `grey` (bilinear); false outside.
 bool sample(const cv::Mat& grey, cv::Point2d p, float& out) {

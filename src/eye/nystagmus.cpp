@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "eye/numeric.h"
 #include "eye/oscillation.h"
 #include "eye/piecewise_lines.h"
 
@@ -415,9 +416,7 @@ NystagmusAnalysis analyseNystagmus(const EyeTrace& trace) {
             near.push_back(cv::norm(judged[j].jump));
             company |= j != i && cosine(judged[i].jump, judged[j].jump) >= kTrainCosine;
         }
-        auto middle = near.begin() + long(near.size() / 2);
-        std::nth_element(near.begin(), middle, near.end());
-        if (company && cv::norm(judged[i].jump) >= kMinJumpShare * *middle) {
+        if (company && cv::norm(judged[i].jump) >= kMinJumpShare * medianInPlace(near)) {
             beats.push_back(judged[i]);
         }
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "eye/numeric.h"
+
 namespace tarvix {
 namespace {
 
@@ -119,16 +121,11 @@ double positionNoise(const std::vector<PupilSample>& samples) {
         dy.push_back(std::abs(d.y));
     }
     if (dx.size() < 4) return kNoiseFloor;
-    auto quartile = [](std::vector<double>& v) {
-        auto q = v.begin() + long(v.size() / 4);
-        std::nth_element(v.begin(), q, v.end());
-        return *q;
-    };
     // A second difference of white noise has six times its variance; the
     // lower quartile of |N(0, s)| is 0.3186 s.
     const double scale = 1 / (0.3186 * std::sqrt(6.0));
-    const double sx = quartile(dx) * scale;
-    const double sy = quartile(dy) * scale;
+    const double sx = quantileInPlace(dx, 0.25) * scale;
+    const double sy = quantileInPlace(dy, 0.25) * scale;
     return std::max(kNoiseFloor, std::sqrt((sx * sx + sy * sy) / 2));
 }
 

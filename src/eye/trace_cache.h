@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "eye/nystagmus.h"
+#include "eye/eye_trace.h"
 #include "util/diagnostics_log.h"
 
 namespace tarvix {

@@ -17,6 +17,7 @@
 
 #include "../helpers/eye_recording.h"
 #include "eye/limbus.h"
+#include "eye/nystagmus.h"
 #include "eye/recording_trace.h"
 #include "eye_scenes.h"
 #include "one_core.h"

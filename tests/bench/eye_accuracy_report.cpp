@@ -23,6 +23,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "../helpers/eye_recording.h"
+#include "eye/nystagmus.h"
 #include "eye/recording_trace.h"
 #include "eye_scenes.h"
 

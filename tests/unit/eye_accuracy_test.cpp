@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../helpers/eye_recording.h"
+#include "eye/nystagmus.h"
 #include "eye/recording_trace.h"
 #include "test_folder.h"
 

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "../helpers/eye_recording.h"
+#include "eye/nystagmus.h"
 #include "eye/recording_trace.h"
 #include "eye_scenes.h"
 #include "pupil_picture.h"
