@@ -13,6 +13,7 @@
 #include "app/core/command_line.h"
 #include "app/core/program_version.h"
 #include "app/ui/tarvix2_app.h"
+#include "video/video_library_logs.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
             break;
     }
     if (!enterProgramFolder(line)) return 1;
+    tarvix::tameVideoLibraryLogs();
     QApplication app(argc, argv);
     // Standard buttons (OK, Cancel) in the examiner's language, e.g. Japanese.
     QTranslator qtTranslations;

@@ -1,5 +1,6 @@
 #include "video/http_url.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tarvix {
@@ -84,6 +85,30 @@ std::string urlForLog(std::string_view url) {
     const std::string_view user = userInfo.substr(0, userInfo.find(':'));
     return std::string(url.substr(0, authorityAt)) + std::string(user) + ":***" +
            std::string(url.substr(at));
+}
+
+std::string maskAddressPasswords(std::string_view text) {
+    std::string out;
+    std::size_t done = 0;
+    for (std::size_t scheme = text.find("://"); scheme != std::string_view::npos;
+         scheme = text.find("://", done)) {
+        const std::size_t authorityAt = scheme + 3;
+        const std::size_t authorityEnd =
+            std::min(text.find_first_of("/?# \t\r\n'\"<>", authorityAt), text.size());
+        const std::string_view authority = text.substr(authorityAt, authorityEnd - authorityAt);
+        out.append(text.substr(done, authorityAt - done));
+        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+            const std::string_view userInfo = authority.substr(0, at);
+            out.append(userInfo.substr(0, userInfo.find(':')));
+            out.append(":***");
+            out.append(authority.substr(at));
+        } else {
+            out.append(authority);
+        }
+        done = authorityEnd;
+    }
+    out.append(text.substr(done));
+    return out;
 }
 
 std::string base64(std::string_view text) {

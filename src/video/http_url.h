@@ -25,6 +25,12 @@ std::optional<HttpUrl> parseHttpUrl(std::string_view url);
 // The address with any password replaced by "***", for the diagnostics log.
 std::string urlForLog(std::string_view url);
 
+// `text` with the password of every address in it ("scheme://user:password@")
+// replaced by "***": for lines the video libraries write, which quote the
+// address among other words. An address ends at a path, a query, a space or
+// a quote.
+std::string maskAddressPasswords(std::string_view text);
+
 // Base64 of `text`, for the Basic authorization header.
 std::string base64(std::string_view text);
 
