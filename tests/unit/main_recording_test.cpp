@@ -252,7 +252,7 @@ TEST_F(RecordingInputTest, HeadKeysSetPresetsInManualModeAndAreSwallowedWhileRec
         config.setText(kKeySensorMode, k.sensorMode);
         c.setMode(k.mode);
         log.clear();
-        EXPECT_EQ(c.handleKey(MainKey::HeadPreset, false, headPresetOfKey('K')), k.handled);
+        EXPECT_EQ(c.handleKey(headPresetKey(headPresetOfKey('K')), false), k.handled);
         EXPECT_EQ(log.has("head.preset:2"), k.presetSet);
     }
 }

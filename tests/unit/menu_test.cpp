@@ -234,15 +234,23 @@ TEST(CommandTable, EveryMenuItemOfEveryModeHasItsRow) {
             EXPECT_NE(findCommand(command), nullptr) << command << " in mode " << modeIndex(mode);
         }
     }
-    // The whole table is offered somewhere: a row no menu and no button
-    // carries would be a command nobody can give (the memo button's own
+    // The whole table is offered somewhere: a row no menu, no button and no
+    // key carries would be a command nobody can give (the memo button's own
     // number and the port indicator aside).
+    std::set<int> keyCommands;
+    for (MainKey key : allMainKeys()) {
+        for (MainMode mode :
+             {MainMode::Recording, MainMode::Ready, MainMode::Review, MainMode::AllList}) {
+            keyCommands.insert(keyBindingFor(mode, key).command);
+        }
+    }
     for (const CommandRow& row : commandTable()) {
         if (row.number == mc::kMemo || row.number == controlNumber(ControlId::PortIndicator))
             continue;
-        EXPECT_TRUE(std::any_of(row.offers.begin(), row.offers.end(), [](const MenuOffer& o) {
-            return o.menu != MenuId::None;
-        })) << row.number;
+        EXPECT_TRUE(keyCommands.count(row.number) != 0 ||
+                    std::any_of(row.offers.begin(), row.offers.end(),
+                                [](const MenuOffer& o) { return o.menu != MenuId::None; }))
+            << row.number;
     }
 }
 

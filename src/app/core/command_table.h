@@ -45,6 +45,24 @@ inline constexpr int kAbout = 16;
 inline constexpr const char* kAboutLabel = "Version Tarvix(&A)...";
 }  // namespace menu_command
 
+// Commands only a key gives: rows with no button and no menu item, numbered
+// above the menus' so that they never meet one of theirs.
+namespace key_command {
+inline constexpr int kPlayOrPause = 33001;
+inline constexpr int kFrameBack = 33002;
+inline constexpr int kFrameOn = 33003;
+inline constexpr int kTenthBack = 33004;
+inline constexpr int kTenthOn = 33005;
+inline constexpr int kWholeListFocused = 33006;  // the whole list, with the keyboard focus on it
+inline constexpr int kHeadingResetStep = 33007;  // a second press within 300 ms restarts
+inline constexpr int kOffsetUp = 33008;
+inline constexpr int kOffsetDown = 33009;
+inline constexpr int kEraseAsked = 33010;  // erase the recording concerned after a question
+// Head positions 1 to 9 in the manual head mode (nothing in a sensor mode).
+inline constexpr std::array<int, 9> kHeadPreset{33011, 33012, 33013, 33014, 33015,
+                                                33016, 33017, 33018, 33019};
+}  // namespace key_command
+
 // The places a command can be offered in: the window's buttons (which show
 // in which mode is the mode table's matter) and its menus.
 enum class MenuId : std::uint8_t {
@@ -83,17 +101,21 @@ struct MenuOffer {
 
 // The feature controllers a command's handler calls (main_controller.h).
 struct CommandTargets;
-using CommandHandler = void (*)(CommandTargets& targets, int command);
+using CommandHandler = void (*)(CommandTargets& targets, int argument);
 
-// One window command: its number, its label, where it is offered, what runs
-// it, and whether that work runs on a worker (a copy, a rewrite, a tag write
-// or a backup) while the window goes on painting.
+// One window command: its number, its label, where it is offered (nowhere
+// for a command only a key gives, see main_keys.h), what runs it, and the
+// argument its handler gets, so that rows of one kind (the eight
+// directions, the cameras, the head positions, the steps) share a handler.
+// A command whose work takes long hands it to a worker in its own handler
+// (the file job, the rewriter, the backup, the rebuild), which also shows
+// the progress; the table does not say which.
 struct CommandRow {
     int number = 0;
     std::string_view label{};
     std::array<MenuOffer, 3> offers{};
     CommandHandler handler = nullptr;
-    bool onWorker = false;
+    int argument = 0;
 };
 
 // Every command of the window, in the order the menus show them within a

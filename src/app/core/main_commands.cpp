@@ -7,7 +7,7 @@ namespace tarvix {
 void MainController::runCommand(int command) {
     if (const CommandRow* row = findCommand(command)) {
         CommandTargets targets{*this, features_, context_.view};
-        row->handler(targets, command);
+        row->handler(targets, row->argument);
     }
 }
 

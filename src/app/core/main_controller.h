@@ -118,10 +118,9 @@ class MainController {
 
     // A key meant for the main window: true when it was used or swallowed,
     // false when it goes its normal way (to the focused control).
-    // `headPreset` is the position a MainKey::HeadPreset key stands for.
-    bool handleKey(MainKey key, bool shift, int headPreset = 0);
-    // Runs a window command (a button's or a menu item's number, found in
-    // the command table); unknown numbers do nothing.
+    bool handleKey(MainKey key, bool shift);
+    // Runs a window command (a button's, a menu item's or a key's number,
+    // found in the command table); unknown numbers do nothing.
     void runCommand(int command);
     // The Menu button shows the menu of the mode; a right click on a list
     // row (`row` -1 when no row was hit) shows the list's menu. The chosen

@@ -2,49 +2,94 @@
 
 #include <array>
 
+#include "app/core/command_table.h"
+#include "app/core/control_ids.h"
+
 namespace tarvix {
 namespace {
+
+namespace kc = key_command;
 
 struct KeyRow {
     MainKey key;
     // Columns in mode order: Recording, Ready, Review, AllList.
-    std::array<KeyAction, kModeCount> action;
+    std::array<KeyBinding, kModeCount> binding;
 };
 
-constexpr KeyAction kPassOn = KeyAction::PassOn;
-constexpr KeyAction kSwallow = KeyAction::Swallow;
-constexpr KeyAction kCapture = KeyAction::StartCaptureFlow;
-constexpr KeyAction kToggle = KeyAction::TogglePlay;
+constexpr KeyBinding kPassOn{0, true};
+constexpr KeyBinding kSwallow{};
+
+constexpr KeyBinding run(int command) {
+    return {command, false};
+}
+// A key that does what a button does runs the button's own row.
+constexpr KeyBinding press(ControlId button) {
+    return run(controlNumber(button));
+}
+
+constexpr KeyBinding kCapture = press(ControlId::Record);
+constexpr KeyBinding kStop = press(ControlId::Stop);
+constexpr KeyBinding kMemo = press(ControlId::Memo);
+constexpr KeyBinding kToggle = run(kc::kPlayOrPause);
+constexpr KeyBinding kHeadingReset = run(kc::kHeadingResetStep);
+constexpr KeyBinding kEraseAsked = run(kc::kEraseAsked);
+
+// The head keys set their position while recording, also in a sensor mode,
+// where the command does nothing (they are swallowed there); elsewhere they
+// are ordinary keys (e.g. digits for a list).
+constexpr KeyRow headPresetRow(MainKey key, int preset) {
+    return {key, {run(kc::kHeadPreset[preset - 1]), kPassOn, kPassOn, kPassOn}};
+}
 
 // Keys that mean nothing in a mode are swallowed rather than passed on, so a
 // focused list never sees arrows, Enter, Delete, Backspace or Escape.
 constexpr KeyRow kKeyTable[] = {
     // F1 in every mode but Recording stops playback and opens the keypad
     // for a new recording.
-    {MainKey::F1, {KeyAction::RestartRecording, kCapture, kCapture, kCapture}},
+    {MainKey::F1, {press(ControlId::ResetR), kCapture, kCapture, kCapture}},
     // F2 edits the memo in Review and AllList.
-    {MainKey::F2, {KeyAction::StopRecording, kSwallow, KeyAction::EditMemo, KeyAction::EditMemo}},
+    {MainKey::F2, {kStop, kSwallow, kMemo, kMemo}},
     // Enter in AllList opens the selected row in Review and plays it.
-    {MainKey::Enter, {KeyAction::StopRecording, kSwallow, kToggle, kToggle}},
+    {MainKey::Enter, {kStop, kSwallow, kToggle, kToggle}},
     // Space and 0 re-aim the head figure while recording; pressed twice
     // quickly they start the recording afresh.
-    {MainKey::Space, {KeyAction::HeadingResetStep, kPassOn, kToggle, kPassOn}},
-    {MainKey::Zero, {KeyAction::HeadingResetStep, kPassOn, kToggle, kPassOn}},
+    {MainKey::Space, {kHeadingReset, kPassOn, kToggle, kPassOn}},
+    {MainKey::Zero, {kHeadingReset, kPassOn, kToggle, kPassOn}},
     // Left and Right in Recording move the camera's picture offset; Left
     // raises it.
-    {MainKey::Left, {KeyAction::OffsetUp, kSwallow, KeyAction::StepBack, kSwallow}},
-    {MainKey::Right, {KeyAction::OffsetDown, kSwallow, KeyAction::StepForward, kSwallow}},
-    {MainKey::Up, {kSwallow, kSwallow, KeyAction::StepTenthForward, kSwallow}},
-    {MainKey::Down, {kSwallow, kSwallow, KeyAction::StepTenthBack, kSwallow}},
+    {MainKey::Left, {run(kc::kOffsetUp), kSwallow, run(kc::kFrameBack), kSwallow}},
+    {MainKey::Right, {run(kc::kOffsetDown), kSwallow, run(kc::kFrameOn), kSwallow}},
+    {MainKey::Up, {kSwallow, kSwallow, run(kc::kTenthOn), kSwallow}},
+    {MainKey::Down, {kSwallow, kSwallow, run(kc::kTenthBack), kSwallow}},
     // Delete erases the recording shown or selected, after a question; in
-    // Ready there is none and it only shows the count again.
-    {MainKey::Delete, {kSwallow, KeyAction::Erase, KeyAction::EraseAsked, KeyAction::EraseAsked}},
-    {MainKey::Backspace, {kSwallow, kSwallow, KeyAction::WholeListFocused, kSwallow}},
+    // Ready there is none and the Erase button's action only shows the
+    // count again.
+    {MainKey::Delete, {kSwallow, press(ControlId::Erase), kEraseAsked, kEraseAsked}},
+    {MainKey::Backspace, {kSwallow, kSwallow, run(kc::kWholeListFocused), kSwallow}},
     // Escape never closes the main window in the middle of an examination.
     {MainKey::Escape, {kSwallow, kSwallow, kSwallow, kSwallow}},
-    // Recording swallows the head keys also in a sensor mode, where they do
-    // nothing; elsewhere they are ordinary keys (e.g. digits for a list).
-    {MainKey::HeadPreset, {KeyAction::SetHeadPreset, kPassOn, kPassOn, kPassOn}},
+    headPresetRow(MainKey::HeadPreset1, 1),
+    headPresetRow(MainKey::HeadPreset2, 2),
+    headPresetRow(MainKey::HeadPreset3, 3),
+    headPresetRow(MainKey::HeadPreset4, 4),
+    headPresetRow(MainKey::HeadPreset5, 5),
+    headPresetRow(MainKey::HeadPreset6, 6),
+    headPresetRow(MainKey::HeadPreset7, 7),
+    headPresetRow(MainKey::HeadPreset8, 8),
+    headPresetRow(MainKey::HeadPreset9, 9),
+};
+
+constexpr std::array<MainKey, std::size(kKeyTable)> keysOfTable() {
+    std::array<MainKey, std::size(kKeyTable)> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = kKeyTable[i].key;
+    return keys;
+}
+constexpr std::array kAllKeys = keysOfTable();
+
+constexpr std::array kHeadPresetKeys{
+    MainKey::HeadPreset1, MainKey::HeadPreset2, MainKey::HeadPreset3,
+    MainKey::HeadPreset4, MainKey::HeadPreset5, MainKey::HeadPreset6,
+    MainKey::HeadPreset7, MainKey::HeadPreset8, MainKey::HeadPreset9,
 };
 
 bool isArrow(MainKey key) {
@@ -53,6 +98,10 @@ bool isArrow(MainKey key) {
 }
 
 }  // namespace
+
+std::span<const MainKey> allMainKeys() {
+    return kAllKeys;
+}
 
 int headPresetOfKey(int keyCode) {
     if (keyCode >= '1' && keyCode <= '9') return keyCode - '0';
@@ -74,12 +123,16 @@ int headPresetOfKey(int keyCode) {
     }
 }
 
-KeyAction keyActionFor(MainMode mode, MainKey key, bool shift) {
-    if (shift && isArrow(key) && mode == MainMode::Review) return KeyAction::Swallow;
+MainKey headPresetKey(int preset) {
+    return kHeadPresetKeys.at(static_cast<std::size_t>(preset - 1));
+}
+
+KeyBinding keyBindingFor(MainMode mode, MainKey key, bool shift) {
+    if (shift && isArrow(key) && mode == MainMode::Review) return kSwallow;
     for (const KeyRow& row : kKeyTable) {
-        if (row.key == key) return row.action[modeIndex(mode)];
+        if (row.key == key) return row.binding[modeIndex(mode)];
     }
-    return KeyAction::PassOn;
+    return kPassOn;
 }
 
 }  // namespace tarvix

@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+
 #include "app/core/main_mode.h"
 
 namespace tarvix {
@@ -20,36 +22,36 @@ enum class MainKey {
     Escape,
     // 1-9 of the main keys and the number pad, J K L (1 2 3) and U I O
     // (4 5 6): the nine manual head positions (headPresetOfKey).
-    HeadPreset,
+    HeadPreset1,
+    HeadPreset2,
+    HeadPreset3,
+    HeadPreset4,
+    HeadPreset5,
+    HeadPreset6,
+    HeadPreset7,
+    HeadPreset8,
+    HeadPreset9,
 };
 
-enum class KeyAction {
-    PassOn,   // the focused control or the window's own handling gets the key
-    Swallow,  // the key does nothing and goes no further
-    StartCaptureFlow,
-    StopRecording,
-    RestartRecording,
-    TogglePlay,
-    StepBack,          // one frame back
-    StepForward,       // one frame on
-    StepTenthBack,     // a tenth of the file back
-    StepTenthForward,  // a tenth of the file on
-    WholeListFocused,  // the whole list, with the keyboard focus on it
-    HeadingResetStep,  // re-aim the heading; a second press within 300 ms restarts
-    OffsetUp,          // camera offset + 5, at most 115
-    OffsetDown,        // camera offset - 5, at least 1
-    SetHeadPreset,     // the key's head position in the manual head mode, else nothing
-    Erase,             // erase the recording concerned, no question
-    EraseAsked,        // erase the recording concerned after a question
-    EditMemo,          // the memo of the recording concerned
+// Every key of the enum, for the tests that walk the whole key table.
+std::span<const MainKey> allMainKeys();
+
+// What a key does in one mode: it runs a command of the command table (the
+// one vocabulary of buttons, menus and keys), or it runs none and either
+// goes to the focused control or goes no further.
+struct KeyBinding {
+    int command = 0;      // 0: no command
+    bool passOn = false;  // without a command: the focused control gets the key
 };
 
 // One row per key, one column per mode. With Shift held the arrows do
 // nothing in Review (they never reach a list either).
-KeyAction keyActionFor(MainMode mode, MainKey key, bool shift = false);
+KeyBinding keyBindingFor(MainMode mode, MainKey key, bool shift = false);
 
 // The head position a key stands for, by its character code ('1'..'9', and
 // the capitals 'J' 'K' 'L' 'U' 'I' 'O'), or 0 for any other key.
 int headPresetOfKey(int keyCode);
+// The key of head position `preset` (1..9).
+MainKey headPresetKey(int preset);
 
 }  // namespace tarvix

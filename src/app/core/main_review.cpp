@@ -87,6 +87,12 @@ void ReviewController::stepFrames(int step) {
     pc.hold(stepTarget(pc.framePos(), step, pc.frameCount()));
 }
 
+void ReviewController::stepTenths(int tenths) {
+    // The tenth of the recording as the playback knows it before the step
+    // starts anything.
+    stepFrames(tenths * (c_.playback.frameCount() / 10));
+}
+
 void ReviewController::pressOnBar(int v) {
     PlaybackControl& pc = c_.playback;
     const PlaybackCommand command = pc.command();

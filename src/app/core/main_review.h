@@ -30,9 +30,11 @@ class ReviewController {
 
     // togglePlay starts, pauses or resumes the shown recording (in AllList
     // it opens the selected row and plays it); stepFrames holds the playback
-    // `step` frames from where it is.
+    // `step` frames from where it is, stepTenths `tenths` tenths of the
+    // recording.
     void togglePlay();
     void stepFrames(int step);
+    void stepTenths(int tenths);
     // Plays playPath from its first frame and starts the main timer.
     void startPlayback();
     // Stops the playback worker and waits (bounded) until it has let go of

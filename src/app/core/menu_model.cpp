@@ -101,7 +101,7 @@ void prepareLiveMenu(PopupMenu& menu, const MenuChoices& choices) {
             if (manual) entry.submenu.clear();
             for (MenuItem& d : entry.submenu) {
                 d.checked = contains(choices.sensorDirection,
-                                     std::to_string(d.command - mc::kDirectionFirst + 1));
+                                     std::to_string(findCommand(d.command)->argument));
             }
         } else {
             std::erase_if(entry.submenu, [&](const MenuItem& c) { return !cameraPresent(c); });

@@ -55,7 +55,7 @@ std::optional<MainKey> mainKeyOf(const QKeyEvent& event) {
             return MainKey::Escape;
         default:
             // Digits of both the main keys and the number pad.
-            if (headPresetOfKey(event.key()) != 0) return MainKey::HeadPreset;
+            if (const int preset = headPresetOfKey(event.key())) return headPresetKey(preset);
             return std::nullopt;
     }
 }
@@ -211,7 +211,7 @@ bool CTarvix2Dlg::eventFilter(QObject* watched, QEvent* event) {
             const auto* keyEvent = static_cast<QKeyEvent*>(event);
             const auto key = mainKeyOf(*keyEvent);
             const bool shift = keyEvent->modifiers() & Qt::ShiftModifier;
-            if (key && controller_->handleKey(*key, shift, headPresetOfKey(keyEvent->key()))) {
+            if (key && controller_->handleKey(*key, shift)) {
                 return true;
             }
             break;
