@@ -32,6 +32,14 @@ float boardValue(std::uint8_t hi, std::uint8_t lo) {
 
 }  // namespace
 
+bool boardPacketFramed(const std::array<std::uint8_t, BoardStreamDecoder::kPacketSize>& p) {
+    for (int position = 0; position < BoardStreamDecoder::kPacketSize; ++position) {
+        const int expected = framingByteAt(position);
+        if (expected >= 0 && p[static_cast<std::size_t>(position)] != expected) return false;
+    }
+    return true;
+}
+
 Quaternion decodeBoardPacket(const std::array<std::uint8_t, BoardStreamDecoder::kPacketSize>& p) {
     return {boardValue(p[2], p[3]), boardValue(p[4], p[5]), boardValue(p[6], p[7]),
             boardValue(p[8], p[9])};
@@ -60,6 +68,10 @@ std::optional<Quaternion> BoardStreamDecoder::feed(int c) {
     packet_[static_cast<std::size_t>(position_)] = static_cast<std::uint8_t>(c & 0xFF);
     if (++position_ < kPacketSize) return std::nullopt;
     position_ = 0;
+    if (!boardPacketFramed(packet_)) {
+        ++packetsRefused_;
+        return std::nullopt;
+    }
     return decodeBoardPacket(packet_);
 }
 

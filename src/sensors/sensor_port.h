@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ class SerialSensorPort : public SensorPort {
     // The next lower port that opens, wrapping round from the top; none
     // when no port opens.
     virtual std::optional<int> nextPortDown(int current) = 0;
+    // The board's packets refused for a broken frame so far in this run of
+    // the program; any thread.
+    virtual std::uint64_t packetsRefused() const = 0;
 };
 
 // The phone's receiver as the controller drives it.

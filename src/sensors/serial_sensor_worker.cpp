@@ -77,6 +77,7 @@ bool SerialSensorWorker::readAvailable(int fd) {
             head_.combineSample(q->w, q->x, q->y, q->z);
         }
     }
+    packetsRefused_.store(decoder_.packetsRefused(), std::memory_order_relaxed);
     return true;
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
+
 #include "sensors/board_stream.h"
 #include "sensors/com_ports.h"
 #include "sensors/head_orientation.h"
@@ -41,6 +44,10 @@ class SerialSensorWorker final : public SerialSensorPort {
     std::optional<int> checkedPort(int configured) override;
     std::optional<int> nextPortDown(int current) override;
 
+    std::uint64_t packetsRefused() const override {
+        return packetsRefused_.load(std::memory_order_relaxed);
+    }
+
     bool active() const { return thread_.active(); }
 
   private:
@@ -54,7 +61,8 @@ class SerialSensorWorker final : public SerialSensorPort {
     HeadOrientation& head_;
     ComPortTable& ports_;
     DiagnosticsLog& log_;
-    BoardStreamDecoder decoder_;  // used by one run at a time
+    BoardStreamDecoder decoder_;                    // used by one run at a time
+    std::atomic<std::uint64_t> packetsRefused_{0};  // the decoder's count, for the UI thread
     WakeEvent wake_;
     WorkerThread thread_{"board reader", log_};  // last: joins before the members the run uses go
 };

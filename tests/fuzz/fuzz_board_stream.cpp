@@ -2,7 +2,8 @@
 // reader changes anywhere. Beyond "no crash, no undefined behaviour" it
 // checks that every decoded component is finite and in [-2, 2), that the
 // packet position stays inside a packet, and that the decoder agrees packet
-// for packet with a second, plainly written account of the stream rules.
+// for packet (and refusal for refusal) with a second, plainly written
+// account of the stream rules.
 // Input: each byte is fed as it is, except 0xA5 (a read time-out) and 0x5A
 // (a new reader takes over).
 #include <array>
@@ -21,11 +22,13 @@ constexpr std::uint8_t kTimeOut = 0xA5;
 constexpr std::uint8_t kNewReader = 0x5A;
 
 // The rules written out again: framing checks until four pass in a row,
-// then '$'-framed packets of 14 bytes; a time-out drops a begun packet.
+// then '$'-framed packets of 14 bytes, each refused unless its 0x02, 0x0D
+// and 0x0A are in place; a time-out drops a begun packet.
 struct ReferenceStream {
     int position = 0;
     int passed = 0;
     std::array<int, 14> bytes{};
+    std::uint64_t refused = 0;
 
     std::optional<std::array<float, 4>> feed(int c) {
         if (c == '$') position = 0;
@@ -43,6 +46,10 @@ struct ReferenceStream {
         bytes[position++] = c;
         if (position < 14) return std::nullopt;
         position = 0;
+        if (bytes[1] != 2 || bytes[12] != 0x0D || bytes[13] != 0x0A) {
+            ++refused;
+            return std::nullopt;
+        }
         std::array<float, 4> v{};
         for (int k = 0; k < 4; ++k) {
             const auto raw = static_cast<std::int16_t>((bytes[2 + 2 * k] << 8) | bytes[3 + 2 * k]);
@@ -72,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<Quaternion> got = decoder.feed(c);
         const auto expected = reference.feed(c);
         check(got.has_value() == expected.has_value());
+        check(decoder.packetsRefused() == reference.refused);
         check(decoder.position() >= 0 && decoder.position() < BoardStreamDecoder::kPacketSize);
         if (!got) continue;
         const float values[4] = {got->w, got->x, got->y, got->z};

@@ -142,3 +142,44 @@ TEST(BoardStream, ANewRunKeepsTheSynchronisationButNotAPartialPacket) {
     BoardStreamDecoder fresh;
     EXPECT_TRUE(feedAll(fresh, packet(0xC0, 0x00)).empty());
 }
+
+TEST(BoardStream, APacketWhoseFrameDoesNotHoldIsRefusedAndCounted) {
+    struct Case {
+        const char* what;
+        int offset;
+        int value;
+    };
+    const Case cases[] = {
+        {"second byte", 1, 0x03},
+        {"carriage return", 12, 0x0C},
+        {"line feed", 13, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoardStreamDecoder d = synchronisedDecoder();
+        Bytes bad = packet(0x40, 0x00);
+        bad[static_cast<std::size_t>(c.offset)] = c.value;
+        EXPECT_TRUE(feedAll(d, bad).empty());
+        EXPECT_EQ(d.packetsRefused(), 1u);
+        // The next clean packet is decoded: the decoder stays synchronised.
+        EXPECT_EQ(feedAll(d, packet(0x20, 0x00)).size(), 1u);
+        EXPECT_EQ(d.packetsRefused(), 1u);
+    }
+}
+
+TEST(BoardStream, NoiseAfterAGoodStartDecodesNothing) {
+    // A board that sends random bytes at full speed after a good start:
+    // every '$' in the noise begins a packet, and none of them may reach
+    // the head figure.
+    BoardStreamDecoder d = synchronisedDecoder();
+    ASSERT_EQ(feedAll(d, packet(0x40, 0x00)).size(), 1u);
+    std::uint32_t state = 12345;
+    Bytes noise;
+    for (int i = 0; i < 115200; ++i) {  // ten seconds at 115200 baud
+        state = state * 1664525u + 1013904223u;
+        noise.push_back(static_cast<int>(state >> 24));
+    }
+    EXPECT_TRUE(feedAll(d, noise).empty());
+    EXPECT_GT(d.packetsRefused(), 300u);
+    EXPECT_EQ(feedAll(d, packet(0xC0, 0x00)).size(), 1u);  // and a good packet after it counts
+}

@@ -303,3 +303,66 @@ TEST_F(HeadInputTest, AQuietSensorIsShownAfterASecondUntilItSendsAgain) {
         EXPECT_FALSE(view.portQuiet);
     }
 }
+
+TEST_F(HeadInputTest, ABoardSendingOnlyUnreadablePacketsIsToldSoonerThanAQuietOne) {
+    long long now = 0;
+    c.setMillisecondClock([&now] { return now; });
+    config.setText(kKeySensorMode, "1");
+    config.setText(kKeyComPort, "5");
+    head.samples = 10;
+    sensor.refused = 3;  // refused before this recording: not this recording's
+    c.setMode(MainMode::Recording);
+    struct Step {
+        long long atMs;
+        std::uint64_t samples;
+        std::uint64_t refused;
+        const char* shown;  // "" for none
+    };
+    const std::vector<Step> steps = {
+        {100, 11, 3, ""},
+        {200, 12, 4, ""},                          // one refused among good packets: no fault
+        {480, 12, 5, ""},                          // 280 ms with no good one: not yet
+        {500, 12, 20, kHeadBoardUnreadableText},   // 300 ms, refused ones only: told
+        {1500, 12, 60, kHeadBoardUnreadableText},  // and not taken for a quiet board later
+        {1600, 13, 60, ""},                        // a good packet: gone at once
+        {2700, 13, 60, kHeadBoardQuietText},       // then silence: the quiet notice
+        {2800, 13, 61, kHeadBoardUnreadableText},  // noise on a silent line: unreadable
+        {2900, 14, 61, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.atMs);
+        now = step.atMs;
+        head.samples = step.samples;
+        sensor.refused = step.refused;
+        c.tick();
+        EXPECT_EQ(view.headWarning, step.shown);
+        EXPECT_EQ(view.portQuiet, *step.shown != '\0');
+    }
+    EXPECT_EQ(diagnostics.countContaining(
+                  "WARN  head    head input: the motion board on COM5 sends unreadable data (16 "
+                  "packets refused, none readable for 0.3 s); the head figure stands still"),
+              1)
+        << diagnostics.text();
+    EXPECT_EQ(diagnostics.countContaining("the motion board on COM5 sends again after 1.4 s (56 "
+                                          "packets refused meanwhile)"),
+              1)
+        << diagnostics.text();
+    EXPECT_EQ(diagnostics.countContaining("sends unreadable data"), 2) << diagnostics.text();
+}
+
+TEST_F(HeadInputTest, ThePhoneIsNeverToldUnreadableWhateverTheBoardRefused) {
+    long long now = 0;
+    c.setMillisecondClock([&now] { return now; });
+    config.setText(kKeySensorMode, "2");
+    head.samples = 10;
+    c.setMode(MainMode::Recording);
+    for (const long long at : {100, 400, 700}) {
+        now = at;
+        sensor.refused += 50;  // a board reader left from before, refusing
+        c.tick();
+        EXPECT_EQ(view.headWarning, "");
+    }
+    now = 1100;
+    c.tick();
+    EXPECT_EQ(view.headWarning, kHeadPhoneQuietText);
+}

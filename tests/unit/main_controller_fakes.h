@@ -510,6 +510,8 @@ class FakeSensor : public SerialSensorPort {
         if (below != presentPorts.begin()) return *std::prev(below);
         return *presentPorts.rbegin();
     }
+    std::uint64_t packetsRefused() const override { return refused; }
+    std::uint64_t refused = 0;  // what the board's reader has refused so far
 
   private:
     EventLog& log_;

@@ -179,3 +179,25 @@ TEST_F(SerialWorkerTest, NoiseAsFastAsThePortTakesItNeitherStallsTheStopNorStick
     EXPECT_TRUE(worker_.waitSerialFinished(SerialSensorWorker::kReadTimeoutMs));
     flood.join();  // gives up once nobody reads
 }
+
+TEST_F(SerialWorkerTest, NoiseAfterAGoodStartLeavesTheHeadAtItsLastGoodSampleAndIsCounted) {
+    worker_.startSerial();
+    expectStartByte();
+    for (int i = 0; i < 2; ++i) board_->send(boardPacket(8192, 0, 0, 0));
+    ASSERT_TRUE(eventually([&] { return sampleIs(head_, 0.5f, 0, 0, 0); }));
+    const std::uint64_t goodSamples = head_.samplesCombined();
+    std::vector<std::uint8_t> noise(64 * 1024);
+    unsigned seed = 777;
+    for (auto& b : noise) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    board_->send(noise);
+    // Some 250 '$' in the noise began packets; none reached the head.
+    EXPECT_TRUE(eventually([&] { return worker_.packetsRefused() > 150; }))
+        << worker_.packetsRefused();
+    EXPECT_EQ(head_.samplesCombined(), goodSamples);
+    EXPECT_TRUE(sampleIs(head_, 0.5f, 0, 0, 0));
+    worker_.stopSerial();
+    EXPECT_TRUE(worker_.waitSerialFinished(SerialSensorWorker::kReadTimeoutMs));
+}

@@ -81,6 +81,20 @@ void BoardLink::send(const Quaternion& q) {
     [[maybe_unused]] const ssize_t n = ::write(master_, p, sizeof p);
 }
 
+void BoardLink::sendBytes(const std::vector<std::uint8_t>& bytes) {
+    // As with packets, what a full terminal does not take is dropped.
+    [[maybe_unused]] const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+}
+
+std::vector<std::uint8_t> NoiseBytes::next(std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    for (auto& b : bytes) {
+        state_ = state_ * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state_ >> 24);
+    }
+    return bytes;
+}
+
 bool BoardLink::pollStartByte() {
     std::uint8_t bytes[64];
     bool started = false;

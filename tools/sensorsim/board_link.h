@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sensors/head_orientation.h"
 
@@ -18,6 +20,8 @@ class BoardLink {
     const std::string& error() const { return error_; }
     // Sends one packet of the board for `q`.
     void send(const Quaternion& q);
+    // Sends bytes as they are (what a board gone wrong sends).
+    void sendBytes(const std::vector<std::uint8_t>& bytes);
     // True when the program has sent its start byte since the last call.
     bool pollStartByte();
 
@@ -27,6 +31,15 @@ class BoardLink {
     std::string path_;
     std::string link_;
     std::string error_;
+};
+
+// Random bytes, every value alike ('$' among them), the same run after run.
+class NoiseBytes {
+  public:
+    std::vector<std::uint8_t> next(std::size_t count);
+
+  private:
+    std::uint32_t state_ = 20240607;
 };
 
 }  // namespace tarvix::sim

@@ -4,10 +4,14 @@
 // without hardware.
 //
 //   sensorsim --board [--link PATH] [--direction N] [--seconds S]
+//             [--garbage-on-signal]
 //   sensorsim --phone [--host H] [--port P] [--direction N] [--seconds S]
 //
 // --board prints the terminal's path; --link also makes PATH name it, so
 // that TARVIX_COM_DEVICE=DIR/com%d with PATH=DIR/com5 makes it COM5.
+// --garbage-on-signal: each SIGUSR1 switches between the packets and random
+// bytes at the line's full speed (115200 baud), as a board gone wrong or a
+// noisy cable would send; it prints "sensorsim: garbage on" or "off".
 #include <lo/lo.h>
 #include <unistd.h>
 
@@ -27,7 +31,10 @@ using namespace tarvix;
 using Clock = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t garbageSignals = 0;
 constexpr auto kSampleInterval = std::chrono::milliseconds(20);  // 50 samples a second
+// What 115200 baud (8N1: ten bits a byte) carries in one sample interval.
+constexpr std::size_t kLineBytesPerSample = 115200 / 10 / 50;
 
 struct Options {
     bool board = false;
@@ -37,6 +44,7 @@ struct Options {
     int port = 1108;
     int direction = 2;
     double seconds = 0;  // 0: until stopped
+    bool garbageOnSignal = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -57,11 +65,13 @@ bool parse(int argc, char** argv, Options& o) {
             o.direction = std::atoi(argv[++i]);
         } else if (a == "--seconds" && hasValue) {
             o.seconds = std::atof(argv[++i]);
+        } else if (a == "--garbage-on-signal") {
+            o.garbageOnSignal = true;
         } else {
             return false;
         }
     }
-    return o.board != o.phone;
+    return o.board != o.phone && (o.board || !o.garbageOnSignal);
 }
 
 // Calls `send` with the sensor quaternion every 20 ms until stopped.
@@ -87,9 +97,23 @@ int runBoard(const Options& o) {
     std::printf("sensorsim: board on %s%s%s\n", board.path().c_str(),
                 o.link.empty() ? "" : " linked as ", o.link.c_str());
     std::fflush(stdout);
-    play(o, [&board](const Quaternion& q) {
+    if (o.garbageOnSignal) std::signal(SIGUSR1, [](int) { garbageSignals = garbageSignals + 1; });
+    sim::NoiseBytes noise;
+    int garbageSeen = 0;
+    bool garbage = false;
+    play(o, [&](const Quaternion& q) {
         if (board.pollStartByte()) std::fprintf(stderr, "sensorsim: start byte received\n");
-        board.send(q);
+        if (garbageSeen != garbageSignals) {
+            garbageSeen = garbageSignals;
+            garbage = !garbage;
+            std::printf("sensorsim: garbage %s\n", garbage ? "on" : "off");
+            std::fflush(stdout);
+        }
+        if (garbage) {
+            board.sendBytes(noise.next(kLineBytesPerSample));
+        } else {
+            board.send(q);
+        }
     });
     return 0;
 }
@@ -120,7 +144,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: sensorsim --board [--link PATH] [--direction N] [--seconds S]\n"
+                     "usage: sensorsim --board [--link PATH] [--direction N] [--seconds S] "
+                     "[--garbage-on-signal]\n"
                      "       sensorsim --phone [--host H] [--port P] [--direction N] "
                      "[--seconds S]\n");
         return 2;

@@ -42,6 +42,11 @@ inline constexpr const char* kHeadBoardQuietText =
     "NO HEAD DATA from the motion board - the head figure is not moving";
 inline constexpr const char* kHeadPhoneQuietText =
     "NO HEAD DATA from the phone - the head figure is not moving";
+// Over the picture while the board sends only packets that cannot be read:
+// the figure stands still rather than follow noise.
+inline constexpr const char* kHeadBoardUnreadableText =
+    "UNREADABLE HEAD DATA: the motion board sends unreadable data - the head figure is not "
+    "moving";
 inline constexpr const char* kTrashFailedText = "Could not move the file to the trash:\n";
 // A worker that did not start because its last run has not ended (a camera
 // or a disk that does not answer): nothing runs, and the window says so

@@ -37,7 +37,7 @@ int HeadInputController::startCamera() {
 
 void HeadInputController::restartWatch() {
     const bool wasQuiet = watch_.quiet();
-    watch_.restart(head_.samplesReceived(), c_.nowMs());
+    watch_.restart(head_.samplesReceived(), packetsRefused(), c_.nowMs());
     if (!wasQuiet) return;
     c_.view.clearHeadInputWarning();
     drawPortIndicator();
@@ -50,7 +50,16 @@ void HeadInputController::watch() {
                                  ? "the motion board on COM" + c_.config.text(kKeyComPort)
                                  : "the phone on UDP port " + std::to_string(kGyrOscPort);
     const long long now = c_.nowMs();
-    switch (watch_.update(head_.samplesReceived(), now)) {
+    switch (watch_.update(head_.samplesReceived(), packetsRefused(), now)) {
+        case HeadInputWatch::Change::WentUnreadable:
+            c_.log.warn("head", "head input: " + name + " sends unreadable data (" +
+                                    std::to_string(watch_.refusedInGap()) +
+                                    " packets refused, none readable for " +
+                                    secondsText(watch_.msSinceLastSample(now)) +
+                                    "); the head figure stands still");
+            c_.view.showHeadInputWarning(kHeadBoardUnreadableText);
+            drawPortIndicator();
+            break;
         case HeadInputWatch::Change::WentQuiet:
             c_.log.warn("head", "head input: nothing from " + name + " for " +
                                     secondsText(watch_.msSinceLastSample(now)) +
@@ -60,14 +69,24 @@ void HeadInputController::watch() {
             drawPortIndicator();
             break;
         case HeadInputWatch::Change::CameBack:
-            c_.log.info("head", "head input: " + name + " sends again after " +
-                                    secondsText(watch_.lastGapMs()));
+            c_.log.info(
+                "head",
+                "head input: " + name + " sends again after " + secondsText(watch_.lastGapMs()) +
+                    (watch_.refusedInGap() > 0 ? " (" + std::to_string(watch_.refusedInGap()) +
+                                                     " packets refused meanwhile)"
+                                               : std::string()));
             c_.view.clearHeadInputWarning();
             drawPortIndicator();
             break;
         case HeadInputWatch::Change::None:
             break;
     }
+}
+
+std::uint64_t HeadInputController::packetsRefused() const {
+    // Only the board has packets to refuse; the phone's bad datagrams are
+    // no head samples either way.
+    return c_.config.intValue(kKeySensorMode) == kSensorBoard ? sensor_.packetsRefused() : 0;
 }
 
 void HeadInputController::drawPortIndicator() {

@@ -67,6 +67,7 @@ class HeadInputController {
 
   private:
     bool manualHeadMode() const;
+    std::uint64_t packetsRefused() const;
     void showPhoneSetup();
     void clickWhileRecording(int x, int y);
 
