@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/core/command_line.h"
-#include "app/core/program_version.h"
 #include "app/ui/tarvix2_app.h"
+#include "util/program_version.h"
 #include "video/video_library_logs.h"
 
 namespace {

@@ -57,6 +57,22 @@ opened=${opened#file://}
 no_message_box || fail "a message came with the page"
 quit_program
 
+# An opener that finds nothing to show the page with (xdg-open on a machine
+# without a browser ends at once with status 3): the examiner is told, and
+# the log says why.
+mkdir -p "$work/failing"
+printf '#!/bin/sh\nexit 3\n' >"$work/failing/xdg-open"
+chmod +x "$work/failing/xdg-open"
+run_help "$work/failing"
+box=$(wait_message_box) || fail "Help said nothing when the opener failed"
+grep -qF "No program to show the help page was found." <<<"$(message_text "$box")" ||
+  fail "the failed opener's message does not say that no program was found"
+grep -q "WARN  help .*xdg-open ended with exit status 3.*$page" "$XDG_STATE_HOME/tarvix2/tarvix2.log" ||
+  fail "the log does not say that the opener failed"
+xdotool windowfocus --sync "$box" key Return
+wait_for 5 no_message_box || fail "the message did not close"
+quit_program
+
 # What the page tells, and what it leaves to the README.
 for phrase in "以前の患者の録画を開く" "SET ID" "ID の履歴" "setid ボタン" "ダブルクリック" \
   "1時間で自動的に終了" "EXIT (Quit)"; do

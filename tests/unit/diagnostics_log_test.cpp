@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/program_version.h"
 #include "lines_log.h"
 #include "test_folder.h"
+#include "util/program_version.h"
 
 namespace tarvix {
 namespace {

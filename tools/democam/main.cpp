@@ -3,6 +3,7 @@
 //
 //   democam [--port N] [--fps F] [--size WxH] [eye options]
 //   democam --write-config FILE --url URL
+//   democam --help | --version
 //
 // Eye options set the synthetic nystagmus (see synthetic_eye.h):
 //   --slow-phase PX_PER_S  --beat-rate HZ  --beat right|left|up|down
@@ -29,6 +30,7 @@
 #include "eye_scenes.h"
 #include "mjpeg_server.h"
 #include "synthetic_eye.h"
+#include "util/program_version.h"
 
 namespace {
 
@@ -80,14 +82,15 @@ bool parseNumber(const char* text, double low, double high, double& out) {
     return true;
 }
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* to) {
+    std::fprintf(to,
                  "usage: democam [--port N] [--fps F] [--size WxH]\n"
                  "               [--slow-phase PX_PER_S] [--beat-rate HZ] "
                  "[--beat right|left|up|down]\n"
                  "               [--blink-every S] [--blink-length S] [--wander 0|1] "
                  "[--scene NAME] [--truth FILE]\n"
-                 "       democam --write-config FILE --url URL\n");
+                 "       democam --write-config FILE --url URL\n"
+                 "       democam --help | --version\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -198,9 +201,17 @@ void produce(democam::MjpegServer& server, const Options& options, std::FILE* tr
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tarvix2-democam %s\n", tarvix::programVersion());
+        return 0;
+    }
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        usage();
+        usage(stderr);
         return 2;
     }
     if (!options.configFile.empty()) return writeConfig(options);

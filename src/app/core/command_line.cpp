@@ -1,6 +1,6 @@
 #include "app/core/command_line.h"
 
-#include "app/core/program_version.h"
+#include "util/program_version.h"
 
 namespace tarvix {
 

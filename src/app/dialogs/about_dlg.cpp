@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/core/program_version.h"
+#include "util/program_version.h"
 
 namespace tarvix {
 

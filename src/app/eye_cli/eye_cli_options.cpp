@@ -15,6 +15,7 @@ const char* const kEyeCliUsage =
     "  --range FROM:TO  also give the figures of frames FROM to TO, both included,\n"
     "                   counted from 0 as in the CSV's frame column\n"
     "  --help           show this text\n"
+    "  --version        show the version\n"
     "\n"
     "NAME is the recording's file name without its extension. Progress and errors\n"
     "go to standard error, one line per recording that cannot be analysed.\n"
@@ -60,6 +61,10 @@ std::optional<EyeCliOptions> parseEyeCliOptions(const std::vector<std::string>& 
             options.help = true;
             continue;
         }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
         // "--name VALUE" or "--name=VALUE".
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
@@ -90,7 +95,7 @@ std::optional<EyeCliOptions> parseEyeCliOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
     }
-    if (options.recordings.empty() && !options.help) {
+    if (options.recordings.empty() && !options.help && !options.version) {
         error = "no recording given";
         return std::nullopt;
     }

@@ -18,6 +18,7 @@ struct EyeCliOptions {
     std::string jsonFolder;  // empty: the summaries go to standard output
     std::optional<FrameRange> range;
     bool help = false;
+    bool version = false;
 };
 
 // The command line (without the program's name); on a mistake, nothing and

@@ -9,6 +9,7 @@
 #include "app/eye_cli/eye_cli_options.h"
 #include "app/eye_cli/eye_cli_run.h"
 #include "eye/trace_cache.h"
+#include "util/program_version.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(kEyeCliUsage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("tarvix2-eye %s\n", programVersion());
         return 0;
     }
     quietenVideoLibraries();

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "app/core/program_version.h"
 #include "app/dialogs/cmake_db.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "catalogue/catalogue_rebuild.h"
@@ -12,6 +11,7 @@
 #include "platform/linux/installed_files.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
+#include "util/program_version.h"
 #include "video/camera_source.h"
 #include "video/recording_space.h"
 

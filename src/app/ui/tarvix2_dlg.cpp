@@ -79,6 +79,8 @@ CTarvix2Dlg::CTarvix2Dlg(QWidget* parent) : QDialog(parent) {
 
     mainTimer_.setInterval(100);
     connect(&mainTimer_, &QTimer::timeout, this, [this] { controller_->tick(); });
+    openerWatch_.setInterval(100);
+    connect(&openerWatch_, &QTimer::timeout, this, &CTarvix2Dlg::watchDocumentOpener);
     connectButtons();
     connectLists();
     // Keys reach the window's own handling before any control sees them.

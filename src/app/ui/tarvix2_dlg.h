@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/core/main_view.h"
 #include "app/ui/main_controls.h"
 #include "app/ui/program_wiring.h"
+#include "platform/linux/document_opener.h"
 #include "video/frame_slot.h"
 
 namespace tarvix {
@@ -124,6 +126,8 @@ class CTarvix2Dlg : public QDialog, public MainView {
     void openMenu();
     // The close box's steps, once, whichever way the window is closed.
     void runCloseBoxOnce();
+    // Tells the examiner when the opener given a document ended in failure.
+    void watchDocumentOpener();
 
     std::unique_ptr<Program> program_;
     // The program's controller and controls, for the handlers.
@@ -136,6 +140,10 @@ class CTarvix2Dlg : public QDialog, public MainView {
     QLabel* warning_ = nullptr;  // the recording warning over the picture, made when first needed
     QLabel* headWarning_ = nullptr;  // the quiet-sensor notice, made when first needed
     bool repaintPending_ = false;
+    DocumentOpener opener_;
+    std::string openedDocument_;
+    QTimer openerWatch_;
+    QElapsedTimer openerStarted_;
 };
 
 }  // namespace tarvix

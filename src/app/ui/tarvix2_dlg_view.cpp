@@ -374,7 +374,32 @@ std::string CTarvix2Dlg::installedFilesFolder() const {
 }
 
 bool CTarvix2Dlg::openDocument(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+    if (opener_.start(url.toEncoded().toStdString())) {
+        openedDocument_ = path;
+        openerStarted_.start();
+        openerWatch_.start();
+        return true;
+    }
+    // No xdg-open: Qt's own ways (a browser named by the environment).
+    return QDesktopServices::openUrl(url);
+}
+
+void CTarvix2Dlg::watchDocumentOpener() {
+    // xdg-open gives up within a second when it finds nothing to show the
+    // page with; one still running after this long is showing it.
+    constexpr qint64 kOpenerFailsWithinMs = 30000;
+    const DocumentOpener::State state = opener_.poll();
+    if (state == DocumentOpener::State::Running &&
+        openerStarted_.elapsed() < kOpenerFailsWithinMs) {
+        return;
+    }
+    openerWatch_.stop();
+    if (state != DocumentOpener::State::Failed) return;
+    program_->services->log->warn("help", "help page not opened (xdg-open ended with " +
+                                              opener_.exitText() +
+                                              ": no program to show it): " + openedDocument_);
+    showMessage(kNoHelpViewerText + openedDocument_);
 }
 
 void CTarvix2Dlg::fillPictureEmpty() {

@@ -1,4 +1,4 @@
-#include "app/core/program_version.h"
+#include "util/program_version.h"
 
 namespace tarvix {
 
