@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "backup/backup_drive.h"
 #include "backup/backup_texts.h"
 #include "catalogue/recording_names.h"
 #include "util/unique_fd.h"
@@ -91,21 +92,14 @@ bool copyBytes(int from, int to, const std::function<bool()>& stopRequested, std
 }
 
 // Renames without replacing: an entry that took the name meanwhile stays.
-int renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+int renameNoReplace(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // The file system cannot refuse by itself; the window between the test
     // and the rename is ours alone (one backup at a time).
     struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0) return EEXIST;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);  // some file systems refuse; the file itself is synced already
-    ::close(fd);
+    if (::fstatat(folder, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -114,56 +108,123 @@ std::string partialCopyName(const std::string& fileName) {
     return "." + fileName + ".part";
 }
 
-CopyResult copyIntoFolder(const std::string& source, const std::string& folder,
-                          const std::function<bool()>& stopRequested,
-                          std::optional<std::uint64_t> folderFileSystem) {
+struct CopyBatch::Waiting {
+    std::string source;
+    std::string name;
+    UniqueFd copy;
+    timespec times[2];
+};
+
+CopyBatch::CopyBatch(std::string folder, std::function<bool()> stopRequested,
+                     std::optional<std::uint64_t> folderFileSystem)
+    : folder_(std::move(folder)),
+      stopRequested_(std::move(stopRequested)),
+      folderFileSystem_(folderFileSystem) {
+    folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) folderError_ = errno;
+}
+
+CopyBatch::~CopyBatch() {
+    abandon();
+    if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+CopyResult CopyBatch::add(const std::string& source) {
     const std::string name = fileNameOf(source);
-    const std::string target = pathInFolder(folder, name);
     struct stat existing {};
-    if (::lstat(target.c_str(), &existing) == 0) return {CopyOutcome::AlreadyThere, ""};
+    if (::lstat(pathInFolder(folder_, name).c_str(), &existing) == 0)
+        return {CopyOutcome::AlreadyThere, ""};
 
     UniqueFd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0) return {CopyOutcome::Failed, why("open the recording", errno)};
     struct stat sourceInfo {};
     if (::fstat(from.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))
         return {CopyOutcome::Failed, "the recording is not a regular file"};
+    if (folderFd_ < 0) return {CopyOutcome::Failed, why("create the copy", folderError_)};
 
-    const std::string partial = pathInFolder(folder, partialCopyName(name));
-    UniqueFd to(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (to.get() < 0) return {CopyOutcome::Failed, why("create the copy", errno)};
-    struct stat copyInfo {};
-    if (folderFileSystem && (::fstat(to.get(), &copyInfo) != 0 ||
-                             static_cast<std::uint64_t>(copyInfo.st_dev) != *folderFileSystem)) {
-        ::unlink(partial.c_str());
+    const std::string partial = partialCopyName(name);
+    std::unique_ptr<Waiting> copy(
+        new Waiting{source,
+                    name,
+                    UniqueFd(::openat(folderFd_, partial.c_str(),
+                                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+                    {sourceInfo.st_atim, sourceInfo.st_mtim}});
+    if (copy->copy.get() < 0) return {CopyOutcome::Failed, why("create the copy", errno)};
+    // The folder's path must still lead to the drive the run began on: an
+    // unplugged drive leaves its mount point's own folder on the system disk.
+    if (folderFileSystem_ && fileSystemOf(folder_) != folderFileSystem_) {
+        ::unlinkat(folderFd_, partial.c_str(), 0);
         return {CopyOutcome::Failed, kBackupDriveGoneReason};
     }
-
     std::string reason;
-    bool ok = copyBytes(from.get(), to.get(), stopRequested, reason);
-    if (ok && ::fsync(to.get()) != 0) {
-        reason = why("sync", errno);
-        ok = false;
+    if (!copyBytes(from.get(), copy->copy.get(), stopRequested_, reason)) {
+        ::unlinkat(folderFd_, partial.c_str(), 0);
+        return {reason == "stopped" ? CopyOutcome::Stopped : CopyOutcome::Failed, reason};
     }
-    if (ok) {
+    bytes_ += static_cast<std::uint64_t>(sourceInfo.st_size);
+    waiting_.push_back(std::move(copy));
+    return {CopyOutcome::Waiting, ""};
+}
+
+std::vector<CopyBatch::Finished> CopyBatch::finish() {
+    std::vector<Finished> finished;
+    if (waiting_.empty()) return finished;
+    // One sync writes every part (and what else the drive had waiting, as
+    // `sync` after `cp` does); each part's own sync after it then only
+    // reports a write error of that file, which a sync of the whole drive
+    // does not pin to one file on every kernel.
+    ::syncfs(folderFd_);
+    bool named = false;
+    for (const std::unique_ptr<Waiting>& copy : waiting_) {
+        const std::string partial = partialCopyName(copy->name);
+        std::string reason;
+        if (::fsync(copy->copy.get()) != 0) reason = why("sync", errno);
         // The copy keeps the recording's times, like a copy in a file manager.
-        const timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-        ::futimens(to.get(), times);
-    }
-    if (!to.close() && ok) {
-        reason = why("close", errno);
-        ok = false;
-    }
-    if (ok) {
-        if (const int error = renameNoReplace(partial, target); error != 0) {
-            ::unlink(partial.c_str());
-            if (error == EEXIST) return {CopyOutcome::AlreadyThere, ""};
-            return {CopyOutcome::Failed, why("rename the copy", error)};
+        if (reason.empty()) ::futimens(copy->copy.get(), copy->times);
+        if (!copy->copy.close() && reason.empty()) reason = why("close", errno);
+        if (reason.empty()) {
+            const int error = renameNoReplace(folderFd_, partial, copy->name);
+            if (error == 0) {
+                named = true;
+                finished.push_back({copy->source, {CopyOutcome::Copied, ""}});
+                continue;
+            }
+            if (error == EEXIST) {
+                ::unlinkat(folderFd_, partial.c_str(), 0);
+                finished.push_back({copy->source, {CopyOutcome::AlreadyThere, ""}});
+                continue;
+            }
+            reason = why("rename the copy", error);
         }
-        syncFolder(folder);
-        return {CopyOutcome::Copied, ""};
+        ::unlinkat(folderFd_, partial.c_str(), 0);
+        finished.push_back({copy->source, {CopyOutcome::Failed, reason}});
     }
-    ::unlink(partial.c_str());
-    return {reason == "stopped" ? CopyOutcome::Stopped : CopyOutcome::Failed, reason};
+    // The new names; some file systems refuse a folder's sync, and the
+    // files themselves are synced already.
+    if (named) ::fsync(folderFd_);
+    waiting_.clear();
+    bytes_ = 0;
+    return finished;
+}
+
+std::vector<std::string> CopyBatch::abandon() {
+    std::vector<std::string> sources;
+    for (const std::unique_ptr<Waiting>& copy : waiting_) {
+        ::unlinkat(folderFd_, partialCopyName(copy->name).c_str(), 0);
+        sources.push_back(copy->source);
+    }
+    waiting_.clear();
+    bytes_ = 0;
+    return sources;
+}
+
+CopyResult copyIntoFolder(const std::string& source, const std::string& folder,
+                          const std::function<bool()>& stopRequested,
+                          std::optional<std::uint64_t> folderFileSystem) {
+    CopyBatch batch(folder, stopRequested, folderFileSystem);
+    const CopyResult added = batch.add(source);
+    if (added.outcome != CopyOutcome::Waiting) return added;
+    return batch.finish().front().result;
 }
 
 }  // namespace tarvix

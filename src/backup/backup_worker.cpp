@@ -58,29 +58,43 @@ void BackupWorker::run(Shared& shared, const std::function<bool()>& stopRequeste
     // copy itself, so that an unplugged drive's files never land on the
     // system disk under its empty mount point.
     const std::optional<std::uint64_t> drive = fileSystemOf(folder);
+    CopyBatch batch(folder, stopRequested, drive);
+    // A file counts as looked at once its copy is written (or refused); it
+    // counts as copied only when its batch has been synced and named.
+    const auto count = [&shared](const std::string& path, const CopyResult& result, bool lookedAt) {
+        std::lock_guard lock(shared.mutex);
+        if (result.outcome == CopyOutcome::Copied) ++shared.progress.copied;
+        if (result.outcome == CopyOutcome::Failed) {
+            shared.progress.failures.push_back({path, result.reason});
+            shared.log.warn("backup", "not copied: " + path + ": " + result.reason);
+        }
+        // A stopped copy was not looked at to the end: not counted.
+        if (lookedAt && result.outcome != CopyOutcome::Stopped) ++shared.progress.processed;
+    };
+    const auto finishBatch = [&] {
+        for (const CopyBatch::Finished& done : batch.finish())
+            count(done.source, done.result, false);
+    };
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         if (stopRequested()) break;
         if (fileSystemOf(folder) != drive) {
+            // What was written before the drive went is synced and named
+            // where it went (or reported); nothing more is started.
+            finishBatch();
             leaveTheRest(shared, paths, i);
             break;
         }
-        const CopyResult result = copyIntoFolder(path, folder, stopRequested, drive);
+        count(path, batch.add(path), true);
+        if (batch.full()) finishBatch();
+    }
+    if (stopRequested()) {
+        // Copies not synced yet are not copies: removed, and not looked at.
+        const std::size_t dropped = batch.abandon().size();
         std::lock_guard lock(shared.mutex);
-        switch (result.outcome) {
-            case CopyOutcome::Copied:
-                ++shared.progress.copied;
-                break;
-            case CopyOutcome::AlreadyThere:
-                break;
-            case CopyOutcome::Failed:
-                shared.progress.failures.push_back({path, result.reason});
-                shared.log.warn("backup", "not copied: " + path + ": " + result.reason);
-                break;
-            case CopyOutcome::Stopped:
-                continue;  // not looked at to the end: not counted
-        }
-        ++shared.progress.processed;
+        shared.progress.processed -= static_cast<int>(dropped);
+    } else {
+        finishBatch();
     }
     {
         std::lock_guard lock(shared.mutex);

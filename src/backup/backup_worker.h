@@ -48,7 +48,7 @@ class BackupPort {
     virtual void setFinishedHandler(std::function<void()> handler) = 0;
 };
 
-// Copies recordings into the backup folder (copyIntoFolder per file), one run
+// Copies recordings into the backup folder (in `CopyBatch`es), one run
 // at a time. Files already in the folder are left alone, so a run repeated
 // later only adds what is missing.
 //
