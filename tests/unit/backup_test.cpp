@@ -281,6 +281,68 @@ TEST_F(BackupCopyTest, AStopDuringACopyRemovesThePartialFile) {
     EXPECT_TRUE(backupEntries().empty());
 }
 
+// A batch names nothing before its one sync: until `finish`, only the
+// hidden parts are in the folder; a batch left unfinished leaves nothing.
+TEST_F(BackupCopyTest, ABatchNamesItsCopiesOnlyWhenItIsFinished) {
+    const std::vector<std::string> paths = {recording("0000000120200101000000.wmv", 3000),
+                                            recording("0000000220200101000000.wmv", 5000)};
+    fs::create_directories(backup());
+    const std::vector<std::string> parts = {partialCopyName("0000000120200101000000.wmv"),
+                                            partialCopyName("0000000220200101000000.wmv")};
+    {
+        CopyBatch batch(backup().string(), [] { return false; });
+        for (const std::string& path : paths)
+            EXPECT_EQ(batch.add(path).outcome, CopyOutcome::Waiting);
+        EXPECT_EQ(backupEntries(), parts);
+        const std::vector<CopyBatch::Finished> finished = batch.finish();
+        ASSERT_EQ(finished.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(finished[i].source, paths[i]);
+            EXPECT_EQ(finished[i].result.outcome, CopyOutcome::Copied);
+        }
+        EXPECT_TRUE(batch.empty());
+    }
+    EXPECT_EQ(backupEntries(), (std::vector<std::string>{"0000000120200101000000.wmv",
+                                                         "0000000220200101000000.wmv"}));
+    for (const std::string& path : paths)
+        EXPECT_EQ(bytesOf(backup() / fs::path(path).filename()), bytesOf(path));
+
+    fs::remove_all(backup());
+    fs::create_directories(backup());
+    {
+        CopyBatch batch(backup().string(), [] { return false; });
+        EXPECT_EQ(batch.add(paths[0]).outcome, CopyOutcome::Waiting);
+    }  // never finished: a stop, a crash of the run
+    EXPECT_TRUE(backupEntries().empty());
+}
+
+// A stop while a batch is in hand: its copies were never synced, so none
+// counts and none is left; the next run copies them.
+TEST_F(BackupCopyTest, AStopDuringABatchCountsAndLeavesNoneOfIt) {
+    fs::create_directories(backup());
+    const fs::path pipe = folder_.path() / "gazou" / "0000000320200101000000.wmv";
+    const std::vector<std::string> paths = {recording("0000000120200101000000.wmv", 1 << 20),
+                                            recording("0000000220200101000000.wmv", 1 << 20),
+                                            pipe.string()};
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(worker_.start(paths, backup().string()));
+    // The run waits in the pipe's open with the first two written, unsynced.
+    ASSERT_TRUE(eventually([&] { return worker_.progress().processed == 2; }));
+    worker_.requestStop();
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);  // lets the open return
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_TRUE(worker_.waitFinished(60000));
+    const BackupProgress progress = worker_.progress();
+    EXPECT_EQ(progress.copied, 0);
+    // Only the pipe was looked at to its end (refused: not a regular file).
+    EXPECT_EQ(progress.processed, 1);
+    ASSERT_EQ(progress.failures.size(), 1u);
+    EXPECT_EQ(progress.failures[0].path, pipe.string());
+    EXPECT_TRUE(progress.stopped);
+    EXPECT_TRUE(backupEntries().empty());
+}
+
 TEST_F(BackupCopyTest, ALeftoverPartialCopyIsReplacedNotTakenForARecording) {
     const std::string path = recording("0000000120200101000000.wmv", 4000);
     fs::create_directories(backup());
