@@ -14,11 +14,22 @@ constexpr double kPi = 3.14159265358979323846;
 // pupil of radius 29 is still 7 pixels there, and a blob search on 160 x 120
 // costs next to nothing.
 constexpr int kCoarseWidth = 160;
+// The smallest disc (radius, coarse pixels) a coarse copy shows reliably.
+constexpr double kCoarseSmallest = 1.5;
 // Dark levels for the candidates, as shares of the way from the darkest
 // thousandth of the picture (a small pupil's share) to its median: the lower one keeps a pupil
 // apart from dark lashes beside it, the higher one still holds a pupil in soft light or blur.
 constexpr double kDarkLevels[] = {0.3, 0.5};
 constexpr std::size_t kMaxCandidates = 4;
+// The radius a pupil is measured at (see measureOnce): about the demo eye's
+// pupil at 640 x 480, for which the tolerances below were set.
+constexpr double kWorkRadius = 30;
+// A pupil up to this radius is measured as it is: resampling one hardly
+// larger than kWorkRadius costs more precision than it gains.
+constexpr double kShrinkFrom = 40;
+// The least step in grey levels at a rim point, where the pupil's contrast
+// allows it (a lid's shade halves the step at the top of the rim).
+constexpr double kMinRimStep = 7.5;
 // Rim points within this of a trial ellipse vote for it: tight, so that
 // points near the rim but off it (where a lid meets it) cannot bend it.
 constexpr double kFitTolerance = 0.6;
@@ -42,6 +53,19 @@ constexpr double kMaxDarkerCore = 0.1;
 // A pupil found where the last one was is taken without a full search
 // when it is not much larger or smaller: the pupil changes size slowly.
 constexpr double kMaxTrackedSizeChange = 0.2;
+// How long the pupil's size and place are remembered (frames): a pupil
+// found again after a blink has the size it had, one found after a long
+// loss (a closed eye, another patient) may have any.
+constexpr long kMemoryFrames = 90;
+// The pupil's radius changes by less than this factor while it is out of
+// sight for up to kMemoryFrames (a light reflex narrows it by a third).
+constexpr double kMinRecentSizeRatio = 0.6;
+// Found this many radii (and a little more per frame lost) from where the
+// pupil was, a candidate may be the pupil after a saccade, or not.
+constexpr double kJumpRadii = 2.5;
+constexpr double kDriftRadiiPerFrame = 0.25;
+// The confidence of an answer not vouched for by the pupil's recent place.
+constexpr double kDoubtfulConfidence = 0.4;
 // The rim placed on the lightly smoothed copy moves the pupil by a few
 // hundredths of a pixel; a fit that moves it by more has gone astray.
 constexpr double kMaxReplacement = 0.5;
@@ -81,7 +105,20 @@ double darkShareInside(const GreySampler& grey, const Ellipse& e, double level) 
 std::vector<PupilTracker::Seed> PupilTracker::candidates(const cv::Mat& grey) {
     std::vector<Seed> seeds;
     const int scale = std::max(1, int(std::lround(grey.cols / double(kCoarseWidth))));
-    if (grey.cols / scale < 8 || grey.rows / scale < 8) return seeds;
+    candidatesAt(grey, scale, settings_.minRadius, maxRadius(grey), seeds);
+    // A pupil too small for the coarse copy (a few of its pixels across) is
+    // looked for on a finer one, but only there: the finer copy costs more.
+    const double coarseSmallest = kCoarseSmallest * scale;
+    if (coarseSmallest > settings_.minRadius) {
+        const int finer = std::max(1, int(std::floor(settings_.minRadius / kCoarseSmallest)));
+        candidatesAt(grey, finer, settings_.minRadius, 2 * coarseSmallest, seeds);
+    }
+    return seeds;
+}
+
+void PupilTracker::candidatesAt(const cv::Mat& grey, int scale, double smallest, double largest,
+                                std::vector<Seed>& seeds) {
+    if (grey.cols / scale < 8 || grey.rows / scale < 8) return;
     cv::resize(grey, small_, {grey.cols / scale, grey.rows / scale}, 0, 0, cv::INTER_AREA);
 
     int histogram[256] = {};
@@ -97,10 +134,10 @@ std::vector<PupilTracker::Seed> PupilTracker::candidates(const cv::Mat& grey) {
         if (darkest < 0 && seen * 1000 >= total) darkest = v;
         if (middle < 0 && seen * 2 >= total) middle = v;
     }
-    if (middle - darkest < settings_.minContrast) return seeds;
+    if (middle - darkest < settings_.minContrast) return;
 
-    const double minRadius = 0.6 * settings_.minRadiusShare * grey.cols / scale;
-    const double maxRadius = settings_.maxRadiusShare * grey.cols / scale;
+    const double minRadius = std::max(kCoarseSmallest, 0.6 * smallest / scale);
+    const double maxRadius = largest / scale;
     for (double share : kDarkLevels) {
         std::vector<std::pair<double, Seed>> found;  // the largest first
         cv::threshold(small_, dark_, darkest + share * (middle - darkest), 255,
@@ -150,42 +187,77 @@ std::vector<PupilTracker::Seed> PupilTracker::candidates(const cv::Mat& grey) {
             if (!known && seeds.size() < kMaxCandidates) seeds.push_back(seed);
         }
     }
-    return seeds;
 }
 
 std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat& grey, Seed seed,
                                                                    bool final) {
-    // Smoothed around the pupil only: the rim's sub-pixel place comes from
-    // a few pixels each side, and noise there moves it.
-    const int reach = int(std::ceil(2.2 * seed.radius + 8));
+    // The pupil is measured on a copy of the picture around it, shrunk so
+    // that its radius is about kWorkRadius pixels there: the rim's
+    // tolerances, the smoothing and the reach of each side of a rim point
+    // are those of a pupil of that size, whether the pupil is 30 or 140
+    // pixels across in the picture (a large pupil's rim is blurred over as
+    // many more pixels, and a real pupil is no truer an ellipse than a few
+    // per cent of its radius). A small pupil is measured as it is.
+    const double scale = seed.radius > kShrinkFrom ? seed.radius / kWorkRadius : 1.0;
+    const int reach = int(std::ceil(2.2 * seed.radius + 8 * scale));
     const cv::Rect window = cv::Rect(int(seed.centre.x) - reach, int(seed.centre.y) - reach,
                                      2 * reach + 1, 2 * reach + 1) &
                             cv::Rect(0, 0, grey.cols, grey.rows);
-    if (window.width < 8 || window.height < 8) return std::nullopt;
-    cv::GaussianBlur(grey(window), smooth_, {5, 5}, 1.0);
-    const GreySampler sampler(smooth_, window.tl());
+    if (window.width < 8 * scale || window.height < 8 * scale) return std::nullopt;
+    const cv::Mat* view = &grey;
+    cv::Rect area = window;
+    if (scale > 1) {
+        cv::resize(grey(window), work_, cv::Size(), 1 / scale, 1 / scale, cv::INTER_AREA);
+        view = &work_;
+        area = cv::Rect(0, 0, work_.cols, work_.rows);
+    }
+    // Picture and view coordinates: the view's pixel x covers the window's
+    // [x s, (x + 1) s).
+    const cv::Point2d origin(window.x, window.y);
+    auto toView = [&](cv::Point2d p) {
+        return scale > 1 ? (p - origin + cv::Point2d(0.5, 0.5)) / scale - cv::Point2d(0.5, 0.5) : p;
+    };
+    auto toPicture = [&](Ellipse e) {
+        if (scale > 1) {
+            e.centre = (e.centre + cv::Point2d(0.5, 0.5)) * scale - cv::Point2d(0.5, 0.5) + origin;
+            e.a *= scale;
+            e.b *= scale;
+        }
+        return e;
+    };
+    const cv::Point2d centre = toView(seed.centre);
+    const double radius = seed.radius / scale;
+    // Smoothed around the pupil only: the rim's sub-pixel place comes from
+    // a few pixels each side, and noise there moves it.
+    cv::GaussianBlur((*view)(area), smooth_, {5, 5}, 1.0);
+    const GreySampler sampler(smooth_, area.tl());
 
     RimSearch search;
-    search.centre = seed.centre;
-    search.radius = seed.radius;
-    search.pupilLevel = ringLevel(sampler, seed.centre, 0.1 * seed.radius, 0.5 * seed.radius);
-    search.irisLevel = ringLevel(sampler, seed.centre, 1.2 * seed.radius, 1.6 * seed.radius);
+    search.centre = centre;
+    search.radius = radius;
+    search.pupilLevel = ringLevel(sampler, centre, 0.1 * radius, 0.5 * radius);
+    search.irisLevel = ringLevel(sampler, centre, 1.2 * radius, 1.6 * radius);
     const double contrast = search.irisLevel - search.pupilLevel;
     if (contrast < settings_.minContrast) return std::nullopt;
     search.glintLevel = search.irisLevel + std::max(30.0, 0.5 * (255 - search.irisLevel));
-    search.minContrast = settings_.minContrast / 2;
+    // Each rim point must step up by part of the pupil's own contrast: a
+    // dark iris leaves the pupil only a dozen grey levels.
+    search.minContrast = std::min(kMinRimStep, 0.4 * contrast);
     search.rays = settings_.rays;
     const Rim rim = findRim(sampler, sampler, search);
 
     EllipseLimits limits;
-    limits.minRadius = 0.5 * settings_.minRadiusShare * grey.cols;
-    limits.maxRadius = settings_.maxRadiusShare * grey.cols;
+    limits.minRadius = 0.8 * settings_.minRadius / scale;
+    limits.maxRadius = maxRadius(grey) / scale;
     limits.minAxisRatio = settings_.minAxisRatio;
     const auto fit = fitEllipseRobustly(rim.points, kFitTolerance, limits, rim.doubtful);
     if (!fit) return std::nullopt;
     Measurement m;
     m.ellipse = fit->ellipse;
-    if (!final) return m;
+    if (!final) {
+        m.ellipse = toPicture(m.ellipse);
+        return m;
+    }
 
     auto supportedAngles = [&] {
         std::vector<double> angles;
@@ -200,7 +272,8 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     std::vector<double> supported = supportedAngles();
     const double gap = largestGap(supported);
     m.wholeRim = gap <= kWholeRimGap;
-    if (gap > kPartRimGap) {
+    m.partRim = gap > kPartRimGap;
+    if (m.partRim) {
         // Part of the rim hidden: the shape last seen whole (a circle when
         // none was), only centre and size fitted, by a vote of its own (the
         // free fit's points may hold a few just off the rim that a free
@@ -217,7 +290,7 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     if (rimShare < settings_.minRimShare || int(supported.size()) < rim.rays / 3 ||
         fit->rms > settings_.maxFitError || largestGap(supported) > kMaxRimGap ||
         m.ellipse.a > limits.maxRadius || m.ellipse.b > limits.maxRadius ||
-        m.ellipse.meanRadius() < settings_.minRadiusShare * grey.cols ||
+        m.ellipse.meanRadius() * scale < settings_.minRadius ||
         darkShareInside(sampler, m.ellipse, mid) < kMinDarkCentre ||
         darkShareInside(sampler, m.ellipse, search.pupilLevel - contrast / 4) > kMaxDarkerCore) {
         return std::nullopt;
@@ -231,8 +304,8 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     // phase of 2 pixels read 4 % slow); the judgement above stays with the
     // smoother copy, on which lashes, noise and the overlay's squares were
     // tried.
-    cv::GaussianBlur(grey(window), fine_, {3, 3}, 0.6);
-    const Rim placed = findRim(sampler, GreySampler(fine_, window.tl()), search);
+    cv::GaussianBlur((*view)(area), fine_, {3, 3}, 0.6);
+    const Rim placed = findRim(sampler, GreySampler(fine_, area.tl()), search);
     const auto replaced =
         gap > kPartRimGap
             ? fitEllipseOfShapeRobustly(placed.points, kFitTolerance, limits, shape.ratio,
@@ -242,6 +315,7 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
         std::abs(replaced->ellipse.meanRadius() - m.ellipse.meanRadius()) < kMaxReplacement) {
         m.ellipse = replaced->ellipse;
     }
+    m.ellipse = toPicture(m.ellipse);
     return m;
 }
 
@@ -253,10 +327,29 @@ std::optional<PupilTracker::Measurement> PupilTracker::measure(const cv::Mat& gr
     return measureOnce(grey, {first->ellipse.centre, first->ellipse.meanRadius()}, true);
 }
 
+bool PupilTracker::fitsRecentPupil(const Ellipse& e) const {
+    if (!recent_ || frame_ - recent_->frame > kMemoryFrames) return true;
+    const double ratio = e.meanRadius() / recent_->radius;
+    return ratio >= kMinRecentSizeRatio && ratio <= 1 / kMinRecentSizeRatio;
+}
+
+double PupilTracker::doubt(const Measurement& m) const {
+    const Ellipse& e = m.ellipse;
+    if (!recent_ || frame_ - recent_->frame > kMemoryFrames) {
+        // Nothing to compare with: a first sight is believed when most of
+        // its rim is seen, only so far when a good part of it is hidden.
+        return m.partRim ? kDoubtfulConfidence : 1.0;
+    }
+    const double frames = double(frame_ - recent_->frame);
+    const double reach = recent_->radius * (kJumpRadii + kDriftRadiiPerFrame * frames);
+    return cv::norm(e.centre - recent_->centre) > reach ? kDoubtfulConfidence : 1.0;
+}
+
 PupilSample PupilTracker::track(const cv::Mat& frame) {
     PupilSample out;
     const std::optional<Ellipse> last = last_;
     last_.reset();
+    ++frame_;
     if (frame.empty() || frame.depth() != CV_8U) return out;
     const cv::Mat* grey = &frame;
     if (frame.channels() == 3) {
@@ -267,6 +360,7 @@ PupilSample PupilTracker::track(const cv::Mat& frame) {
     }
 
     std::optional<Measurement> best;
+    double ceiling = 1;
     if (last) {
         // One pass: the last centre is close enough for square rays.
         best = measureOnce(*grey, {last->centre, last->meanRadius()}, true);
@@ -277,20 +371,26 @@ PupilSample PupilTracker::track(const cv::Mat& frame) {
     }
     // The first candidate that passes is the pupil (the darkest level's
     // largest disc first): not the surest one, since a clump of lashes may
-    // look rounder than a pupil half under the lid.
+    // look rounder than a pupil half under the lid. One of another size than
+    // the pupil of the last seconds is something else (a lash clump, a
+    // blob of mascara, the eye's corner); one far from where the pupil just
+    // was, or with no pupil seen for long, is given but marked doubtful.
     if (!best) {
         for (const Seed& seed : candidates(*grey)) {
             best = measure(*grey, seed);
+            if (best && !fitsRecentPupil(best->ellipse)) best.reset();
             if (best) break;
         }
+        if (best) ceiling = doubt(*best);
     }
     if (!best) return out;
     last_ = best->ellipse;
+    recent_ = Recent{best->ellipse.centre, best->ellipse.meanRadius(), frame_};
     if (best->wholeRim) shape_ = Shape{best->ellipse.b / best->ellipse.a, best->ellipse.angle};
     out.found = true;
     out.centre = best->ellipse.centre;
     out.radius = best->ellipse.meanRadius();
-    out.confidence = best->confidence;
+    out.confidence = std::min(best->confidence, ceiling);
     return out;
 }
 

@@ -43,12 +43,12 @@ class PupilTracker {
   public:
     struct Settings {
         int rays = 64;
-        double minContrast = 15;        // grey levels between pupil and iris
-        double minRimShare = 0.5;       // of the rays not hidden by a reflection
-        double maxFitError = 1.0;       // pixels, RMS of the rim about the ellipse
-        double minAxisRatio = 0.5;      // an eye seen obliquely, not a slit
-        double minRadiusShare = 0.015;  // of the picture width
-        double maxRadiusShare = 0.25;
+        double minContrast = 10;      // grey levels between pupil and iris
+        double minRimShare = 0.5;     // of the rays not hidden by a reflection
+        double maxFitError = 1.0;     // pixels, RMS of the rim about the ellipse
+        double minAxisRatio = 0.5;    // an eye seen obliquely, not a slit
+        double minRadius = 7;         // pixels: a small pupil in a wide picture
+        double maxRadiusShare = 0.4;  // of the picture's shorter side
     };
 
     PupilTracker() = default;
@@ -61,6 +61,7 @@ class PupilTracker {
     void reset() {
         last_.reset();
         shape_.reset();
+        recent_.reset();
     }
 
   private:
@@ -72,6 +73,7 @@ class PupilTracker {
         Ellipse ellipse;
         double confidence = 0;
         bool wholeRim = false;  // seen all round: its shape can be trusted
+        bool partRim = false;   // a good part hidden: fitted with the shape last seen whole
     };
     // The pupil's shape as last seen whole: an eye turns, and the pupil's
     // outline with it, far more slowly than one frame.
@@ -80,13 +82,35 @@ class PupilTracker {
         double angle = 0;
     };
     std::vector<Seed> candidates(const cv::Mat& grey);
+    // Adds the discs of radius `smallest` to `largest` (picture pixels) found
+    // on a copy shrunk `scale` times.
+    void candidatesAt(const cv::Mat& grey, int scale, double smallest, double largest,
+                      std::vector<Seed>& seeds);
     std::optional<Measurement> measure(const cv::Mat& grey, Seed seed);
     std::optional<Measurement> measureOnce(const cv::Mat& grey, Seed seed, bool final);
+    // Whether a pupil found by a search has the size of the pupil of the last
+    // few seconds (always, when there was none).
+    bool fitsRecentPupil(const Ellipse& e) const;
+    // The highest confidence a pupil found by a search can have: lower when
+    // it is far from the recent pupil, or there is none to compare with and
+    // a good part of its rim is hidden.
+    double doubt(const Measurement& m) const;
+    double maxRadius(const cv::Mat& grey) const {
+        return settings_.maxRadiusShare * std::min(grey.cols, grey.rows);
+    }
 
     Settings settings_;
     std::optional<Ellipse> last_;
     std::optional<Shape> shape_;
-    cv::Mat grey_, smooth_, fine_, small_, dark_, distance_, labels_, stats_, centroids_;
+    // The last pupil found, and when (frames counted by track).
+    struct Recent {
+        cv::Point2d centre;
+        double radius = 0;
+        long frame = 0;
+    };
+    std::optional<Recent> recent_;
+    long frame_ = 0;
+    cv::Mat grey_, work_, smooth_, fine_, small_, dark_, distance_, labels_, stats_, centroids_;
 };
 
 }  // namespace tarvix

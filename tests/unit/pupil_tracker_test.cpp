@@ -106,7 +106,7 @@ TEST(PupilTracker, GreyPicturesAndOtherSizesAreTrackedToo) {
             ASSERT_TRUE(s.found) << size << " frame " << frame;
             EXPECT_LE(cv::norm(s.centre - eye.truth(frame).centre), 0.5) << size;
             EXPECT_NEAR(s.radius, eye.pupilRadius(), 1.0) << size;
-            EXPECT_GT(s.confidence, 0.5);
+            EXPECT_GT(s.confidence, 0.5) << size << " frame " << frame;
         }
     }
 }

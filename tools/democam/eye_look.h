@@ -19,6 +19,15 @@ struct EyeLook {
     bool projectedPupil = false;  // the pupil is a disc on a turning eyeball: an ellipse
     double eyeballRadius = 150;   // from the eye's centre of rotation to the pupil
     double irisRadius = 0;        // of the visible iris (the limbus); 0: 2.3 times the pupil's
+    double pupilRadius = 0;       // at rest; 0: 4.5 % of the picture's width
+    double irisContrast = 0;      // grey levels between the pupil and the iris; 0: the usual 87
+                                  // (a dark iris leaves a dozen), the iris's texture in proportion
+    int pupilGlints = 0;          // LED reflections inside the pupil, fixed to the camera (0..4)
+    bool mascara = false;         // a dark band along the upper lid's margin, thick clumped lashes
+    double lidAboveCentre = 0;    // the upper lid's lowest point this far above the pupil's
+                                  // centre at rest (0: as lidDroop says)
+    double cameraBelow = 0;       // degrees the camera looks up from below: the eye foreshortened
+                                  // upwards about the middle of the picture
     double pupilChange = 0;       // the pupil's radius swings by this share ...
     double pupilChangeHz = 0.25;  // ... at this rate
     double noise = 0;             // Gaussian sensor noise, standard deviation

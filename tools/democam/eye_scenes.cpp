@@ -121,6 +121,40 @@ std::vector<EyeScene> makeScenes() {
     shaking.jitter = 1;
     add("jitter", "the camera shakes by a pixel; beating up 20 px/s",
         jerkMotion(W::Jerk, B::Up, 20, 2), shaking);
+
+    // What real goggles show beyond the scenes above, one at a time: all
+    // beat right at 25 px/s, 2 Hz.
+    const EyeMotion beating = jerkMotion(W::Jerk, B::Right, 25, 2);
+    EyeLook lidLow = look;
+    lidLow.lidAboveCentre = 10;
+    add("lid-near-centre",
+        "the upper lid 10 px above the pupil's centre, its lashes over the pupil", beating, lidLow);
+    EyeLook mascara = look;
+    mascara.lidDroop = 1.0 / 3;
+    mascara.mascara = true;
+    add("mascara",
+        "mascara: a dark lid margin over the top third of the pupil, thick clumped lashes", beating,
+        mascara);
+    EyeLook dark = look;
+    dark.irisContrast = 12;
+    add("dark-iris", "a dark iris: the pupil only 12 grey levels darker", beating, dark);
+    EyeLook reflections = look;
+    reflections.pupilGlints = 4;
+    reflections.glints = 1;
+    add("pupil-glints", "four LED reflections inside the pupil and one its rim sweeps across",
+        beating, reflections);
+    EyeLook below = look;
+    below.cameraBelow = 35;
+    add("camera-below", "the camera looks up at the eye from 35 degrees below", beating, below);
+    // The pupil at any size in the picture: a small far camera to a close-up
+    // of a dilated pupil, the iris narrower round a wide pupil.
+    for (const double radius : {10.0, 25.0, 60.0, 100.0, 140.0}) {
+        EyeLook sized = look;
+        sized.pupilRadius = radius;
+        sized.irisRadius = std::clamp(radius * (2.3 - 0.0065 * radius), 2.3 * 10, 1.45 * 140);
+        const std::string r = std::to_string(int(radius));
+        add("pupil-" + r + "px", "a pupil of radius " + r + " px", beating, sized);
+    }
     return s;
 }
 

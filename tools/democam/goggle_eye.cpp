@@ -13,7 +13,8 @@ constexpr float kIrisGrey = 105;
 constexpr float kScleraGrey = 190;
 constexpr float kSkinGrey = 150;
 constexpr float kLashGrey = 28;
-constexpr float kGlintPeak = 320;  // beyond white: the middle saturates
+constexpr float kGlintPeak = 320;       // beyond white: the middle saturates
+constexpr double kGlintSigma = 0.0075;  // of the picture's width
 constexpr int kAngleSteps = 720;
 constexpr int kRadiusSteps = 48;
 // The pupil can tilt no further than this; a real eye turns far less.
@@ -74,13 +75,18 @@ GoggleEye::GoggleEye(cv::Size size, const EyeLook& look, double pupilRadius)
     const double h = size.height;
     irisRadius_ = look_.irisRadius > 0 ? look_.irisRadius : 2.3 * pupilRadius_;
     primary_ = {w / 2, h / 2};
-    halfWidth_ = 0.3 * w;
+    // A close-up of a large eye: the opening reaches past the picture.
+    halfWidth_ = std::max(0.3 * w, 1.5 * irisRadius_);
+    squash_ = std::cos(look_.cameraBelow * kPi / 180);
+    irisGrey_ = look_.irisContrast > 0 ? kPupilGrey + float(look_.irisContrast) : kIrisGrey;
+    textureGain_ = (irisGrey_ - kPupilGrey) / (kIrisGrey - kPupilGrey);
     cornerY_ = primary_.y + 0.02 * h;
     lowerApex_ = primary_.y + 0.95 * irisRadius_;
     restApex_ = primary_.y - 0.9 * irisRadius_;
     if (look_.lidDroop > 0) {
         restApex_ = std::max(restApex_, primary_.y - pupilRadius_ * (1 - 2 * look_.lidDroop));
     }
+    if (look_.lidAboveCentre > 0) restApex_ = primary_.y - look_.lidAboveCentre;
 
     skin_ = cv::Mat(size, CV_32F);
     for (int y = 0; y < size.height; ++y) {
@@ -122,14 +128,25 @@ GoggleEye::GoggleEye(cv::Size size, const EyeLook& look, double pupilRadius)
     // The first glint sits inside the pupil's rim at rest, up and to the
     // right, so that any movement of the eye carries the rim across it.
     if (look_.glints >= 1) {
-        glints_.push_back(primary_ + cv::Point2d(0.72, -0.52) * pupilRadius_);
+        glints_.push_back({primary_ + cv::Point2d(0.72, -0.52) * pupilRadius_, kGlintSigma * w});
     }
-    if (look_.glints >= 2) glints_.push_back(primary_ + cv::Point2d(-1.5, 0.9) * pupilRadius_);
+    if (look_.glints >= 2) {
+        glints_.push_back({primary_ + cv::Point2d(-1.5, 0.9) * pupilRadius_, kGlintSigma * w});
+    }
+    // The goggle's LEDs seen in the cornea over the pupil: a ring of small
+    // spots about the middle, which the pupil's rim crosses as the eye turns.
+    const cv::Point2d inside[] = {{-0.45, 0.4}, {0.4, 0.42}, {0.05, -0.5}, {-0.6, -0.2}};
+    for (int i = 0; i < std::min(4, look_.pupilGlints); ++i) {
+        glints_.push_back({primary_ + inside[i] * pupilRadius_,
+                           std::min(kGlintSigma * w, std::max(0.8, 0.07 * pupilRadius_))});
+    }
     if (look_.lashes) {
         for (int i = 0; i < 46; ++i) {
             lashes_.push_back({rng.uniform(-0.85, 0.85), rng.uniform(0.25, 0.5) * irisRadius_,
                                rng.uniform(-0.25, 0.25), rng.uniform(-0.3, 0.3),
-                               rng.uniform(0, 3) == 0 ? 2 : 1});
+                               look_.mascara            ? rng.uniform(2, 5)
+                               : rng.uniform(0, 3) == 0 ? 2
+                                                        : 1});
         }
     }
 }
@@ -147,6 +164,10 @@ cv::Point2d GoggleEye::jitterAt(double seconds) const {
 double GoggleEye::pupilRadiusAt(double seconds) const {
     return pupilRadius_ *
            (1 + look_.pupilChange * std::sin(2 * kPi * look_.pupilChangeHz * seconds));
+}
+
+cv::Point2d GoggleEye::toPicture(cv::Point2d head) const {
+    return {head.x, primary_.y + (head.y - primary_.y) * squash_};
 }
 
 double GoggleEye::upperLidY(double x, double apex) const {
@@ -186,9 +207,9 @@ GoggleEye::Pose GoggleEye::pose(const GazeState& gaze, double seconds) const {
 PupilTruth GoggleEye::truth(const GazeState& gaze, double seconds) const {
     const Pose p = pose(gaze, seconds);
     PupilTruth t;
-    t.centre = p.centre + p.jitter;
+    t.centre = toPicture(p.centre) + p.jitter;
     // The first axis runs across the turn (unshortened), the second along it.
-    t.axes = cv::Size2d(2 * p.radius, 2 * p.radius * p.cosTilt);
+    t.axes = cv::Size2d(2 * p.radius, 2 * p.radius * p.cosTilt * squash_);
     t.angleDegrees = std::atan2(p.across.x, -p.across.y) * 180 / kPi;
     if (p.cosTilt == 1) t.angleDegrees = 0;
     t.torsionDegrees = gaze.torsionDegrees;
@@ -227,7 +248,7 @@ float GoggleEye::eyeValue(const Pose& p, double x, double y) const {
     const float iris = coverage((irisRadius_ - rho) / gradient);
     if (iris <= 0) return sclera;
     const float pupil = coverage((p.radius - rho) / gradient);
-    float irisGrey = kIrisGrey;
+    float irisGrey = irisGrey_;
     if (look_.irisTexture) {
         // The texture rolls with the eye: look it up at the unrolled angle,
         // measured from the picture's x axis (not from the direction of the
@@ -240,10 +261,14 @@ float GoggleEye::eyeValue(const Pose& p, double x, double y) const {
         const float wa = float(fa - std::floor(fa));
         const int r = std::clamp(int(rho / irisRadius_ * kRadiusSteps), 0, kRadiusSteps - 1);
         const float* row = irisTexture_.ptr<float>(r);
-        irisGrey += (1 - wa) * row[a0] + wa * row[a1];
+        irisGrey += textureGain_ * ((1 - wa) * row[a0] + wa * row[a1]);
         // The limbus: the iris darkens towards its rim.
         const double rim = std::clamp((rho / irisRadius_ - 0.8) / 0.2, 0.0, 1.0);
-        irisGrey *= float(1 - 0.4 * rim * rim);
+        if (look_.irisContrast > 0) {
+            irisGrey = kPupilGrey + (irisGrey - kPupilGrey) * float(1 - 0.4 * rim * rim);
+        } else {
+            irisGrey *= float(1 - 0.4 * rim * rim);
+        }
     }
     const float inner = irisGrey * (1 - pupil) + kPupilGrey * pupil;
     return sclera * (1 - iris) + inner * iris;
@@ -262,12 +287,19 @@ void GoggleEye::drawLashes(const Pose& p, cv::Mat& frame, cv::Rect box) const {
         std::vector<cv::Point> points;
         for (int i = 0; i <= 4; ++i) {
             const double s = i / 4.0;
-            const cv::Point2d q = root + p.jitter - cv::Point2d(box.x, box.y) +
-                                  dir * (l.length * s) +
-                                  cv::Point2d(l.bend * l.length * s * s, -0.3 * l.length * s * s);
+            const cv::Point2d q =
+                toPicture(root + dir * (l.length * s) +
+                          cv::Point2d(l.bend * l.length * s * s, -0.3 * l.length * s * s)) +
+                p.jitter - cv::Point2d(box.x, box.y);
             points.emplace_back(int(std::lround(q.x * scale)), int(std::lround(q.y * scale)));
         }
         cv::polylines(mask, points, false, cv::Scalar(255), l.thickness, cv::LINE_AA, kShift);
+        if (look_.mascara && l.thickness >= 4) {
+            // A clump of mascara at the lash's tip.
+            const double blob = std::clamp(0.08 * irisRadius_, 2.0, 6.0);
+            cv::circle(mask, points.back(), int(std::lround(blob * scale)), cv::Scalar(255), -1,
+                       cv::LINE_AA, kShift);
+        }
     }
     for (int y = 0; y < box.height; ++y) {
         const auto* m = mask.ptr<uchar>(y);
@@ -281,9 +313,10 @@ void GoggleEye::drawLashes(const Pose& p, cv::Mat& frame, cv::Rect box) const {
 }
 
 void GoggleEye::addGlints(cv::Mat& frame) const {
-    const double sigma = 0.0075 * size_.width;
-    const int reach = int(std::ceil(4 * sigma));
-    for (const cv::Point2d& g : glints_) {
+    for (const Glint& glint : glints_) {
+        const cv::Point2d g = glint.at;
+        const double sigma = glint.sigma;
+        const int reach = int(std::ceil(4 * sigma));
         const int cx = int(std::lround(g.x));
         const int cy = int(std::lround(g.y));
         for (int y = std::max(0, cy - reach); y <= std::min(size_.height - 1, cy + reach); ++y) {
@@ -307,14 +340,15 @@ cv::Mat GoggleEye::render(const GazeState& gaze, double seconds, std::uint64_t n
     }
     // The opening and what the lashes reach, in the picture.
     const double lashReach = lashes_.empty() ? 0 : 0.5 * irisRadius_ + 2;
-    const double top = std::min(p.upperApex, cornerY_) - lashReach - 6 + p.jitter.y;
+    const double top =
+        toPicture({0, std::min(p.upperApex, cornerY_) - lashReach - 6}).y + p.jitter.y;
     cv::Rect box(int(std::floor(primary_.x - halfWidth_ + p.jitter.x)) - 1, int(std::floor(top)),
                  int(2 * halfWidth_) + 4, 0);
-    box.height = int(std::ceil(lowerApex_ + 2 + p.jitter.y)) - box.y;
+    box.height = int(std::ceil(toPicture({0, lowerApex_ + 2}).y + p.jitter.y)) - box.y;
     box &= cv::Rect(0, 0, size_.width, size_.height);
     for (int y = box.y; y < box.y + box.height; ++y) {
         auto* row = frame.ptr<float>(y);
-        const double hy = y - p.jitter.y;
+        const double hy = primary_.y + (y - p.jitter.y - primary_.y) / squash_;
         for (int x = box.x; x < box.x + box.width; ++x) {
             const double hx = x - p.jitter.x;
             if (std::abs(hx - primary_.x) >= halfWidth_) continue;
@@ -324,6 +358,9 @@ cv::Mat GoggleEye::render(const GazeState& gaze, double seconds, std::uint64_t n
             const double aboveLid = upper - hy;
             if (aboveLid > -1 && aboveLid < 6)
                 row[x] *= float(0.75 + 0.25 * std::clamp(aboveLid / 6, 0.0, 1.0));
+            if (look_.mascara && aboveLid > -1 && aboveLid < 4) {
+                row[x] = row[x] * 0.15f + kLashGrey * 0.85f;
+            }
             const float open = coverage(-aboveLid) * coverage(lower - hy);
             if (open <= 0) continue;
             const double belowLid = hy - upper;

@@ -38,6 +38,8 @@ class GoggleEye {
         cv::Point2d jitter;
     };
     Pose pose(const GazeState& gaze, double seconds) const;
+    // A point of the head in the picture, foreshortened by a camera below.
+    cv::Point2d toPicture(cv::Point2d head) const;
     double upperLidY(double x, double apex) const;
     double lowerLidY(double x) const;
     // Grey level of the eye (sclera, iris, pupil) at a point of the head.
@@ -54,11 +56,18 @@ class GoggleEye {
     double cornerY_;    // where the lids meet
     double restApex_;   // of the upper lid when open
     double lowerApex_;
-    cv::Mat skin_;         // CV_32F, the face without the eye
-    cv::Mat gain_;         // CV_32F, uneven light and vignetting (empty: none)
-    cv::Mat noise_;        // CV_32F, a pool larger than the picture
-    cv::Mat irisTexture_;  // CV_32F, angle x radius
-    std::vector<cv::Point2d> glints_;
+    double squash_ = 1;      // the eye's height in the picture for its height, seen from below
+    float irisGrey_ = 0;     // the iris's grey without texture
+    float textureGain_ = 1;  // the texture in proportion to the iris's contrast
+    cv::Mat skin_;           // CV_32F, the face without the eye
+    cv::Mat gain_;           // CV_32F, uneven light and vignetting (empty: none)
+    cv::Mat noise_;          // CV_32F, a pool larger than the picture
+    cv::Mat irisTexture_;    // CV_32F, angle x radius
+    struct Glint {
+        cv::Point2d at;
+        double sigma;  // of its Gaussian spot, pixels
+    };
+    std::vector<Glint> glints_;
     struct Lash {
         double along, length, tilt, bend;
         int thickness;

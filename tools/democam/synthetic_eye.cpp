@@ -21,7 +21,7 @@ cv::Point subPixel(cv::Point2d p) {
 }  // namespace
 
 SyntheticEye::SyntheticEye(cv::Size size, double fps, EyeMotion motion, EyeLook look)
-    : size_(size), fps_(fps), movement_(motion, size) {
+    : size_(size), fps_(fps), movement_(motion, size), look_(look) {
     if (look.goggle) {
         goggle_ = std::make_shared<const GoggleEye>(size, look, pupilRadius());
         return;
@@ -56,6 +56,7 @@ SyntheticEye::SyntheticEye(cv::Size size, double fps, EyeMotion motion, EyeLook 
 }
 
 int SyntheticEye::pupilRadius() const {
+    if (look_.pupilRadius > 0) return int(std::lround(look_.pupilRadius));
     return std::max(2, size_.width * 45 / 1000);
 }
 

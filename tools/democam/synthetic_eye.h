@@ -35,6 +35,7 @@ class SyntheticEye {
     cv::Size size_;
     double fps_;
     EyeMovement movement_;
+    EyeLook look_;
     std::shared_ptr<const class GoggleEye> goggle_;
     cv::Size opening_;
     cv::Mat face_;         // skin, eyelids and sclera, drawn once
