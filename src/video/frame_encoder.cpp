@@ -41,7 +41,8 @@ bool FrameEncoder::open(const std::string& path, cv::Size size) {
 }
 
 bool FrameEncoder::append(cv::Mat frame) {
-    if (!open_ || frame.size() != size_ || frame.type() != CV_8UC3) return false;
+    const bool bgr = frame.size() == size_ && frame.type() == CV_8UC3;
+    if (!open_ || !(bgr || WmvWriter::isYuvFrame(frame, size_))) return false;
     Shared& s = *shared_;
     const auto since = std::chrono::steady_clock::now();
     {

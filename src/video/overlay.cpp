@@ -99,6 +99,26 @@ void drawIdBox(cv::Mat& frame, const std::string& idText, int H) {
     putBoxText(frame, idText, {2, H - kTextDrop});
 }
 
+void drawIdBoxYuv(cv::Mat& yuv, const std::string& idText) {
+    if (yuv.empty() || yuv.type() != CV_8UC1 || yuv.rows % 3 || yuv.cols % 2) return;
+    const int W = yuv.cols;
+    const int H = yuv.rows * 2 / 3;
+    if (H % 2) return;
+    // Video levels of BT.601, which the encoder's BGR conversion gives grey.
+    const cv::Scalar lumaWhite(235), lumaBlack(16);
+    constexpr std::uint8_t kNeutralChroma = 128;
+    cv::Mat luma = yuv.rowRange(0, H);
+    cv::rectangle(luma, {142, H - kBoxHeight}, {0, H}, lumaWhite, -1, cv::LINE_AA, 0);
+    cv::putText(luma, idText, {2, H - kTextDrop}, kFont, kFontScale, lumaBlack, 1, cv::LINE_AA,
+                false);
+    const int top = std::max(0, H - kBoxHeight) / 2;
+    const int right = std::min(W / 2, 72);  // the chroma columns of luma 0 to 143
+    for (int plane = 0; plane < 2; ++plane) {
+        cv::Mat chroma(H / 2, W / 2, CV_8UC1, yuv.data + W * H + plane * (W / 2) * (H / 2));
+        chroma(cv::Range(top, H / 2), cv::Range(0, right)).setTo(kNeutralChroma);
+    }
+}
+
 void drawHeadFigure(cv::Mat& frame, int posture, const Quaternion& head, const HeadModel& model) {
     if (frame.empty()) return;
     const auto points = rotate(normalised(head), model);

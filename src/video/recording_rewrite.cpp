@@ -43,6 +43,7 @@ bool RecordingRewriter::start(RewriteJob job) {
     // Joins the previous run's thread before its results are reset.
     thread_.waitFinished(0);
     framesDone_ = 0;
+    framesCopied_ = 0;
     sourceFrames_ = 0;
     end_ = RewriteEnd::Running;
     {
@@ -65,7 +66,7 @@ void RecordingRewriter::fail(const std::string& why) {
 void RecordingRewriter::run(const RewriteJob& job) {
     long expected = 0;
     bool created = false;
-    RewriteEnd end = copyFrames(job, expected, created);
+    RewriteEnd end = copy(job, expected, created);
     if (end == RewriteEnd::Complete) {
         // Two readers that share nothing with the writer: the container's
         // packets, and OpenCV's decoder, which review and the list use.
@@ -94,20 +95,22 @@ void RecordingRewriter::run(const RewriteJob& job) {
     end_ = end;
 }
 
-RewriteEnd RecordingRewriter::copyFrames(const RewriteJob& job, long& expected, bool& created) {
+RewriteEnd RecordingRewriter::copy(const RewriteJob& job, long& expected, bool& created) {
     std::error_code ec;
     if (std::filesystem::exists(job.destination, ec) || ec) {
         // Never written over: it may be another recording.
         fail("the new file's name is taken: " + job.destination);
         return RewriteEnd::Failed;
     }
-    cv::VideoCapture capture;
+    if (!job.idText) {
+        if (const std::optional<RewriteEnd> end = trimByCopying(job, expected, created))
+            return *end;
+    }
     const RecordingCheck source = checkRecording(job.source);
-    if (!source.opens || !openVideoFile(capture, job.source)) {
+    if (!source.opens) {
         fail("the recording could not be read: " + job.source);
         return RewriteEnd::Failed;
     }
-    sourceFrames_ = frameCountOf(capture);
     // The frames the new file must hold, from the packets actually there.
     const long available = std::max(0L, source.frames - job.firstFrame);
     expected = job.frameLimit ? std::min<long>(*job.frameLimit, available) : available;
@@ -115,6 +118,21 @@ RewriteEnd RecordingRewriter::copyFrames(const RewriteJob& job, long& expected, 
         fail("no frame to copy");
         return RewriteEnd::Failed;
     }
+    if (job.idText) {
+        sourceFrames_ = int(source.frames);
+        if (const std::optional<RewriteEnd> end = rewriteInYuv(job, expected, created)) return *end;
+    }
+    return copyFrames(job, expected, created);
+}
+
+RewriteEnd RecordingRewriter::copyFrames(const RewriteJob& job, long expected, bool& created) {
+    std::error_code ec;
+    cv::VideoCapture capture;
+    if (!openVideoFile(capture, job.source)) {
+        fail("the recording could not be read: " + job.source);
+        return RewriteEnd::Failed;
+    }
+    sourceFrames_ = frameCountOf(capture);
     if (job.firstFrame > 0) capture.set(cv::CAP_PROP_POS_FRAMES, job.firstFrame);
 
     // Decoding here, encoding on the encoder's own thread: the two overlap.

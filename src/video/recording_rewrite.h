@@ -67,6 +67,9 @@ class RecordingRewriter {
     bool waitFinished(int timeoutMs) { return thread_.waitFinished(timeoutMs); }
 
     int framesDone() const { return framesDone_; }
+    // Of those, the frames a trim copied as they were (packet for packet),
+    // not decoded and encoded again.
+    int framesCopied() const { return framesCopied_; }
     // The source's frame count as its reader reports it (0 until opened).
     int sourceFrames() const { return sourceFrames_; }
     RewriteEnd end() const { return end_; }
@@ -75,11 +78,22 @@ class RecordingRewriter {
 
   private:
     void run(const RewriteJob& job);
-    RewriteEnd copyFrames(const RewriteJob& job, long& expected, bool& created);
+    RewriteEnd copy(const RewriteJob& job, long& expected, bool& created);
+    // The copies that stay in the stream's own pictures. Each returns
+    // nothing, having made no file, when the source is not one it can take.
+    // A trim re-encodes the range's frames before its first key frame and
+    // copies the rest packet for packet (recording_trim_copy.cpp).
+    std::optional<RewriteEnd> trimByCopying(const RewriteJob& job, long& expected, bool& created);
+    // Decodes to YUV, draws the ID box there and encodes it as it is
+    // (recording_rewrite_yuv.cpp).
+    std::optional<RewriteEnd> rewriteInYuv(const RewriteJob& job, long expected, bool& created);
+    // Any file OpenCV reads: decoded to BGR, encoded again.
+    RewriteEnd copyFrames(const RewriteJob& job, long expected, bool& created);
     void fail(const std::string& why);
 
     DiagnosticsLog& log_;
     std::atomic<int> framesDone_{0};
+    std::atomic<int> framesCopied_{0};
     std::atomic<int> sourceFrames_{0};
     std::atomic<RewriteEnd> end_{RewriteEnd::Running};
     mutable std::mutex failureMutex_;

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -44,6 +45,8 @@ bool WmvWriter::open(const std::string& path, cv::Size size) {
     bytesMuxed_ = 0;
     frameEnds_.clear();
     failureLogged_ = false;
+    drained_ = false;
+    openSyncInterval_ = syncInterval_;
     if (path.empty() || width_ <= 0 || height_ <= 0 || width_ % 2 || height_ % 2) return false;
 
     const AVOutputFormat* asf = av_guess_format("asf", nullptr, nullptr);
@@ -103,17 +106,62 @@ bool WmvWriter::open(const std::string& path, cv::Size size) {
     return true;
 }
 
-bool WmvWriter::write(const cv::Mat& bgr) {
-    if (!isOpen() || failed()) return false;
-    if (bgr.cols != width_ || bgr.rows != height_ || bgr.type() != CV_8UC3) return false;
+bool WmvWriter::isYuvFrame(const cv::Mat& frame, cv::Size size) {
+    return frame.type() == CV_8UC1 && frame.isContinuous() && size.width % 2 == 0 &&
+           size.height % 2 == 0 && frame.cols == size.width && frame.rows == size.height * 3 / 2;
+}
+
+bool WmvWriter::write(const cv::Mat& frame) {
+    if (!isOpen() || failed() || drained_) return false;
+    const bool yuv = isYuvFrame(frame, {width_, height_});
+    if (!yuv && (frame.cols != width_ || frame.rows != height_ || frame.type() != CV_8UC3))
+        return false;
     if (av_frame_make_writable(picture_) < 0) return false;
-    const std::uint8_t* planes[1] = {bgr.data};
-    const int strides[1] = {int(bgr.step)};
-    sws_scale(scaler_, planes, strides, 0, height_, picture_->data, picture_->linesize);
+    if (yuv) {
+        const std::uint8_t* luma = frame.data;
+        const std::uint8_t* blue = luma + width_ * height_;
+        const std::uint8_t* red = blue + width_ * height_ / 4;
+        av_image_copy_plane(picture_->data[0], picture_->linesize[0], luma, width_, width_,
+                            height_);
+        av_image_copy_plane(picture_->data[1], picture_->linesize[1], blue, width_ / 2, width_ / 2,
+                            height_ / 2);
+        av_image_copy_plane(picture_->data[2], picture_->linesize[2], red, width_ / 2, width_ / 2,
+                            height_ / 2);
+    } else {
+        const std::uint8_t* planes[1] = {frame.data};
+        const int strides[1] = {int(frame.step)};
+        sws_scale(scaler_, planes, strides, 0, height_, picture_->data, picture_->linesize);
+    }
     picture_->pts = written_;
-    if (!encode(picture_)) return false;
+    return encode(picture_) && frameDone();
+}
+
+bool WmvWriter::copyPacket(AVPacket* packet) {
+    if (!isOpen() || failed() || !packet || packet->size <= 0) return false;
+    if (!drained_) {
+        drained_ = true;  // the frames encoded so far come out before the copies
+        if (!encode(nullptr)) return false;
+    }
+    packet->pts = packet->dts = written_;
+    packet->duration = 1;
+    packet->pos = -1;
+    packet->flags &= AV_PKT_FLAG_KEY;
+    av_packet_rescale_ts(packet, codec_->time_base, format_->streams[0]->time_base);
+    if (mux(packet) < 0 || failed()) {
+        if (!failed()) file_.fail(EIO);  // a muxer error: no disk reason to give
+        noteFailure();
+        return false;
+    }
+    return frameDone();
+}
+
+const AVCodecParameters* WmvWriter::parameters() const {
+    return format_ ? format_->streams[0]->codecpar : nullptr;
+}
+
+bool WmvWriter::frameDone() {
     ++written_;
-    return written_ % kFramesPerSecond != 0 || sync();
+    return openSyncInterval_ <= 0 || written_ % openSyncInterval_ != 0 || sync();
 }
 
 bool WmvWriter::encode(AVFrame* frame) {
@@ -123,15 +171,20 @@ bool WmvWriter::encode(AVFrame* frame) {
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
         if (result < 0) break;
         av_packet_rescale_ts(packet_, codec_->time_base, format_->streams[0]->time_base);
-        packet_->stream_index = 0;
-        bytesMuxed_ += packet_->size;
-        result = av_write_frame(format_, packet_);
+        result = mux(packet_);
         av_packet_unref(packet_);
-        if (result >= 0 && !failed()) frameEnds_.push_back(bytesMuxed_);
     }
     if (!failed()) file_.fail(EIO);  // an encoder or muxer error: no disk reason to give
     noteFailure();
     return false;
+}
+
+int WmvWriter::mux(AVPacket* packet) {
+    packet->stream_index = 0;
+    bytesMuxed_ += packet->size;
+    const int result = av_write_frame(format_, packet);
+    if (result >= 0 && !failed()) frameEnds_.push_back(bytesMuxed_);
+    return result;
 }
 
 bool WmvWriter::sync() {
@@ -159,7 +212,7 @@ void WmvWriter::noteFailure() {
 
 WmvEnding WmvWriter::close() {
     if (!isOpen()) return ending_;
-    if (!failed()) encode(nullptr);  // the encoder's last packets
+    if (!failed() && !drained_) encode(nullptr);  // the encoder's last packets
     const bool trailer = !failed() && av_write_trailer(format_) >= 0 && file_.sync();
     if (trailer) {
         stored_ = written_;
