@@ -7,6 +7,8 @@
 #include "eye/numeric.h"
 #include "eye/oscillation.h"
 #include "eye/piecewise_lines.h"
+#include "eye/slow_phase_fit.h"
+#include "eye/velocity_beats.h"
 
 namespace tarvix {
 namespace {
@@ -43,6 +45,9 @@ constexpr double kTrainCosine = 0.7;
 // Nor is a jump far smaller than the beats around it (the median within
 // that time): the bend of an exponential slow phase may show one.
 constexpr double kMinJumpShare = 0.3;
+// Beats outnumbered this many times by larger ones the other way near them
+// are none.
+constexpr double kMaxAgainstTheTrain = 3;
 // A beat is looked for across at most this long a loss (a blink), and a
 // slow phase measured over at most this long a stretch.
 constexpr double kMaxBridgeSeconds = 1.0;
@@ -52,22 +57,8 @@ constexpr double kMaxSlowPhaseSeconds = 3;
 // turn is as fast as the rest of it).
 constexpr double kMaxQuickSegmentSeconds = 0.1;
 constexpr double kQuickSegmentSpeedRatio = 1.5;
-// A slow phase's shape needs this many found frames for its parabola, and
-// a speed change of more than a quarter from start to end names it.
-constexpr int kMinShapeSamples = 5;
-constexpr double kShapeRatio = 1.25;
-// A pendular nystagmus: a sinusoid that explains most of the movement and
-// is clearly larger than the noise.
-constexpr double kMinPendularExplained = 0.6;
-constexpr double kMinPendularPeak = 0.5;
-constexpr double kMinPendularPeakPerNoise = 3;
 // Fewer beats than this share of such a sinusoid's cycles are its bends.
 constexpr double kMaxPendularBeatsPerCycle = 0.25;
-
-bool looksPendular(const Oscillation& wave, double noise) {
-    return wave.explained >= kMinPendularExplained &&
-           wave.amplitude >= std::max(kMinPendularPeak, kMinPendularPeakPerNoise * noise);
-}
 
 bool valid(const cv::Point2d& v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
@@ -228,21 +219,25 @@ bool readsAsQuickPhase(const Candidate& c, const Drift& before, const Drift& aft
     return cv::norm(c.jump) <= kMaxJumpPerSweep * sweep + 3 * noise;
 }
 
-// A slow phase measured over frames [from, to], the segments [first, last]
-// within them: every found frame (frames the cut left out between its
-// segments too: a wavering path, as a shaking camera gives, is cut into
-// short lines with frames left between them, and measuring only some of its
-// frames bends the slope), each moved back by the jumps at the cuts before
-// it that read as a beat not taken as one (a jump against the drift of at
-// least `minJump` pixels), which would otherwise flatten the slope.
-// Fitted with a line (its velocity) and a parabola (its velocity at the
-// start and end). Pixels per frame.
+// A slow phase measured over frames [from, to]: every found frame (frames
+// the cut left out between its segments too: a wavering path, as a shaking
+// camera gives, is cut into short lines with frames left between them, and
+// measuring only some of its frames bends the slope), each moved back by
+// the jumps at the cuts of the segments within it that read as a beat not
+// taken as one (a jump against the drift of at least `minJump` pixels),
+// which would otherwise flatten the slope. Pixels per frame.
 bool measureSlowPhase(const std::vector<PupilSample>& samples, const std::vector<LineSegment>& seg,
-                      int first, int last, int from, int to, double noise, double minJump,
-                      SlowPhase& out) {
+                      int from, int to, double noise, double minJump, SlowPhase& out) {
+    const auto inside = [&](const LineSegment& s) {
+        return s.lastFrame >= from && s.firstFrame <= to;
+    };
+    int first = 0;
+    while (first < int(seg.size()) && !inside(seg[first])) ++first;
+    int last = first;
+    while (last + 1 < int(seg.size()) && inside(seg[last + 1])) ++last;
     cv::Point2d weighted;
     double spread = 0;
-    for (int k = first; k <= last; ++k) {
+    for (int k = first; k <= last && k < int(seg.size()); ++k) {
         weighted += seg[k].velocity * seg[k].spread;
         spread += seg[k].spread;
     }
@@ -264,42 +259,15 @@ bool measureSlowPhase(const std::vector<PupilSample>& samples, const std::vector
         t.push_back(i);
         p.push_back(samples[i].centre - shift);
     }
-    const int n = int(t.size());
-    if (n < 3) return false;
-    double meanT = 0;
-    cv::Point2d meanP;
-    for (int k = 0; k < n; ++k) {
-        meanT += t[k] / n;
-        meanP += p[k] / n;
-    }
-    // Least squares on 1, t and t^2 about the mean frame; the line's slope
-    // from the first two alone.
-    cv::Matx33d normal = cv::Matx33d::zeros();
-    cv::Vec3d bx(0, 0, 0), by(0, 0, 0);
-    double stt = 0;
-    cv::Point2d stp;
-    for (int k = 0; k < n; ++k) {
-        const double dt = t[k] - meanT;
-        const cv::Point2d dp = p[k] - meanP;
-        stt += dt * dt;
-        stp += dp * dt;
-        const cv::Vec3d basis(1, dt, dt * dt);
-        normal += basis * basis.t();
-        bx += basis * dp.x;
-        by += basis * dp.y;
-    }
-    if (stt <= 0) return false;
+    // The slow phase runs from halfway between the quick phase before it
+    // and its first frame to halfway between its last frame and the next.
+    const auto fit = fitSlowPhase(t, p, from - 0.5, to + 0.5);
+    if (!fit) return false;
     out.firstFrame = from;
     out.lastFrame = to;
-    out.velocity = stp / stt;
-    out.startVelocity = out.endVelocity = out.velocity;
-    cv::Vec3d cx, cy;
-    if (n >= kMinShapeSamples && cv::solve(normal, bx, cx, cv::DECOMP_CHOLESKY) &&
-        cv::solve(normal, by, cy, cv::DECOMP_CHOLESKY)) {
-        const double ts = t.front() - meanT, te = t.back() - meanT;
-        out.startVelocity = {cx[1] + 2 * cx[2] * ts, cy[1] + 2 * cy[2] * ts};
-        out.endVelocity = {cx[1] + 2 * cx[2] * te, cy[1] + 2 * cy[2] * te};
-    }
+    out.velocity = fit->mean;
+    out.startVelocity = fit->start;
+    out.endVelocity = fit->end;
     return true;
 }
 
@@ -317,6 +285,157 @@ void widenSlowPhases(const std::vector<PupilSample>& samples, const LineSegment&
     };
     while (lastSlow + 1 < nextSlow && onLine(lastSlow + 1, before)) ++lastSlow;
     while (nextSlow - 1 > lastSlow && onLine(nextSlow - 1, after)) --nextSlow;
+}
+
+// The cuts whose lines do not meet and whose jump stands out of the noise
+// against the drift around them, running against the lines either side.
+std::vector<Candidate> cutsThatJump(const std::vector<LineSegment>& seg, double noise, double fps) {
+    std::vector<Candidate> candidates;
+    const double maxBridge = kMaxBridgeSeconds * fps;
+    for (int k = 0; k + 1 < int(seg.size()); ++k) {
+        if (seg[k + 1].firstFrame - seg[k].lastFrame > maxBridge) continue;
+        cv::Point2d apart;
+        if (apartWhereTheyMeet(seg[k], seg[k + 1], noise, apart) < kMinApartScore) continue;
+        const Candidate c = jumpAgainstContext(seg, k, noise, fps);
+        if (c.score < kMinJumpScore || cv::norm(c.jump) < kMinJump) continue;
+        const cv::Point2d way = seg[k].velocity + seg[k + 1].velocity;
+        if (cosine(c.jump, way) > kMaxJumpCosine || cosine(apart, way) > kMaxJumpCosine) continue;
+        candidates.push_back(c);
+    }
+    return candidates;
+}
+
+// Each candidate judged between the slow phases that reach to its neighbours.
+std::vector<Candidate> cutsBetweenSlowPhases(const std::vector<LineSegment>& seg,
+                                             const std::vector<Candidate>& candidates, double noise,
+                                             double fps) {
+    const int maxSlowFrames = int(kMaxSlowPhaseSeconds * fps);
+    std::vector<Candidate> judged;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const int cut = candidates[i].segment;
+        const int first = i > 0 ? candidates[i - 1].segment + 1 : 0;
+        const int last =
+            i + 1 < candidates.size() ? candidates[i + 1].segment : int(seg.size()) - 1;
+        Drift before, after;
+        if (driftOver(seg, first, cut, noise, maxSlowFrames, true, before) &&
+            driftOver(seg, cut + 1, last, noise, maxSlowFrames, false, after) &&
+            readsAsQuickPhase(candidates[i], before, after, noise)) {
+            judged.push_back(candidates[i]);
+        }
+    }
+    return judged;
+}
+
+// The judged cuts with another the same way near and not far smaller than
+// the median of those near.
+std::vector<Candidate> cutsInATrain(const std::vector<LineSegment>& seg,
+                                    const std::vector<Candidate>& judged, double fps) {
+    std::vector<Candidate> beats;
+    const double train = kTrainSeconds * fps;
+    std::vector<double> near;
+    for (std::size_t i = 0; i < judged.size(); ++i) {
+        const int at = seg[judged[i].segment].lastFrame;
+        bool company = false;
+        near.clear();
+        for (std::size_t j = 0; j < judged.size(); ++j) {
+            if (std::abs(seg[judged[j].segment].lastFrame - at) > train) continue;
+            near.push_back(cv::norm(judged[j].jump));
+            company |= j != i && cosine(judged[i].jump, judged[j].jump) >= kTrainCosine;
+        }
+        if (company && cv::norm(judged[i].jump) >= kMinJumpShare * medianInPlace(near)) {
+            beats.push_back(judged[i]);
+        }
+    }
+    return beats;
+}
+
+// Cuts against a train of larger beats the other way, outnumbered by them,
+// are the fast ends of slow phases that speed up, read against the slight
+// drift of the still moments between them (the foveation of an infantile
+// nystagmus): a nystagmus that turns round has as many beats either way
+// near the turn.
+std::vector<Candidate> cutsNotAgainstTheTrain(const std::vector<LineSegment>& seg,
+                                              const std::vector<Candidate>& beats, double fps) {
+    std::vector<Candidate> kept;
+    const double train = kTrainSeconds * fps;
+    std::vector<double> against;
+    for (const Candidate& c : beats) {
+        const int at = seg[c.segment].lastFrame;
+        int with = 0;
+        against.clear();
+        for (const Candidate& o : beats) {
+            if (std::abs(seg[o.segment].lastFrame - at) > train) continue;
+            const double cos = cosine(c.jump, o.jump);
+            if (cos >= kTrainCosine) ++with;
+            if (cos <= -kTrainCosine) against.push_back(cv::norm(o.jump));
+        }
+        const bool outnumbered = double(against.size()) >= kMaxAgainstTheTrain * with;
+        if (!outnumbered || cv::norm(c.jump) >= medianInPlace(against)) kept.push_back(c);
+    }
+    return kept;
+}
+
+// A few beats on a path that is a sinusoid with many cycles are the bends
+// of a pendular nystagmus, not quick phases.
+bool areBendsOfAPendularSwing(const EyeTrace& trace, std::size_t beats, double noise) {
+    if (beats == 0) return false;
+    const int n = int(trace.samples.size());
+    const auto wave = strongestOscillation(trace.samples, trace.fps, 0, n);
+    return wave && looksPendular(*wave, noise) &&
+           double(beats) < kMaxPendularBeatsPerCycle * wave->frequency * n / trace.fps;
+}
+
+// Where each beat's slow phases end and start: the cut's own lines, and the
+// frames left out at the cut that still lie on one of them.
+std::vector<FoundBeat> beatsAtCuts(const std::vector<PupilSample>& samples,
+                                   const std::vector<LineSegment>& seg,
+                                   const std::vector<Candidate>& cuts) {
+    std::vector<FoundBeat> beats;
+    for (const Candidate& c : cuts) {
+        FoundBeat b;
+        b.lastSlow = seg[c.segment].lastFrame;
+        b.nextSlow = seg[c.segment + 1].firstFrame;
+        widenSlowPhases(samples, seg[c.segment], seg[c.segment + 1], c.jump, b.lastSlow,
+                        b.nextSlow);
+        const bool between = b.nextSlow - b.lastSlow > 1;
+        b.quick.firstFrame = between ? b.lastSlow + 1 : b.nextSlow;
+        b.quick.lastFrame = between ? b.nextSlow - 1 : b.nextSlow;
+        b.quick.jump = c.jump;
+        for (int i = b.lastSlow + 1; i < b.nextSlow; ++i)
+            b.quick.hiddenInLostFrames |= !samples[i].found;
+        beats.push_back(b);
+    }
+    return beats;
+}
+
+// Slow phases between two beats the same way (a nystagmus that turns round
+// has no slow phase at the turn), in pixels per second.
+std::vector<SlowPhase> slowPhasesBetween(const std::vector<PupilSample>& samples,
+                                         const std::vector<LineSegment>& seg,
+                                         const std::vector<FoundBeat>& beats, double noise,
+                                         double fps) {
+    std::vector<SlowPhase> out;
+    const int maxSlowFrames = int(kMaxSlowPhaseSeconds * fps);
+    for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+        const QuickPhase& a = beats[i].quick;
+        const QuickPhase& b = beats[i + 1].quick;
+        if (cosine(a.jump, b.jump) <= 0) continue;
+        const int from = beats[i].nextSlow, to = beats[i + 1].lastSlow;
+        // A beat missed inside the slow phase jumps about as far as the
+        // beats around it; the bends of a wavering path are far smaller.
+        const double minJump =
+            std::max(kMinJump, kMinJumpShare * std::min(cv::norm(a.jump), cv::norm(b.jump)));
+        SlowPhase slow;
+        if (to - from > maxSlowFrames ||
+            !measureSlowPhase(samples, seg, from, to, noise, minJump, slow)) {
+            continue;
+        }
+        slow.velocity *= fps;
+        slow.startVelocity *= fps;
+        slow.endVelocity *= fps;
+        out.push_back(slow);
+    }
+    return out;
 }
 
 }  // namespace
@@ -372,193 +491,17 @@ NystagmusAnalysis analyseNystagmus(const EyeTrace& trace) {
     PiecewiseFit fit = fitPiecewiseLines(samples, trace.fps);
     dropQuickSegments(fit.segments, trace.fps);
     const auto& seg = fit.segments;
-    const double noise = fit.noise;
-    out.noise = noise;
+    out.noise = fit.noise;
 
-    std::vector<Candidate> candidates;
-    const double maxBridge = kMaxBridgeSeconds * trace.fps;
-    for (int k = 0; k + 1 < int(seg.size()); ++k) {
-        if (seg[k + 1].firstFrame - seg[k].lastFrame > maxBridge) continue;
-        cv::Point2d apart;
-        if (apartWhereTheyMeet(seg[k], seg[k + 1], noise, apart) < kMinApartScore) continue;
-        const Candidate c = jumpAgainstContext(seg, k, noise, trace.fps);
-        if (c.score < kMinJumpScore || cv::norm(c.jump) < kMinJump) continue;
-        const cv::Point2d way = seg[k].velocity + seg[k + 1].velocity;
-        if (cosine(c.jump, way) > kMaxJumpCosine || cosine(apart, way) > kMaxJumpCosine) continue;
-        candidates.push_back(c);
-    }
-
-    // Each candidate is judged between the slow phases that reach to its
-    // neighbours.
-    const int maxSlowFrames = int(kMaxSlowPhaseSeconds * trace.fps);
-    std::vector<Candidate> judged;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const int cut = candidates[i].segment;
-        const int first = i > 0 ? candidates[i - 1].segment + 1 : 0;
-        const int last =
-            i + 1 < candidates.size() ? candidates[i + 1].segment : int(seg.size()) - 1;
-        Drift before, after;
-        if (driftOver(seg, first, cut, noise, maxSlowFrames, true, before) &&
-            driftOver(seg, cut + 1, last, noise, maxSlowFrames, false, after) &&
-            readsAsQuickPhase(candidates[i], before, after, noise)) {
-            judged.push_back(candidates[i]);
-        }
-    }
-    std::vector<Candidate> beats;
-    const double train = kTrainSeconds * trace.fps;
-    std::vector<double> near;
-    for (std::size_t i = 0; i < judged.size(); ++i) {
-        const int at = seg[judged[i].segment].lastFrame;
-        bool company = false;
-        near.clear();
-        for (std::size_t j = 0; j < judged.size(); ++j) {
-            if (std::abs(seg[judged[j].segment].lastFrame - at) > train) continue;
-            near.push_back(cv::norm(judged[j].jump));
-            company |= j != i && cosine(judged[i].jump, judged[j].jump) >= kTrainCosine;
-        }
-        if (company && cv::norm(judged[i].jump) >= kMinJumpShare * medianInPlace(near)) {
-            beats.push_back(judged[i]);
-        }
-    }
-
-    // A few beats on a path that is a sinusoid with many cycles are the
-    // bends of a pendular nystagmus, not quick phases.
-    if (!beats.empty()) {
-        const auto wave = strongestOscillation(samples, trace.fps, 0, n);
-        if (wave && looksPendular(*wave, noise) &&
-            double(beats.size()) < kMaxPendularBeatsPerCycle * wave->frequency * n / trace.fps) {
-            beats.clear();
-        }
-    }
-
-    // Where each beat's slow phases end and start: the cut's own lines, and
-    // the frames left out at the cut that still lie on one of them.
-    std::vector<std::pair<int, int>> slowEnds;  // last frame before, first after
-    for (const Candidate& c : beats) {
-        int lastSlow = seg[c.segment].lastFrame, nextSlow = seg[c.segment + 1].firstFrame;
-        widenSlowPhases(samples, seg[c.segment], seg[c.segment + 1], c.jump, lastSlow, nextSlow);
-        slowEnds.push_back({lastSlow, nextSlow});
-        QuickPhase q;
-        q.firstFrame = nextSlow - lastSlow > 1 ? lastSlow + 1 : nextSlow;
-        q.lastFrame = nextSlow - lastSlow > 1 ? nextSlow - 1 : nextSlow;
-        q.jump = c.jump;
-        for (int i = lastSlow + 1; i < nextSlow; ++i) q.hiddenInLostFrames |= !samples[i].found;
-        out.quickPhases.push_back(q);
-    }
-
-    // Slow phases between two beats the same way (a nystagmus that turns
-    // round has no slow phase at the turn).
-    for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
-        if (cosine(beats[i].jump, beats[i + 1].jump) <= 0) continue;
-        const int first = beats[i].segment + 1, last = beats[i + 1].segment;
-        const int from = slowEnds[i].second, to = slowEnds[i + 1].first;
-        // A beat missed inside the slow phase jumps about as far as the
-        // beats around it; the bends of a wavering path are far smaller.
-        const double minJump =
-            std::max(kMinJump, kMinJumpShare *
-                                   std::min(cv::norm(beats[i].jump), cv::norm(beats[i + 1].jump)));
-        SlowPhase slow;
-        if (to - from > maxSlowFrames ||
-            !measureSlowPhase(samples, seg, first, last, from, to, noise, minJump, slow)) {
-            continue;
-        }
-        slow.velocity *= trace.fps;
-        slow.startVelocity *= trace.fps;
-        slow.endVelocity *= trace.fps;
-        out.slowPhases.push_back(slow);
-    }
+    const auto candidates = cutsThatJump(seg, fit.noise, trace.fps);
+    const auto judged = cutsBetweenSlowPhases(seg, candidates, fit.noise, trace.fps);
+    auto kept = cutsNotAgainstTheTrain(seg, cutsInATrain(seg, judged, trace.fps), trace.fps);
+    if (areBendsOfAPendularSwing(trace, kept.size(), fit.noise)) kept.clear();
+    std::vector<FoundBeat> beats = beatsAtCuts(samples, seg, kept);
+    addVelocityBeats(samples, trace.fps, fit.noise, beats);
+    for (const FoundBeat& b : beats) out.quickPhases.push_back(b.quick);
+    out.slowPhases = slowPhasesBetween(samples, seg, beats, fit.noise, trace.fps);
     return out;
-}
-
-NystagmusSummary summariseNystagmus(const EyeTrace& trace, const NystagmusAnalysis& analysis,
-                                    int fromFrame, int toFrame) {
-    NystagmusSummary s;
-    const int n = int(trace.samples.size());
-    s.fromFrame = std::clamp(fromFrame, 0, n);
-    s.toFrame = std::clamp(toFrame, s.fromFrame, n);
-    const int frames = s.toFrame - s.fromFrame;
-    s.seconds = trace.fps > 0 ? frames / trace.fps : 0;
-    if (frames == 0) return s;
-    int lost = 0;
-    for (int i = s.fromFrame; i < s.toFrame; ++i) lost += trace.samples[i].found ? 0 : 1;
-    s.lostShare = double(lost) / frames;
-
-    cv::Point2d summedJump;
-    for (const auto& q : analysis.quickPhases) {
-        if (q.firstFrame < s.fromFrame || q.firstFrame >= s.toFrame) continue;
-        ++s.beats;
-        summedJump += q.jump;
-    }
-    s.beatsPerSecond = s.seconds > 0 ? s.beats / s.seconds : 0;
-    if (s.beats >= 2) {
-        s.kind = NystagmusKind::Jerk;
-        if (std::abs(summedJump.x) >= std::abs(summedJump.y)) {
-            s.direction = summedJump.x > 0 ? BeatDirection::Right : BeatDirection::Left;
-        } else {
-            s.direction = summedJump.y < 0 ? BeatDirection::Up : BeatDirection::Down;
-        }
-    }
-
-    std::vector<const SlowPhase*> slow;
-    cv::Point2d sum;
-    for (const auto& p : analysis.slowPhases) {
-        const int middle = (p.firstFrame + p.lastFrame) / 2;
-        if (middle < s.fromFrame || middle >= s.toFrame) continue;
-        slow.push_back(&p);
-        sum += p.velocity;
-    }
-    s.slowPhasesMeasured = int(slow.size());
-    if (!slow.empty()) {
-        const cv::Point2d mean = sum / double(slow.size());
-        s.slowPhaseHorizontal = mean.x;
-        s.slowPhaseVertical = -mean.y;
-        // Speeds along the slow phases' mean direction.
-        const cv::Point2d u = cv::norm(mean) > 0 ? mean / cv::norm(mean) : cv::Point2d(1, 0);
-        double starts = 0, ends = 0;
-        int shaped = 0;
-        double st = 0, sv = 0, stt = 0, stv = 0;
-        for (const SlowPhase* p : slow) {
-            const double t = (p->firstFrame + p->lastFrame) / 2.0;
-            const double v = p->velocity.dot(u);
-            st += t;
-            sv += v;
-            stt += t * t;
-            stv += t * v;
-            if (p->startVelocity != p->velocity || p->endVelocity != p->velocity) {
-                starts += p->startVelocity.dot(u);
-                ends += p->endVelocity.dot(u);
-                ++shaped;
-            }
-        }
-        const double m = double(slow.size());
-        const double spread = stt - st * st / m;
-        const double slope = m >= 3 && spread > 0 ? (stv - st * sv / m) / spread : 0;
-        const double meanT = st / m, meanV = sv / m;
-        const double t0 = (slow.front()->firstFrame + slow.front()->lastFrame) / 2.0;
-        const double t1 = (slow.back()->firstFrame + slow.back()->lastFrame) / 2.0;
-        s.slowPhaseSpeedFirst = meanV + slope * (t0 - meanT);
-        s.slowPhaseSpeedLast = meanV + slope * (t1 - meanT);
-        if (shaped >= 3 && starts > 0 && ends > 0) {
-            s.slowPhaseSpeedRatio = ends / starts;
-            s.shape = s.slowPhaseSpeedRatio > kShapeRatio       ? SlowPhaseShape::Increasing
-                      : s.slowPhaseSpeedRatio < 1 / kShapeRatio ? SlowPhaseShape::Decreasing
-                                                                : SlowPhaseShape::Linear;
-        } else if (shaped >= 3) {
-            // One end standing still or moving back: the speed changes
-            // through the slow phase by far more than any ratio says.
-            s.shape = ends > starts ? SlowPhaseShape::Increasing : SlowPhaseShape::Decreasing;
-        }
-    }
-
-    if (s.kind == NystagmusKind::None) {
-        const auto wave = strongestOscillation(trace.samples, trace.fps, s.fromFrame, s.toFrame);
-        if (wave && looksPendular(*wave, analysis.noise)) {
-            s.kind = NystagmusKind::Pendular;
-            s.pendularFrequency = wave->frequency;
-            s.pendularAmplitude = wave->amplitude;
-        }
-    }
-    return s;
 }
 
 }  // namespace tarvix

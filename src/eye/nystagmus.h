@@ -18,10 +18,12 @@ struct QuickPhase {
 };
 
 // One slow phase between two quick phases: its frames, its mean velocity
-// (the least-squares slope of the pupil's position over them) and the
-// velocity at its start and end, from a parabola through the same frames
-// (pixels per second, x right, y down). An exponential slow phase speeds up
-// or slows down from start to end; a linear one keeps its speed.
+// and the velocity at its start and end (pixels per second, x right, y
+// down), from a path whose velocity grows or decays exponentially fitted
+// to the pupil's positions over them (see slow_phase_fit.h): the mean is
+// the path's advance over the slow phase per second, so a slow phase that
+// speeds up or slows down is measured along its curve; a linear one keeps
+// its speed.
 struct SlowPhase {
     int firstFrame = 0;
     int lastFrame = 0;
@@ -48,7 +50,11 @@ struct NystagmusAnalysis {
 // jump. Bends of a curved path (a pendular or exponential movement) keep the
 // lines together, so they are no beats; nor are saccades of a steady gaze,
 // with hardly any slow phase around them. A cut across lost frames (a blink)
-// is judged the same way, so a beat inside a blink is kept.
+// is judged the same way, so a beat inside a blink is kept. Cuts against a
+// train of larger beats the other way are dropped (the fast end of a slow
+// phase that speeds up, between still moments). The quick phases the lines
+// miss in an irregular nystagmus are then found from the frame-to-frame
+// velocity along the way of the beats near them (see velocity_beats.h).
 NystagmusAnalysis analyseNystagmus(const EyeTrace& trace);
 
 enum class BeatDirection { None, Right, Left, Up, Down };
@@ -80,8 +86,8 @@ struct NystagmusSummary {
     double slowPhaseHorizontal = 0;  // pixels per second, + right
     double slowPhaseVertical = 0;    // pixels per second, + up
     BeatDirection direction = BeatDirection::None;
-    // The slow phases' speed at their end over that at their start (pooled
-    // over the stretch), and the shape it names.
+    // The slow phases' speed at their end over that at their start (the
+    // median over the stretch, on a log scale), and the shape it names.
     double slowPhaseSpeedRatio = 1;
     SlowPhaseShape shape = SlowPhaseShape::Unknown;
     // The slow-phase speed's straight trend over the stretch: its value at

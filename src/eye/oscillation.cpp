@@ -171,4 +171,12 @@ std::optional<Oscillation> strongestOscillation(const std::vector<PupilSample>& 
     return Oscillation{best * fps, fit.semiMajor, explained};
 }
 
+bool looksPendular(const Oscillation& wave, double noise) {
+    constexpr double kMinExplained = 0.6;
+    constexpr double kMinPeak = 0.5;
+    constexpr double kMinPeakPerNoise = 3;
+    return wave.explained >= kMinExplained &&
+           wave.amplitude >= std::max(kMinPeak, kMinPeakPerNoise * noise);
+}
+
 }  // namespace tarvix

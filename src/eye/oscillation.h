@@ -24,4 +24,8 @@ struct Oscillation {
 std::optional<Oscillation> strongestOscillation(const std::vector<PupilSample>& samples, double fps,
                                                 int from, int to);
 
+// Whether a sinusoid reads as a pendular nystagmus: it explains most of the
+// movement and swings clearly more than the tracker's noise (pixels).
+bool looksPendular(const Oscillation& wave, double noise);
+
 }  // namespace tarvix

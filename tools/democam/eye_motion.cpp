@@ -145,6 +145,15 @@ cv::Point2d EyeMovement::targetOffset(double seconds, bool& saccade) const {
     return targets[k] + (next - targets[k]) * ((1 - std::cos(kPi * s)) / 2);
 }
 
+cv::Point2d EyeMovement::recordedOffset(double seconds) const {
+    const auto& path = motion_.path;
+    if (path.empty() || !(motion_.pathRate > 0)) return {};
+    const double at = std::fmod(std::max(seconds, 0.0) * motion_.pathRate, double(path.size()));
+    const auto k = std::min(std::size_t(at), path.size() - 1);
+    const double share = at - double(k);
+    return path[k] + (path[(k + 1) % path.size()] - path[k]) * share;
+}
+
 double EyeMovement::lidClosure(double seconds) const {
     const double every = motion_.blinkEverySeconds;
     if (every <= 0 || motion_.blinkSeconds <= 0) return 0;
@@ -190,6 +199,9 @@ GazeState EyeMovement::at(double seconds) const {
             break;
         case Waveform::Targets:
             g.offset = targetOffset(seconds, g.quickPhase);
+            break;
+        case Waveform::Recorded:
+            g.offset = recordedOffset(seconds);
             break;
     }
     g.offset += motion_.gaze;

@@ -20,6 +20,7 @@ enum class Waveform {
     TorsionalJerk,   // a jerk along the beat's axis with a torsional jerk in step
     Fixation,        // steady gaze: a slow random drift and microsaccades
     Targets,         // looks at `targets` in turn, a saccade between two
+    Recorded,        // follows `path`, a recorded movement, over and over
 };
 
 // How the synthetic eye moves. Velocities are in pixels per second of the
@@ -63,6 +64,11 @@ struct EyeMotion {
     // `quickPhaseSeconds`; after the last the first comes again.
     std::vector<cv::Point2d> targets;
     double targetSeconds = 1;
+    // Recorded: offsets from the primary position (pixels) sampled
+    // `pathRate` times a second, joined by straight lines; after the last
+    // the first comes again. Its beats are not known (beats() is empty).
+    std::vector<cv::Point2d> path;
+    double pathRate = 0;
 };
 
 // A jerk-like motion of waveform `w` beating `beat` at `rate` beats per
@@ -142,6 +148,7 @@ class EyeMovement {
     double slowShare(double u) const;  // 0..1 of the sweep done after share u of the slow phase
     cv::Point2d fixationOffset(double seconds, bool& saccade) const;
     cv::Point2d targetOffset(double seconds, bool& saccade) const;
+    cv::Point2d recordedOffset(double seconds) const;
     double lidClosure(double seconds) const;
     double wander(double seconds) const;
 

@@ -176,6 +176,8 @@ const char* waveformName(Waveform w) {
             return "fixation";
         case Waveform::Targets:
             return "targets";
+        case Waveform::Recorded:
+            return "recorded";
     }
     return "?";
 }
