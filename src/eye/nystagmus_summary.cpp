@@ -62,8 +62,7 @@ void speedTrend(const std::vector<const SlowPhase*>& slow, cv::Point2d u, Nystag
 // off does not move it. A slow phase whose speed turns round or stands
 // still at one end has no growth to pool; when such slow phases outweigh
 // the others, the shape is named from which end is faster on the whole.
-void slowPhaseShape(const std::vector<const SlowPhase*>& slow, cv::Point2d u,
-                    NystagmusSummary& s) {
+void slowPhaseShape(const std::vector<const SlowPhase*>& slow, cv::Point2d u, NystagmusSummary& s) {
     std::vector<double> growth;
     double starts = 0, ends = 0;
     int shaped = 0;

@@ -26,8 +26,7 @@ struct ShapeFit {
 };
 
 // Least squares of p = a + c * advance(rate, t) on both axes.
-ShapeFit fitWithRate(const std::vector<double>& t, const std::vector<cv::Point2d>& p,
-                     double rate) {
+ShapeFit fitWithRate(const std::vector<double>& t, const std::vector<cv::Point2d>& p, double rate) {
     const double n = double(t.size());
     double sg = 0, sgg = 0;
     cv::Point2d sp, spg, spp;
@@ -50,8 +49,7 @@ ShapeFit fitWithRate(const std::vector<double>& t, const std::vector<cv::Point2d
     return fit;
 }
 
-ShapeFit bestShape(const std::vector<double>& t, const std::vector<cv::Point2d>& p,
-                   double span) {
+ShapeFit bestShape(const std::vector<double>& t, const std::vector<cv::Point2d>& p, double span) {
     const int steps = int(std::lround(kMaxLogGrowth / kLogGrowthStep));
     ShapeFit best;
     int bestStep = 0;
@@ -69,8 +67,7 @@ ShapeFit bestShape(const std::vector<double>& t, const std::vector<cv::Point2d>&
         const double curvature = before - 2 * best.residual + after;
         if (curvature > 0) {
             const double offset = 0.5 * (before - after) / curvature;
-            const ShapeFit refined =
-                fitWithRate(t, p, (bestStep + offset) * kLogGrowthStep / span);
+            const ShapeFit refined = fitWithRate(t, p, (bestStep + offset) * kLogGrowthStep / span);
             if (refined.residual <= best.residual) best = refined;
         }
     }
@@ -87,9 +84,8 @@ std::optional<SlowPhaseVelocity> fitSlowPhase(const std::vector<double>& t,
     std::vector<double> since(t.size());
     for (std::size_t k = 0; k < t.size(); ++k) since[k] = t[k] - from;
     const double span = to - from;
-    const ShapeFit fit = t.size() >= std::size_t(kMinShapeSamples)
-                             ? bestShape(since, p, span)
-                             : fitWithRate(since, p, 0);
+    const ShapeFit fit = t.size() >= std::size_t(kMinShapeSamples) ? bestShape(since, p, span)
+                                                                   : fitWithRate(since, p, 0);
     if (!std::isfinite(fit.residual)) return std::nullopt;
     SlowPhaseVelocity out;
     out.start = fit.startVelocity;

@@ -141,12 +141,13 @@ int main(int argc, char** argv) {
         sum += std::pow(cv::norm(trace.samples[i].centre - truth[i]), 2);
         ++found;
     }
-    std::printf("{\"frames\": %d, \"fps\": %g, \"seconds\": %.3f, \"found\": %d, \"rms_px\": %.4f,\n",
-                int(trace.samples.size()), trace.fps, seconds, found,
-                found ? std::sqrt(sum / found) : 0.0);
-    std::printf(" \"pixels_per_degree\": %.4f, \"kind\": \"%s\", \"beats\": %d, \"direction\": \"%s\",\n",
-                radius * 3.14159265358979323846 / 180, tarvix::nystagmusKindName(s.kind).c_str(),
-                s.beats, tarvix::beatDirectionName(s.direction).c_str());
+    std::printf(
+        "{\"frames\": %d, \"fps\": %g, \"seconds\": %.3f, \"found\": %d, \"rms_px\": %.4f,\n",
+        int(trace.samples.size()), trace.fps, seconds, found, found ? std::sqrt(sum / found) : 0.0);
+    std::printf(
+        " \"pixels_per_degree\": %.4f, \"kind\": \"%s\", \"beats\": %d, \"direction\": \"%s\",\n",
+        radius * 3.14159265358979323846 / 180, tarvix::nystagmusKindName(s.kind).c_str(), s.beats,
+        tarvix::beatDirectionName(s.direction).c_str());
     std::printf(" \"slow_phase_px_s\": %.3f, \"speed_ratio\": %.3f, \"shape\": \"%s\",\n",
                 s.slowPhaseHorizontal, s.slowPhaseSpeedRatio,
                 tarvix::slowPhaseShapeName(s.shape).c_str());

@@ -56,8 +56,8 @@ int thresholdBeats(const EyeTrace& trace, double threshold) {
     int beats = 0;
     bool inside = false;
     for (std::size_t i = 1; i + 1 < trace.samples.size(); ++i) {
-        const double v = (trace.samples[i + 1].centre.x - trace.samples[i - 1].centre.x) *
-                         (trace.fps / 2);
+        const double v =
+            (trace.samples[i + 1].centre.x - trace.samples[i - 1].centre.x) * (trace.fps / 2);
         const bool fast = v > threshold;
         beats += fast && !inside ? 1 : 0;
         inside = fast;
@@ -148,8 +148,8 @@ TEST(NystagmusLimits, SteeplyCurvedSlowPhasesAreMeasuredAlongTheirCurve) {
     };
     for (const Case& c : cases) {
         for (unsigned seed : {1u, 2u}) {
-            const double ratio = c.waveform == Waveform::JerkIncreasing ? std::exp(c.growth)
-                                                                       : std::exp(-c.growth);
+            const double ratio =
+                c.waveform == Waveform::JerkIncreasing ? std::exp(c.growth) : std::exp(-c.growth);
             SCOPED_TRACE(::testing::Message() << "speed ratio " << ratio << ", seed " << seed);
             const democam::SyntheticEye eye({640, 480}, kFps,
                                             jerkRight(c.waveform, 25, 1.5, c.growth));
