@@ -41,8 +41,14 @@ void EyeAnalysisWorker::run(const std::string& path) {
     result.trace = std::move(traced->trace);
     result.fromCache = traced->fromCache;
     result.failure = traceFailureText(traced->failure);
-    if (result.trace) done_ = total_ = int(result.trace->samples.size());
-    if (!result.trace) log_.warn("eye", "eye analysis failed: " + path);
+    if (result.trace) {
+        result.report =
+            analyseEyeTrace(*result.trace, CalibrationStore(cache_.folder(), log_).load(path));
+        if (thread_.stopRequested()) return;
+        done_ = total_ = int(result.trace->samples.size());
+    } else {
+        log_.warn("eye", "eye analysis failed: " + path);
+    }
     std::lock_guard lock(resultMutex_);
     result_ = std::move(result);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "eye/eye_report.h"
 #include "eye/eye_trace.h"
 #include "eye/trace_cache.h"
 #include "util/diagnostics_log.h"
@@ -14,8 +15,10 @@ namespace tarvix {
 
 // The eye-movement analysis of one recording, on a worker thread: the trace
 // comes from the cache when the file is unchanged, else from tracking every
-// frame (then it is cached). The UI polls `progress` and `takeResult`. The
-// thread runs at a lower priority than the program's other threads.
+// frame (then it is cached); then the whole report is made from it with the
+// recording's calibration, so that the window's thread only draws. The UI
+// polls `progress` and `takeResult`. The thread runs at a lower priority
+// than the program's other threads.
 class EyeAnalysisWorker {
   public:
     static constexpr int kNiceness = 10;
@@ -26,6 +29,7 @@ class EyeAnalysisWorker {
     struct Result {
         std::string path;
         std::shared_ptr<const EyeTrace> trace;  // null when the analysis failed
+        EyeReport report;                       // of `trace`, when there is one
         bool fromCache = false;
         std::string failure;  // why there is no trace
     };

@@ -1,8 +1,8 @@
 // The command-line analyser, run as the real program on recordings made
 // through the program's writer: it gives the figures the eye-movement window
-// gives (the window's path: EyeAnalysisWorker, then analyseNystagmus and
-// summariseNystagmus), shares the window's trace cache, and names each file
-// it cannot analyse with the reason.
+// gives (its worker's report, the one function both call), shares the
+// window's trace cache, and names each file it cannot analyse with the
+// reason.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -125,18 +125,14 @@ std::vector<democam::EyeMotion> twentyEyes() {
     return eyes;
 }
 
-// What the eye-movement window shows for a recording: the trace by its
-// worker (through `cache`), the analysis and the figures as it makes them.
+// What the eye-movement window shows for a recording: the report its
+// worker makes (through `cache`), and the range's figures as the window
+// takes them from it.
 struct WindowFigures {
     std::shared_ptr<const EyeTrace> trace;
     bool fromCache = false;
-    NystagmusAnalysis analysis;
-    NystagmusSummary whole;
-    NystagmusSummary range;
-    DegreeScale scale;
-    TorsionAnalysis torsion;
-    std::optional<NystagmusSummary> wholeDegrees;
-    std::optional<NystagmusSummary> rangeDegrees;
+    EyeReport report;
+    StretchFigures range;
 };
 WindowFigures windowFigures(const std::string& path, TraceCache& cache, int first, int last) {
     WindowFigures w;
@@ -146,17 +142,8 @@ WindowFigures windowFigures(const std::string& path, TraceCache& cache, int firs
     if (!result || !result->trace) return w;
     w.trace = result->trace;
     w.fromCache = result->fromCache;
-    w.analysis = analyseNystagmus(*w.trace);
-    w.whole = summariseNystagmus(*w.trace, w.analysis, 0, int(w.trace->samples.size()));
-    w.range = summariseNystagmus(*w.trace, w.analysis, first, last + 1);
-    w.scale = degreeScaleOf(*w.trace, CalibrationStore(cache.folder()).load(path));
-    w.torsion = analyseTorsion(*w.trace);
-    if (const auto mapping = w.scale.usable()) {
-        const NystagmusAnalysis inDegrees = analysisInDegrees(*w.trace, w.analysis, *mapping);
-        const int frames = int(w.trace->samples.size());
-        w.wholeDegrees = summariseInDegrees(*w.trace, inDegrees, *mapping, 0, frames);
-        w.rangeDegrees = summariseInDegrees(*w.trace, inDegrees, *mapping, first, last + 1);
-    }
+    w.report = std::move(result->report);
+    w.range = stretchFigures(*w.trace, w.report, first, last);
     return w;
 }
 
@@ -195,15 +182,16 @@ TEST(EyeCli, TwentyRecordingsGiveTheWindowsFiguresAndShareItsCache) {
         EXPECT_EQ(json["frames"].toInt(), 90);
         EXPECT_EQ(json["fps"].toDouble(), window.trace->fps);
         EXPECT_EQ(json["degrees_from"].toString().toStdString(),
-                  degreeSourceName(window.scale.source));
-        expectSameFigures(json["whole"].toObject(), window.whole, window.wholeDegrees,
-                          name + " whole");
-        expectSameFigures(json["range"].toObject(), window.range, window.rangeDegrees,
+                  degreeSourceName(window.report.scale.source));
+        expectSameFigures(json["whole"].toObject(), window.report.whole.pixels,
+                          window.report.whole.degrees, name + " whole");
+        expectSameFigures(json["range"].toObject(), window.range.pixels, window.range.degrees,
                           name + " range");
         EXPECT_EQ(readAll(out / (name + "_eye.csv")),
-                  traceCsv(*window.trace, window.analysis, window.scale.usable(), &window.torsion))
+                  traceCsv(*window.trace, window.report.analysis, window.report.scale.usable(),
+                           &window.report.torsion))
             << name;
-        withBeats += window.whole.beats >= 2 ? 1 : 0;
+        withBeats += window.report.whole.pixels.beats >= 2 ? 1 : 0;
     }
     // The figures compared are those of nystagmus, not of empty traces.
     EXPECT_GE(withBeats, 18);
@@ -217,8 +205,8 @@ TEST(EyeCli, TwentyRecordingsGiveTheWindowsFiguresAndShareItsCache) {
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_NE(again.err.find("(from the cache)"), std::string::npos) << again.err;
     const QJsonObject stdoutJson = jsonOf(again.out);
-    expectSameFigures(stdoutJson["whole"].toObject(), fromCli.whole, fromCli.wholeDegrees,
-                      "from the cache");
+    expectSameFigures(stdoutJson["whole"].toObject(), fromCli.report.whole.pixels,
+                      fromCli.report.whole.degrees, "from the cache");
     EXPECT_FALSE(stdoutJson.contains("range"));
 
     // A calibration made in the window is the command's scale too.
@@ -228,13 +216,13 @@ TEST(EyeCli, TwentyRecordingsGiveTheWindowsFiguresAndShareItsCache) {
     calibration.mapping = {{320, 240}, {150, 140}};
     ASSERT_TRUE(CalibrationStore(sharedCache.folder()).store(paths[7], calibration));
     const WindowFigures calibrated = windowFigures(paths[7], sharedCache, 15, 74);
-    ASSERT_EQ(calibrated.scale.source, DegreeSource::Calibration);
+    ASSERT_EQ(calibrated.report.scale.source, DegreeSource::Calibration);
     const CliRun withCalibration = runEyeCli({paths[7]}, folder.path(), cliCacheHome);
     EXPECT_EQ(withCalibration.exitCode, 0) << withCalibration.err;
     const QJsonObject calibratedJson = jsonOf(withCalibration.out);
     EXPECT_EQ(calibratedJson["degrees_from"].toString(), "calibration");
-    expectSameFigures(calibratedJson["whole"].toObject(), calibrated.whole, calibrated.wholeDegrees,
-                      "calibrated");
+    expectSameFigures(calibratedJson["whole"].toObject(), calibrated.report.whole.pixels,
+                      calibrated.report.whole.degrees, "calibrated");
 }
 
 // Each file that cannot be analysed gets its own line with the reason and

@@ -3,14 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace tarvix {
+#include "eye/eye_report.h"
 
-// Frames `first` to `last` of a recording, both included, numbered from 0
-// as in the trace CSV and the window's review range.
-struct FrameRange {
-    int first = 0;
-    int last = 0;
-};
+namespace tarvix {
 
 struct EyeCliOptions {
     std::vector<std::string> recordings;

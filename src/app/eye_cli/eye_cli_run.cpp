@@ -5,9 +5,7 @@
 #include <map>
 
 #include "eye/cached_trace.h"
-#include "eye/degree_figures.h"
-#include "eye/eye_calibration.h"
-#include "eye/summary_json.h"
+#include "eye/eye_report.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
 #include "video/recording_repair.h"
@@ -92,40 +90,18 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
             std::to_string(options.range->last) +
             " is out of bounds: the recording has frames 0:" + std::to_string(frames - 1)};
     }
-    const NystagmusAnalysis analysis = analyseNystagmus(trace);
-    RecordingFigures figures;
-    figures.file = path;
-    figures.frames = frames;
-    figures.fps = trace.fps;
-    figures.whole = summariseNystagmus(trace, analysis, 0, frames);
-    const TorsionAnalysis torsion = analyseTorsion(trace);
-    figures.wholeTorsion = summariseTorsion(torsion, 0, frames);
-    figures.torsionReference = trace.torsionReference;
-    if (options.range) {
-        figures.range =
-            summariseNystagmus(trace, analysis, options.range->first, options.range->last + 1);
-        figures.rangeTorsion =
-            summariseTorsion(torsion, options.range->first, options.range->last + 1);
-    }
     // Degrees as the window shows them: from the recording's calibration
     // when the examiner made one, else from the eye model.
-    const DegreeScale scale = degreeScaleOf(trace, CalibrationStore(cache.folder()).load(path));
-    figures.degreesFrom = degreeSourceName(scale.source);
-    if (const auto mapping = scale.usable()) {
-        const NystagmusAnalysis inDegrees = analysisInDegrees(trace, analysis, *mapping);
-        figures.wholeDegrees = summariseInDegrees(trace, inDegrees, *mapping, 0, frames);
-        if (options.range) {
-            figures.rangeDegrees = summariseInDegrees(
-                trace, inDegrees, *mapping, options.range->first, options.range->last + 1);
-        }
-    }
+    const EyeReport report =
+        analyseEyeTrace(trace, CalibrationStore(cache.folder()).load(path), options.range);
     if (!options.csvFolder.empty()) {
         const std::string csv = (fs::path(options.csvFolder) / outputName(path, "csv")).string();
-        if (!writeFileAtomically(csv, traceCsv(trace, analysis, scale.usable(), &torsion))) {
+        if (!writeFileAtomically(
+                csv, traceCsv(trace, report.analysis, report.scale.usable(), &report.torsion))) {
             return Failure{"cannot write " + csv};
         }
     }
-    const std::string json = summaryJson(figures);
+    const std::string json = summaryJson(recordingFigures(path, trace, report));
     if (options.jsonFolder.empty()) {
         if (std::fwrite(json.data(), 1, json.size(), out) != json.size() || std::fflush(out) != 0) {
             return Failure{"cannot write the figures to standard output"};

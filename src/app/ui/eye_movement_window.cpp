@@ -239,17 +239,10 @@ void EyeMovementWindow::showForReview() {
     timer_.start(kPollMs);
 }
 
-void EyeMovementWindow::follow(const std::string& path) {
-    if (path == path_) return;
-    worker_.requestStop();
-    if (!worker_.waitFinished(2000)) return;  // try again at the next poll
-    worker_.takeResult();
-    path_ = path;
+void EyeMovementWindow::showSwitched() {
+    path_ = follower_.path();
     trace_.reset();
-    analysis_ = {};
-    torsion_ = {};
-    inDegrees_ = {};
-    degreeScale_ = {};
+    report_ = {};
     view_->clear();
     whole_->clear();
     range_->clear();
@@ -261,23 +254,20 @@ void EyeMovementWindow::follow(const std::string& path) {
     uncalibrateButton_->setEnabled(false);
     // The title tells an analysis still running, also in the task bar.
     setWindowTitle(tr("Eye movement - %1 (analysing)")
-                       .arg(QFileInfo(QString::fromStdString(path)).fileName()));
-    status_->setText(tr("Analysing %1 ...").arg(QString::fromStdString(path)));
+                       .arg(QFileInfo(QString::fromStdString(path_)).fileName()));
+    status_->setText(tr("Analysing %1 ...").arg(QString::fromStdString(path_)));
     progress_->setValue(0);
     progress_->show();
-    worker_.start(path);
 }
 
 void EyeMovementWindow::hideEvent(QHideEvent* event) {
     timer_.stop();
-    abandonAnalysis(tr("Analysis stopped: the window was closed."));
+    if (follower_.windowClosed()) showAbandoned(tr("Analysis stopped: the window was closed."));
     QWidget::hideEvent(event);
 }
 
-void EyeMovementWindow::abandonAnalysis(const QString& why) {
-    if (!worker_.active() || trace_) return;
-    worker_.requestStop();
-    path_.clear();  // not waited for here: `follow` waits before the next start
+void EyeMovementWindow::showAbandoned(const QString& why) {
+    path_.clear();
     progress_->hide();
     setWindowTitle(tr("Eye movement"));
     status_->setText(why);
@@ -285,15 +275,25 @@ void EyeMovementWindow::abandonAnalysis(const QString& why) {
 
 void EyeMovementWindow::poll() {
     const auto review = ports_.reviewPosition ? ports_.reviewPosition() : std::nullopt;
-    // Outside Review a recording may start: it must not share the machine
-    // with an analysis.
-    if (!review) abandonAnalysis(tr("Analysis stopped: Review was left."));
-    if (review && !review->path.empty()) follow(review->path);
-    if (worker_.active()) {
+    EyeReviewFollower::Step step = follower_.tick(review);
+    switch (step.event) {
+        case EyeReviewFollower::Event::Abandoned:
+            showAbandoned(tr("Analysis stopped: Review was left."));
+            break;
+        case EyeReviewFollower::Event::Switched:
+            showSwitched();
+            break;
+        case EyeReviewFollower::Event::Finished:
+            showResult(std::move(*step.result));
+            break;
+        case EyeReviewFollower::Event::Started:
+        case EyeReviewFollower::Event::None:
+            break;
+    }
+    if (follower_.analysing()) {
         const auto p = worker_.progress();
         progress_->setValue(p.total > 0 ? std::min(100, 100 * p.done / p.total) : 0);
     }
-    if (auto result = worker_.takeResult()) showResult(std::move(*result));
     if (review && trace_ && review->path == path_) {
         view_->setCursorFrame(review->frame);
         refreshRange(review->rangeFirst, review->rangeLast);
@@ -302,7 +302,6 @@ void EyeMovementWindow::poll() {
 
 void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
     progress_->hide();
-    if (result.path != path_) return;
     setWindowTitle(
         tr("Eye movement - %1").arg(QFileInfo(QString::fromStdString(path_)).fileName()));
     if (!result.trace) {
@@ -311,28 +310,25 @@ void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
         return;
     }
     trace_ = result.trace;
-    analysis_ = analyseNystagmus(*trace_);
-    torsion_ = analyseTorsion(*trace_);
+    report_ = std::move(result.report);
     status_->setText(tr("%1: %2 frames at %3 per s%4")
                          .arg(QString::fromStdString(path_))
                          .arg(trace_->samples.size())
                          .arg(trace_->fps, 0, 'f', 2)
                          .arg(result.fromCache ? tr(" (from the cache)") : QString()));
     rangeFirst_ = rangeLast_ = -1;
-    applyScale(calibrations_.load(path_));
+    showScaledReport();
     csvButton_->setEnabled(true);
     pngButton_->setEnabled(true);
     calibrateButton_->setEnabled(true);
 }
 
-void EyeMovementWindow::applyScale(const std::optional<EyeCalibration>& calibration) {
-    degreeScale_ = degreeScaleOf(*trace_, calibration);
-    const auto mapping = degreeScale_.usable();
-    inDegrees_ = mapping ? analysisInDegrees(*trace_, analysis_, *mapping) : NystagmusAnalysis{};
+void EyeMovementWindow::showScaledReport() {
+    const bool scaled = report_.scale.usable().has_value();
     // The plot prints each slow phase's velocity: in degrees per second too.
-    view_->setTrace(trace_, mapping ? inDegrees_ : analysis_);
-    scale_->setText(scaleDescription(degreeScale_, *trace_));
-    uncalibrateButton_->setEnabled(degreeScale_.source == DegreeSource::Calibration);
+    view_->setTrace(trace_, scaled ? report_.inDegrees : report_.analysis);
+    scale_->setText(scaleDescription(report_.scale, *trace_));
+    uncalibrateButton_->setEnabled(report_.scale.source == DegreeSource::Calibration);
     showWholeSummary();
     if (rangeFirst_ >= 0) {
         view_->setRange(rangeFirst_, rangeLast_);
@@ -341,25 +337,15 @@ void EyeMovementWindow::applyScale(const std::optional<EyeCalibration>& calibrat
 }
 
 void EyeMovementWindow::showWholeSummary() {
-    const int frames = int(trace_->samples.size());
-    const auto s = summariseNystagmus(*trace_, analysis_, 0, frames);
-    std::optional<NystagmusSummary> deg;
-    if (const auto mapping = degreeScale_.usable()) {
-        deg = summariseInDegrees(*trace_, inDegrees_, *mapping, 0, frames);
-    }
-    whole_->setText(
-        summaryText(tr("Whole recording"), s, deg, summariseTorsion(torsion_, 0, frames)));
-    view_->setCaption(kindText(s, deg));
+    const StretchFigures& f = report_.whole;
+    whole_->setText(summaryText(tr("Whole recording"), f.pixels, f.degrees, f.torsion));
+    view_->setCaption(kindText(f.pixels, f.degrees));
 }
 
 void EyeMovementWindow::showRangeSummary() {
-    const auto s = summariseNystagmus(*trace_, analysis_, rangeFirst_, rangeLast_ + 1);
-    std::optional<NystagmusSummary> deg;
-    if (const auto mapping = degreeScale_.usable()) {
-        deg = summariseInDegrees(*trace_, inDegrees_, *mapping, rangeFirst_, rangeLast_ + 1);
-    }
+    const StretchFigures f = stretchFigures(*trace_, report_, rangeFirst_, rangeLast_);
     range_->setText(summaryText(tr("Review range (frames %1-%2)").arg(rangeFirst_).arg(rangeLast_),
-                                s, deg, summariseTorsion(torsion_, rangeFirst_, rangeLast_ + 1)));
+                                f.pixels, f.degrees, f.torsion));
 }
 
 bool EyeMovementWindow::calibrateOnReviewRange(double targetDegrees, QString& problem) {
@@ -377,13 +363,15 @@ bool EyeMovementWindow::calibrateOnReviewRange(double targetDegrees, QString& pr
                       .arg(QString::fromStdString(calibrations_.fileFor(path_)));
         return false;
     }
-    applyScale(outcome.calibration);
+    rescaleEyeReport(report_, *trace_, outcome.calibration);
+    showScaledReport();
     return true;
 }
 
 bool EyeMovementWindow::removeCalibration() {
     if (!trace_ || !calibrations_.remove(path_)) return false;
-    applyScale(std::nullopt);
+    rescaleEyeReport(report_, *trace_, std::nullopt);
+    showScaledReport();
     return true;
 }
 
@@ -436,7 +424,8 @@ QString EyeMovementWindow::rangeSummaryText() const {
 bool EyeMovementWindow::exportCsv(const QString& path) {
     if (!trace_ || path.isEmpty()) return false;
     const bool written = writeFileAtomically(
-        path.toStdString(), traceCsv(*trace_, analysis_, degreeScale_.usable(), &torsion_));
+        path.toStdString(),
+        traceCsv(*trace_, report_.analysis, report_.scale.usable(), &report_.torsion));
     if (!written) log_.warn("eye", "eye trace CSV not written: " + path.toStdString());
     return written;
 }

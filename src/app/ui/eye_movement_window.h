@@ -9,11 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/eye_review_follower.h"
 #include "app/core/main_controller.h"
 #include "app/ui/eye_trace_view.h"
 #include "eye/eye_analysis_worker.h"
 #include "eye/eye_calibration.h"
-#include "eye/torsion_analysis.h"
+#include "eye/eye_report.h"
 #include "eye/trace_cache.h"
 
 namespace tarvix {
@@ -51,13 +52,13 @@ class EyeMovementWindow : public QWidget {
 
     // For tests and the end-to-end script.
     bool hasTrace() const { return trace_ != nullptr; }
-    const NystagmusAnalysis& analysis() const { return analysis_; }
+    const NystagmusAnalysis& analysis() const { return report_.analysis; }
     EyeTraceView& traceView() { return *view_; }
     QString wholeSummaryText() const;
     QString rangeSummaryText() const;
     QString statusText() const { return status_->text(); }
     QString scaleText() const { return scale_->text(); }
-    const DegreeScale& degreeScale() const { return degreeScale_; }
+    const DegreeScale& degreeScale() const { return report_.scale; }
 
     // Calibrates the recording shown on the review range (the patient
     // looking at targets `targetDegrees` right, left, up and down), keeps
@@ -73,10 +74,11 @@ class EyeMovementWindow : public QWidget {
 
   private:
     void poll();
-    // Stops an analysis still running; the recording is analysed afresh
-    // when it is asked for again.
-    void abandonAnalysis(const QString& why);
-    void follow(const std::string& path);
+    // An analysis still running was stopped: the recording is analysed
+    // afresh when it is asked for again.
+    void showAbandoned(const QString& why);
+    // Another recording is followed: nothing of the last one stays shown.
+    void showSwitched();
     void showResult(EyeAnalysisWorker::Result result);
     void refreshRange(int first, int last);
     // The time axis: the review range alone when chosen, else everything.
@@ -85,9 +87,8 @@ class EyeMovementWindow : public QWidget {
     void askAndSavePng();
     void askAndCalibrate();
     void askAndRemoveCalibration();
-    // Takes `calibration` (or the model without one) as the scale, and shows
-    // every figure with it.
-    void applyScale(const std::optional<EyeCalibration>& calibration);
+    // Shows the report's figures with its scale.
+    void showScaledReport();
     void showWholeSummary();
     void showRangeSummary();
 
@@ -96,12 +97,10 @@ class EyeMovementWindow : public QWidget {
     TraceCache cache_;
     CalibrationStore calibrations_;
     EyeAnalysisWorker worker_;
+    EyeReviewFollower follower_{worker_};
     std::string path_;  // the recording shown or being analysed
     std::shared_ptr<const EyeTrace> trace_;
-    NystagmusAnalysis analysis_;
-    DegreeScale degreeScale_;
-    NystagmusAnalysis inDegrees_;  // the analysis in degrees, with a scale
-    TorsionAnalysis torsion_;
+    EyeReport report_;  // of trace_, made by the worker
     int rangeFirst_ = -1;
     int rangeLast_ = -1;
 
