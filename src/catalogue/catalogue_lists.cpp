@@ -39,6 +39,21 @@ int firstPathContaining(const RowStore& rows, std::string_view path, StorageOf s
 
 }  // namespace
 
+std::vector<std::string> takenAtShorterForms(std::string_view t) {
+    const auto digitsAt = [t](std::initializer_list<std::size_t> at) {
+        return std::all_of(at.begin(), at.end(),
+                           [t](std::size_t i) { return t[i] >= '0' && t[i] <= '9'; });
+    };
+    const bool startTime = t.size() == 16 && digitsAt({0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15}) &&
+                           t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':';
+    if (!startTime) return {};
+    return {std::string(t.substr(2)), std::string(t.substr(5))};
+}
+
+std::vector<std::string> AllList::shorterForms(int column, std::string_view text) const {
+    return column == kTakenAtColumn ? takenAtShorterForms(text) : std::vector<std::string>{};
+}
+
 std::string AllList::heading(int column) const {
     return kAllListHeadings.at(column);
 }

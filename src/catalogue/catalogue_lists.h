@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ class AllList : public TableList {
     std::string heading(int column) const override;
     bool rightAligned(int column) const override { return column == 2; }
     bool cutAtStart(int column) const override { return column == 4; }
+    // The date loses what says least first (takenAtShorterForms), so that
+    // two recordings of one hour stay apart by their minutes.
+    std::vector<std::string> shorterForms(int column, std::string_view text) const override;
 
     // A copy of one row.
     CatalogueRow at(int row) const { return rows_[storageIndex(row)]; }
@@ -54,6 +58,13 @@ class AllList : public TableList {
     RowStore rows_;
     std::uint64_t version_ = 0;
 };
+
+// Shorter forms of a start time "YYYY-MM-DD hh:mm", for a narrow column:
+// without the century ("21-04-02 10:23"), then without the year ("04-02
+// 10:23"). The whole list spans years, yet its neighbouring rows share
+// their century and mostly their year, while two recordings of one hour
+// differ only in their minutes. None for a text of another shape.
+std::vector<std::string> takenAtShorterForms(std::string_view takenAt);
 
 // The ID list: the recordings of one ID, start time shown, path hidden.
 class IdList : public TableList {

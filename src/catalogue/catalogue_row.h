@@ -29,6 +29,7 @@ struct CatalogueRow {
 };
 
 inline constexpr int kCatalogueColumnCount = 5;
+inline constexpr int kTakenAtColumn = 1;
 inline constexpr int kMemoColumn = 3;
 inline constexpr int kPathColumn = 4;
 

@@ -33,8 +33,14 @@ class TableList {
     // Where a cell too long for its column is cut: a path loses its
     // beginning (the file name stays in view); anything else, unless a list
     // says otherwise, loses its end, so a memo keeps the patient ID it
-    // begins with and a date in the whole list its year.
+    // begins with.
     virtual bool cutAtStart(int /*column*/) const { return false; }
+    // Shorter forms of a cell's text, longest first, for a column too
+    // narrow for the whole: the one that fits is shown (and cut, where
+    // none does) in its place. None by default.
+    virtual std::vector<std::string> shorterForms(int /*column*/, std::string_view /*text*/) const {
+        return {};
+    }
 
     // Observers are not owned; one must be removed before it is destroyed.
     void addObserver(ListObserver* observer) { observers_.push_back(observer); }

@@ -665,8 +665,9 @@ TEST(CatalogueColumns, HeadingsAndAlignment) {
 
 TEST(CatalogueColumns, PathsAndTheIdListsDateAreCutAtTheirStart) {
     // A path keeps its file name in view; a memo keeps the patient ID it
-    // begins with, a date in the whole list its year. In the ID list (one
-    // patient) the time of day tells rows apart, so its date keeps its end.
+    // begins with. In the ID list (one patient) the time of day tells rows
+    // apart, so its date keeps its end; the whole list's date has shorter
+    // forms instead.
     AllList all;
     IdList ids;
     ReferenceList references;
@@ -690,4 +691,18 @@ TEST(CatalogueColumns, PathsAndTheIdListsDateAreCutAtTheirStart) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.list->cutAtStart(c.column), c.atStart) << c.what;
     }
+}
+
+TEST(CatalogueColumns, TheWholeListsDateHasShorterFormsThatKeepTheMinutes) {
+    AllList all;
+    using Forms = std::vector<std::string>;
+    EXPECT_EQ(all.shorterForms(1, "2021-04-02 10:23"), (Forms{"21-04-02 10:23", "04-02 10:23"}));
+    // Only the date column, and only a start time of the catalogue's shape.
+    EXPECT_EQ(all.shorterForms(3, "2021-04-02 10:23"), Forms{});
+    for (const char* odd : {"", "2021-04-02", "2021-04-02 10:23:45", "2021/04/02 10:23",
+                            "2021-04-02T10:23", "20x1-04-02 10:23", "\xe5\xb9\xb4-04-02 10:23"}) {
+        EXPECT_EQ(takenAtShorterForms(odd), Forms{}) << odd;
+    }
+    IdList ids;
+    EXPECT_EQ(ids.shorterForms(0, "2021-04-02 10:23"), Forms{});
 }

@@ -5,8 +5,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <fstream>
 
+#include "app/core/list_settings.h"
 #include "app/ui/catalogue_models.h"
 #include "app/ui/catalogue_views.h"
 #include "catalogue/catalogue.h"
@@ -50,10 +52,15 @@ class CellRecorder : public QProxyStyle {
         }
         QProxyStyle::drawControl(element, option, painter, widget);
     }
+    // The width the text is cut to: the style leaves a margin each side.
+    int room(int row, int column) const {
+        const int margin = pixelMetric(PM_FocusFrameHMargin) + 1;
+        return cells.value({row, column}).rect.width() - 2 * margin;
+    }
     // What the cell shows of its text.
     QString shown(int row, int column) const {
         const Cell& c = cells.value({row, column});
-        return c.metrics.elidedText(c.text, c.cut, c.rect.width());
+        return c.metrics.elidedText(c.text, c.cut, room(row, column));
     }
 };
 
@@ -325,7 +332,6 @@ class CatalogueModelsTest : public QObject {
         const Case cases[] = {
             {&referenceView, "reference memo", 0, 200, "0000005520", ""},
             {&allView, "memo", 3, 200, "0000005520", ""},
-            {&allView, "date", 1, 60, "2026", ""},
             {&allView, "path", 4, 200, "", "20261215090500.wmv"},
             {&idView, "ID list date", 0, 60, "", "09:05"},
         };
@@ -346,6 +352,73 @@ class CatalogueModelsTest : public QObject {
             QCOMPARE(c.view->model()->index(0, c.column).data(Qt::ToolTipRole).toString(), whole);
             c.view->setStyle(nullptr);
         }
+    }
+
+    void theWholeListsDateLosesWhatSaysLeastFirst() {
+        // Two recordings of one hour must stay apart in a narrow column: the
+        // century goes first, then the year; the minutes stay.
+        std::ofstream(path_, std::ios::binary)
+            << line("90000055", "2026-12-15 09:05", " 07s", "", "/r/a.wmv");
+        const ProgramFolder programFolder(dir_.path().toStdString());
+        VideoFileLengthProbe lengthProbe;
+        QTableView allView, idView, referenceView;
+        for (QTableView* v : {&allView, &idView, &referenceView}) likeTheProgram(*v);
+        CatalogueViews port(programFolder, lengthProbe, &allView, &idView, &referenceView);
+        QCOMPARE(port.load(), 1);
+        allView.resize(1200, 200);
+        allView.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&allView));
+        CellRecorder recorder;
+        allView.setStyle(&recorder);
+        const auto drawnAt = [&](int width) {
+            allView.setColumnWidth(1, width);
+            recorder.cells.clear();
+            allView.grab();
+            return recorder.cells.value({0, 1});
+        };
+        // The cell's margins: the column's width less the room for text.
+        const CellRecorder::Cell wide = drawnAt(400);
+        QCOMPARE(wide.text, QString("2026-12-15 09:05"));
+        const int margins = 400 - recorder.room(0, 1);
+        const QFontMetricsF metrics(allView.font());
+        const auto widthFor = [&](const QString& text) {
+            return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + margins;
+        };
+        const struct {
+            QString fitted;  // the column is just wide enough for it
+            QString shown;
+        } cases[] = {
+            {"2026-12-15 09:05", "2026-12-15 09:05"},
+            {"26-12-15 09:05", "26-12-15 09:05"},
+            {"12-15 09:05", "12-15 09:05"},
+        };
+        for (const auto& c : cases) {
+            drawnAt(widthFor(c.fitted));
+            QCOMPARE(recorder.shown(0, 1), c.shown);
+        }
+        // Narrower than the shortest form: that form is cut at its end.
+        drawnAt(widthFor("12-15"));
+        QVERIFY2(recorder.shown(0, 1).startsWith("12-"), qPrintable(recorder.shown(0, 1)));
+        // The tooltip keeps the whole text.
+        QCOMPARE(allView.model()->index(0, 1).data(Qt::ToolTipRole).toString(),
+                 QString("2026-12-15 09:05"));
+
+        // The program's list font (the settings' ＭＳ ゴシック, IPAGothic
+        // standing in) in a column as wide as the default width is on the
+        // examination room's screen, where it showed "2021-04-02 10…": the
+        // minutes now show.
+        const ListFontChoice choice = listFontChoice(200, 1);
+        QFont font = allView.font();
+        font.setFamilies({QString::fromStdString(choice.face), "IPAGothic"});
+        font.setPointSizeF(choice.tenthsOfPoint / 10.0);
+        allView.setFont(font);
+        const QFontMetricsF listMetrics(font);
+        drawnAt(static_cast<int>(std::ceil(listMetrics.horizontalAdvance("2026-12-15 09…"))) +
+                margins);
+        QVERIFY(listMetrics.elidedText("2026-12-15 09:05", Qt::ElideRight, recorder.room(0, 1)) ==
+                "2026-12-15 09…");
+        QCOMPARE(recorder.shown(0, 1), QString("26-12-15 09:05"));
+        allView.setStyle(nullptr);
     }
 
     void aRowThatGoesTakesTheSelectionWithIt() {

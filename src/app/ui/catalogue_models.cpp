@@ -1,6 +1,9 @@
 #include "app/ui/catalogue_models.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -72,6 +75,14 @@ QVariant CatalogueListModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
     if (role == kCutAtStartRole) return list_.cutAtStart(index.column());
+    if (role == kShorterFormsRole) {
+        QStringList forms;
+        const std::string text = list_.cell(index.row(), index.column());
+        for (const std::string& form : list_.shorterForms(index.column(), text)) {
+            forms << QString::fromUtf8(form.data(), static_cast<qsizetype>(form.size()));
+        }
+        return forms;
+    }
     return {};
 }
 
@@ -90,6 +101,28 @@ void CutCellDelegate::initStyleOption(QStyleOptionViewItem* option,
                                       const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     option->textElideMode = index.data(kCutAtStartRole).toBool() ? Qt::ElideLeft : Qt::ElideRight;
+    if (option->rect.width() <= 0) return;  // a size asked for, not a cell drawn
+    const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+    // The style draws the text inside its rectangle less a margin each side.
+    const int margin =
+        style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
+    const int room =
+        style->subElementRect(QStyle::SE_ItemViewItemText, option, option->widget).width() -
+        2 * margin;
+    // Measured as the style cuts: in fractions of a pixel, which the whole
+    // pixels of QFontMetrics round away.
+    const QFontMetricsF metrics(option->font);
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= room; };
+    if (fits(option->text)) return;
+    const QStringList forms = index.data(kShorterFormsRole).toStringList();
+    if (forms.isEmpty()) return;
+    option->text = forms.back();  // cut, where even the shortest does not fit
+    for (const QString& form : forms) {
+        if (fits(form)) {
+            option->text = form;
+            return;
+        }
+    }
 }
 
 HeadingClickSort::HeadingClickSort(QTableView& allListView, Catalogue& catalogue,

@@ -16,6 +16,8 @@ namespace tarvix {
 
 // The model's answer whether a cell is cut at its start (true) or its end.
 inline constexpr int kCutAtStartRole = Qt::UserRole + 1;
+// The cell's shorter forms, longest first (a QStringList, maybe empty).
+inline constexpr int kShorterFormsRole = Qt::UserRole + 2;
 
 // One of the three catalogue lists as a Qt table model. The list stays the
 // owner of the rows; this adapter only forwards its change notices, so a
@@ -44,7 +46,9 @@ class CatalogueListModel : public QAbstractTableModel {
 };
 
 // Draws each cell cut where the model says (kCutAtStartRole): one elide
-// mode for a whole view would cut either the paths or the memos wrongly.
+// mode for a whole view would cut either the paths or the memos wrongly. A
+// cell too wide for its column shows the first of its shorter forms
+// (kShorterFormsRole) that fits, before anything is cut.
 class CutCellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
