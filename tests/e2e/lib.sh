@@ -170,27 +170,183 @@ served_frame() {
   echo "$n"
 }
 
+# The program's own world: what the machine has installed or its session
+# offers must not change what a test sees. The program's PATH is an empty
+# folder of the test's (Help then finds no program to show a page, on a
+# machine with a browser as on one without; a test that wants an opener puts
+# one into `program_path`), no browser variable, no desktop (which picks a
+# desktop's own opener), no session bus, no Qt settings of the user's, and
+# the caches in the test's home.
+program_path="$work/bin"
+mkdir -p "$program_path"
+unset BROWSER DEFAULT_BROWSER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID \
+  DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_DIRS XDG_DATA_DIRS TARVIX_COM_DEVICE
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+while read -r qt_variable; do unset "$qt_variable"; done < <(compgen -e | grep '^QT_' || true)
+
 # Starts the program in folder $1 (its stderr into $work/app.err); sets `app`.
 launch_program() {
-  "$TARVIX_BIN" --folder "$1" 2>>"$work/app.err" &
+  PATH="$program_path" "$TARVIX_BIN" --folder "$1" 2>>"$work/app.err" &
   app=$!
   pids+=($app)
 }
 
 # Waits for the ID keypad and the main window of the running program; sets
-# `keypad`, `main`, the window's place and size `mx` `my` `W` `H`, and `bx`
-# `by`, a point on the round record/stop button that shares the top centre.
+# `keypad`, `main`, the window's place and size `mx` `my` `W` `H`, its
+# control places (see load_places), and `bx` `by`, a point on the dark ring
+# of the round record/stop button that shares the top centre.
 await_main_windows() {
   keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
   main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
-  eval "$(xdotool getwindowgeometry --shell "$main")"  # X Y WIDTH HEIGHT
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main")"
   mx=$X
   my=$Y
   W=$WIDTH
   H=$HEIGHT
-  bx=$((W / 2 - 28))
-  by=47
+  load_places
+  local x y w h
+  read -r x y w h <<<"${places[record]}"
+  bx=$((x + 14))
+  by=$((y + 42))
 }
+
+# load_places [CAPTURE_W CAPTURE_H]: the control rectangles of the main
+# window (client size W x H) for that capture size (640 x 480 by default),
+# from the program's own layout code; fills `places` (name -> "X Y W H")
+# and sets the picture's rectangle `px` `py` `pw` `ph`.
+declare -A places
+load_places() {
+  local bin="${TARVIX_WINDOW_PLACES:-${TARVIX_BUILD_DIR:-}/tests/window_places}" name x y w h
+  [ -x "$bin" ] || fail "no window_places at $bin"
+  places=()
+  while read -r name x y w h; do places[$name]="$x $y $w $h"; done < <("$bin" "$W" "$H" "$@")
+  [ -n "${places[quit]:-}" ] || fail "window_places told no places for $W x $H"
+  read -r px py pw ph <<<"${places[picture]}"
+}
+
+# The lists' heading and row heights (measured): Qt's style with the private X
+# server's fonts draws them (the window's layout gives only the lists'
+# rectangles).
+list_heading_height=35
+list_row_height=30
+list_frame=4
+
+# rect_of TARGET...: the client rectangle "X Y W H" of a place: a control's
+# name (see tests/helpers/window_places.cpp: quit, record, all-list-button,
+# picture, ...) or "row N of LIST" (the Nth row, 1 the first, of id-list,
+# reference-list or all-list).
+rect_of() {
+  if [ "$1" = row ]; then
+    [ "$#" -eq 4 ] && [ "$3" = of ] || fail "rect_of: not 'row N of LIST': $*"
+    local x y w h
+    read -r x y w h <<<"${places[$4]:-}"
+    [ -n "$x" ] || fail "rect_of: no list $4"
+    # Inside the list's frame, whose lines are dark.
+    echo "$((x + list_frame)) $((y + list_heading_height + ($2 - 1) * list_row_height))" \
+      "$((w - 2 * list_frame)) $list_row_height"
+  else
+    [ "$#" -eq 1 ] && [ -n "${places[$1]:-}" ] || fail "rect_of: no place $*"
+    echo "${places[$1]}"
+  fi
+}
+
+# point_of TARGET... [at SHARE%]: the client point at the middle of the
+# place, or SHARE percent of its width from its left edge.
+point_of() {
+  local share=50 x y w h
+  if [ "$#" -ge 3 ] && [ "${*: -2:1}" = at ]; then
+    share=${*: -1}
+    share=${share%\%}
+    set -- "${@:1:$#-2}"
+  fi
+  read -r x y w h <<<"$(rect_of "$@")"
+  echo "$((x + w * share / 100)) $((y + h / 2))"
+}
+
+# click TARGET... [at SHARE%], right_click ...: a click of the left (right)
+# button on a place (see point_of), e.g. `click quit`, `click row 1 of
+# id-list at 25%`. Two clicks at one place within the double-click interval
+# are a double-click: a test that means two single clicks on a row clicks it
+# at two places.
+click_button() {
+  local button=$1 x y
+  shift
+  read -r x y <<<"$(point_of "$@")"
+  xdotool mousemove $((mx + x)) $((my + y)) click "$button"
+}
+click() { click_button 1 "$@"; }
+right_click() { click_button 3 "$@"; }
+
+# quit_and_wait [CONTEXT]: EXIT (Quit), and the program ends with status 0
+# (CONTEXT begins the failure's message).
+quit_and_wait() {
+  click quit
+  local status=0
+  wait_exit "$app" 20 || status=$?
+  [ "$status" -eq 0 ] || fail "${1:+$1: }exit status $status after Quit"
+}
+
+# The program's visible windows; with_popup COMMAND...: runs COMMAND (a
+# click that opens a popup menu) and waits until the popup is on screen.
+visible_windows() { { xdotool search --onlyvisible --pid "$app" 2>/dev/null || true; } | wc -l; }
+more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
+with_popup() {
+  local before
+  before=$(visible_windows)
+  "$@"
+  wait_for 5 more_windows_than "$before" || fail "no popup menu opened after $*"
+}
+
+# window_gone PATTERN: no visible window's name matches PATTERN.
+window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+# leave_keypad_for_review: Escape on the start keypad (no recording), and
+# waits until it is gone, so that clicks meant for the main window reach it.
+leave_keypad_for_review() {
+  xdotool windowfocus --sync "$keypad" key Escape
+  wait_for 10 window_gone '^Input ID$' || fail "Escape did not close the ID keypad"
+}
+
+# The whole list covers the window: the picture's middle is the list's
+# white (a picture, live or empty, never is), and the record button is gone.
+shows_all_list() {
+  local x y
+  read -r x y <<<"$(point_of picture)"
+  is_white now "$x" "$y" && ! is_red now "$bx" "$by"
+}
+# open_all_list: the whole-list button, and waits until the list shows.
+open_all_list() {
+  click all-list-button
+  wait_for 10 shows_all_list || fail "the whole list did not open"
+}
+
+# row_selected N LIST: row N of LIST is drawn in the selected rows' colour
+# (the share of the row in it, the lists' white first made black so that it
+# never counts, as it would in colour_share).
+row_selected() {
+  local x y w h share
+  read -r x y w h <<<"$(rect_of row "$1" of "$2")"
+  import -window root "$work/rows.png" 2>/dev/null
+  share=$(/usr/bin/convert "$work/rows.png" -crop "${w}x${h}+$((mx + x))+$((my + y))" +repage \
+    -fill black -opaque white -fuzz 8% -fill white -opaque "rgb(48,140,198)" \
+    -fuzz 0 -fill black +opaque white -colorspace Gray -format "%[fx:mean]" info:)
+  awk -v s="$share" 'BEGIN { exit !(s > 0.3) }'
+}
+# select_row N LIST [at SHARE%]: a click on the row, and waits until it is
+# drawn selected.
+select_row() {
+  click row "$1" of "$2" "${@:3}"
+  wait_for 5 row_selected "$1" "$2" || fail "row $1 of $2 is not drawn selected after a click"
+}
+
+# row_has_text N LIST: row N of LIST shows text now.
+row_has_text() {
+  local x y w h
+  read -r x y w h <<<"$(rect_of row "$1" of "$2")"
+  has_text "$x" "$y" "$w" "$h"
+}
+row_empty() { ! row_has_text "$@"; }
 
 # Starts the program in folder $1 and waits for its keypad and main window
 # (see launch_program and await_main_windows).
@@ -198,6 +354,11 @@ start_program() {
   launch_program "$1"
   await_main_windows
 }
+
+# log_lines PATTERN: how many lines of the diagnostics log hold PATTERN
+# (an extended regular expression); log_grew PATTERN N: more than N do.
+log_lines() { grep -cE "$1" "$diagnostics_log" 2>/dev/null || true; }
+log_grew() { [ "$(log_lines "$1")" -gt "$2" ]; }
 
 # The program's message boxes are captioned "Tarvix2"; waits up to $1
 # seconds (default 10) for one and prints its window id.
@@ -237,6 +398,11 @@ start_recording() {
   wait_for 10 is_dark now $bx $by || fail "Recording: the stop button did not appear"
 }
 
+# record_for SECONDS: lets the recording run that long. A fixed time on
+# purpose: the length of the recording is what the test is about (or what
+# it needs to have frames to check), not a state to wait for.
+record_for() { sleep "$1"; }
+
 # pixel SHOT X Y: the colour of client pixel (X, Y) in screenshot SHOT as
 # "r g b"; the shot "now" is taken afresh.
 pixel() {
@@ -246,9 +412,8 @@ pixel() {
 }
 is_red() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 150 ] && [ "$g" -lt 100 ]; }
 is_dark() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -lt 110 ] && [ "$g" -lt 110 ] && [ "$b" -lt 130 ]; }
-# True when the client rectangle (x, y, w, h) holds text (dark pixels) now.
-# The first row of a list is at client y 133..153, under its heading; the
-# ID list's first row is has_text $((W - 205)) 133 190 20.
+# True when the client rectangle (x, y, w, h) holds text (dark pixels) now
+# (a list's row: row_has_text).
 has_text() {
   import -window root "$work/screen.png" 2>/dev/null
   local darkest
@@ -257,21 +422,6 @@ has_text() {
   [ "$darkest" -lt 100 ]
 }
 is_white() { read -r r g b <<<"$(pixel "$@")"; [ "$r" -gt 250 ] && [ "$g" -gt 250 ] && [ "$b" -gt 250 ]; }
-
-# picture_place [CAPTURE_W CAPTURE_H]: the picture's client rectangle in
-# the main window for that capture size (640 x 480 by default), as the
-# window lays it out; sets `px` `py` `pw` `ph`. Needs `W` and `H`.
-picture_place() {
-  local cw="${1:-640}" ch="${2:-480}" vw vh
-  bounded() { local room=$1 extent=$2; [ "$room" -gt "$extent" ] && room=$((extent + (room - extent) / 3)); echo $((room / 12 * 12)); }
-  vh=$(bounded $((H - 165)) "$ch")
-  vw=$(bounded $((W - 472)) "$cw")
-  if [ "$vh" -ge $((vw * ch / cw)) ]; then vh=$((vw * ch / cw)); else vw=$((vh * cw / ch)); fi
-  pw=$vw
-  ph=$vh
-  px=$(((W - pw) / 2))
-  py=$(((H - ph - 85) / 2 + 85))
-}
 
 # wait_for SECONDS CHECK ARGS...: true as soon as CHECK ARGS succeeds, tried
 # ten times a second (a pixel check on "now" takes a fresh screenshot).

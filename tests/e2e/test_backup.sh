@@ -24,8 +24,9 @@ for name in 0000000120191231235959 0000000120200101000000 0000000220201205101010
 done
 
 backup_2020() {
-  xdotool mousemove $((mx + 423)) $((my + 47)) click 1  # bkup
-  local dates
+  local ended dates
+  ended=$(log_lines "backup ended")
+  click bkup
   dates=$(wait_window '^Backup / Year Month Day$') || fail "the date keypad did not open"
   xdotool windowfocus --sync "$dates" key Delete type 2020
   xdotool key Return
@@ -36,17 +37,16 @@ backup_2020() {
   local progress
   progress=$(wait_window '^BackUP$') || fail "the progress dialog did not open"
   wait_for 20 test -f "$usb/0000000220201205101010.wmv" || fail "nothing arrived in the backup folder"
-  sleep 0.5
+  # The next run is refused while this one runs.
+  wait_for 20 log_grew "backup ended" "$ended" || fail "the backup did not end"
   xdotool windowfocus --sync "$progress" key Escape
   wait_for 5 bash -c "! xdotool search --onlyvisible --name '^BackUP$' >/dev/null 2>&1" ||
     fail "the progress dialog did not close"
 }
 
 start_program "$prog"
-xdotool windowfocus --sync "$keypad" key Escape  # no recording: Review
-sleep 0.5
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
-sleep 0.5
+leave_keypad_for_review  # no recording: Review
+open_all_list
 backup_2020
 for name in 0000000120200101000000 0000000220201205101010; do
   cmp "$prog/gazou/$name.wmv" "$usb/$name.wmv" || fail "$name.wmv is not an exact copy"
@@ -60,6 +60,5 @@ backup_2020
 [ "$(ls -A "$usb" | wc -l)" -eq 2 ] || fail "backup folder after the repeat: $(ls -A "$usb")"
 no_message_box || fail "a message box appeared after a backup without failures"
 
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 echo "PASS backup"

@@ -49,7 +49,7 @@ done
 
 # bkup, 2020, OK; $1: what to answer a question about the disk, if one comes.
 start_backup() {
-  xdotool mousemove $((mx + 423)) $((my + 47)) click 1  # bkup
+  click bkup
   local dates
   dates=$(wait_window '^Backup / Year Month Day$') || fail "the date keypad did not open"
   xdotool windowfocus --sync "$dates" key Delete type 2020
@@ -57,9 +57,8 @@ start_backup() {
 }
 
 start_program "$prog"
-xdotool windowfocus --sync "$keypad" key Escape  # no recording: Review
-wait_for 10 is_red now $bx $by || fail "not in Review"
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
+leave_keypad_for_review
+open_all_list
 start_backup
 progress=$(wait_window '^BackUP$') || fail "the progress dialog did not open (or a question came)"
 arrived() { [ -n "$(ls "$usb")" ]; }
@@ -90,11 +89,15 @@ wait_for 5 bash -c "! xdotool search --onlyvisible --name '^BackUP$' >/dev/null 
 for pipe in "${pipes[@]}"; do rm -f "$pipe" && cp "$work/one.wmv" "$pipe"; done
 start_backup
 question=$(wait_message_box) || fail "no question before a backup onto the recordings' disk"
+started=$(log_lines "backup of ")
 xdotool windowfocus --sync "$question" key Escape
 wait_for 5 no_message_box || fail "the question stayed"
-wait_window '^BackUP$' 1 >/dev/null && fail "the backup ran after Cancel"
+# The Menu's popup opens only once the program is back in the main window
+# (not in a backup's modal progress dialog): then no run has started.
+with_popup click menu
+xdotool key Escape
+window_gone '^BackUP$' && ! log_grew "backup of " "$started" || fail "the backup ran after Cancel"
 [ -z "$(ls -A "$usb")" ] || fail "Cancel still copied: $(ls -A "$usb")"
 
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 echo "PASS backup_unplugged"

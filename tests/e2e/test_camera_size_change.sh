@@ -23,7 +23,6 @@ point_at_democam "$prog/Tarvix2config.ini" "$port"
 
 start_program "$prog"
 start_recording 2020
-picture_place
 # Between the manual grid's lines: inside the banner above its text, and the
 # camera's picture above the banner (where the waiting picture of a missing
 # camera is grey too).
@@ -41,10 +40,10 @@ stop_democam() {
 }
 now_s() { date +%s.%N; }
 
-sleep 3
+record_for 3
 first_end=$(served_frame)
 stop_democam
-sleep 1
+sleep 1  # a second without a camera, as when one is unplugged for another
 run_democam "$port" --size 352x288
 [ "$democam_port" = "$port" ] || fail "the small camera took port $democam_port, not $port"
 small_start=$(now_s)
@@ -76,13 +75,13 @@ logged=$(date -d "$(grep -m1 "$unfit" "$diagnostics_log" | cut -c1-23)" +%s.%N)
 awk -v l="$logged" -v m="${missed_began:-0}" -v s="$shown" 'BEGIN {
   from = m - l; if (from < 0) from = 0
   printf "the banner came between %.2f and %.2f s after the first picture that did not fit was logged\n", from, s - l }'
-sleep 4
+sleep 4  # four seconds of pictures that do not fit
 stop_democam
 run_democam "$port"
 wait_for 10 banner_gone || fail "the banner stayed after the camera came back at 640 x 480"
 wait_for 10 grep -q "camera pictures fit the capture size again: [0-9]* camera pictures in [0-9]* ms were not recorded" "$diagnostics_log" ||
   fail "no log line for the end of the pictures that did not fit: $(tail -n 5 "$diagnostics_log")"
-sleep 2
+record_for 2
 third_seen=$(served_frame)
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
@@ -105,6 +104,5 @@ read -r a b c d <<<"${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${B
 [ "$c" -le 30 ] || fail "the third camera's first recorded frame is $c"
 [ "$d" -ge "$third_seen" ] || fail "the third camera's frames end at $d, before $third_seen"
 echo "recorded: first camera frames $a-$b, third camera frames $c-$d; none of the 352 x 288 camera"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 echo "PASS camera_size_change"

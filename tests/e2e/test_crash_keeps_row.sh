@@ -14,7 +14,7 @@ start_democam "$prog/Tarvix2config.ini"
 
 start_program "$prog"
 start_recording 12345
-sleep 3
+record_for 3
 xdotool windowfocus --sync "$main" key F2
 wait_for 5 is_red now $bx $by || fail "Review: the record button did not come back after F2"
 kill -9 "$app"
@@ -38,12 +38,10 @@ frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream
 start_program "$prog"
 xdotool windowfocus --sync "$keypad" type 12345
 xdotool key Escape  # no new recording: Review with that ID's recordings
-sleep 1
-has_text $((W - 205)) 133 190 20 || fail "the ID list does not show the recording"
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
-sleep 1
-has_text 10 133 300 20 || fail "the whole list does not show the recording"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
-wait_exit "$app" 20 || fail "exit status $?"
+wait_for 10 window_gone '^Input ID$' || fail "Escape did not close the ID keypad"
+wait_for 5 row_has_text 1 id-list || fail "the ID list does not show the recording"
+open_all_list
+wait_for 5 row_has_text 1 all-list || fail "the whole list does not show the recording"
+quit_and_wait
 grep -aq "^00012345<tvx>" "$list" || fail "the row is gone after a normal exit"
 echo "PASS crash_keeps_row"

@@ -9,9 +9,7 @@ mkdir -p "$prog"
 printf '(*)Video Capture FPS:25\r\nSensor Direction (1-8):10\r\n' > "$prog/Tarvix2config.ini"
 before=$(md5sum < "$prog/Tarvix2config.ini")
 
-"$TARVIX_BIN" --folder "$prog" &
-app=$!
-pids+=($app)
+launch_program "$prog"
 box=""
 for _ in $(seq 200); do
   box=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n1 || true)

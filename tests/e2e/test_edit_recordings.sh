@@ -15,33 +15,33 @@ list="$prog/Tarvix2list.txt"
 
 start_program "$prog"
 start_recording 4242
-sleep 2
+record_for 2
 xdotool windowfocus --sync "$main" key F2
 wait_for 5 is_red now $bx $by || fail "Review: the record button did not come back after F2"
-sleep 1
+wait_for 10 test -n "$(catalogue_rows "$prog" 00004242)" || fail "no row of 4242: $(cat -A "$list")"
 original=$(row_file "$(catalogue_rows "$prog" 00004242)")
 [ -f "$original" ] || fail "no recording of 4242: $(cat -A "$list")"
 name=${original##*/}
 
-# The picture dragged onto the reference list (left frame).
-xdotool mousemove $((mx + W / 2)) $((my + H / 2)) mousedown 1
-sleep 0.2
-xdotool mousemove $((mx + W / 4)) $((my + H / 2)) sleep 0.2 mousemove $((mx + 100)) $((my + 300))
-sleep 0.2
-xdotool mouseup 1
+# The picture dragged onto the reference list (left frame): pressed on the
+# one, released on the other.
+read -r from_x from_y <<<"$(point_of picture)"
+read -r to_x to_y <<<"$(point_of reference-list)"
+xdotool mousemove $((mx + from_x)) $((my + from_y)) mousedown 1 \
+  mousemove $((mx + (from_x + to_x) / 2)) $((my + from_y)) mousemove $((mx + to_x)) $((my + to_y)) mouseup 1
 reference="$prog/gazou/99000000${name:8}"
 wait_for 10 test -f "$reference" || fail "no reference copy after the drag"
 wait_for 5 grep -aq "^99000000<tvx>.*<tvx>${name:0:16}<tvx>$reference" "$list" ||
   fail "the reference copy's row: $(cat -A "$list")"
 
 # The whole list; its top row is the reference copy, the second the recording.
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1
-sleep 1
-xdotool mousemove $((mx + 60)) $((my + 163)) click 1  # second row
-sleep 0.3
+open_all_list
+# Rows are clicked in the first column, each time at another place of it:
+# two clicks at one place within the double-click interval are a
+# double-click.
+select_row 2 all-list at 10%  # second row
 # Its menu: "メモの編集", "ID変更", ... ; the second item.
-xdotool click 3
-sleep 0.5
+with_popup right_click row 2 of all-list at 10%
 xdotool key Down Down Return
 newid=$(wait_window '^Input NEW ID$') || fail "the change-ID keypad did not open"
 xdotool windowfocus --sync "$newid" key BackSpace BackSpace BackSpace BackSpace type 77
@@ -59,8 +59,7 @@ wait_for 10 lacks "^00004242<tvx>" || fail "a row of the old ID remains"
 ls "$XDG_DATA_HOME/Trash/files" 2>/dev/null | grep -q "$name" && fail "the old file went to the trash"
 
 # F2 on the selected row: the memo dialog.
-xdotool mousemove $((mx + 60)) $((my + 163)) click 1
-sleep 0.3
+select_row 2 all-list at 5%
 xdotool key F2
 memo=$(wait_window '^set the memo$') || fail "the memo dialog did not open"
 xdotool windowfocus --sync "$memo" key ctrl+a type "nystagmus left"
@@ -70,8 +69,7 @@ title=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "
 [ "$title" = "nystagmus left" ] || fail "the file's title is '$title'"
 
 # Delete asks first; OK moves the file to the trash and drops its rows.
-xdotool mousemove $((mx + 60)) $((my + 163)) click 1
-sleep 0.3
+select_row 2 all-list at 10%
 xdotool key Delete
 box=$(wait_message_box) || fail "Delete asked nothing"
 xdotool windowfocus --sync "$box" key Return
@@ -80,6 +78,5 @@ ls "$XDG_DATA_HOME/Trash/files" | grep -q "${moved##*/}" || fail "the file is no
 wait_for 10 lacks "$moved" || fail "the erased recording still has a row"
 [ -f "$reference" ] || fail "the reference copy went too"
 
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 echo "PASS edit_recordings"

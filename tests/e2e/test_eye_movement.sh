@@ -21,24 +21,20 @@ point_at_democam "$ini" "$democam_port"
 start_program "$prog"
 
 start_recording 4242
-sleep 8
+record_for 8
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
 recorded=$(ls "$prog/gazou")
 [ "$(echo "$recorded" | wc -w)" -eq 1 ] || fail "gazou holds '$recorded'"
 
 # Menu (top-left button), then its item before the last (About).
-xdotool mousemove $((mx + 48)) $((my + 47)) click 1
-sleep 0.5
+with_popup click menu
 xdotool key Up Up Return
 eye=$(wait_window '^Eye movement' 10) || fail "the eye-movement window did not open"
 # The title loses its "(analysing)" once the trace is shown (a few seconds
 # for ten seconds of video).
 wait_window '^Eye movement - [0-9]{22}\.wmv$' 30 >/dev/null || fail "the analysis did not finish"
-sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$eye")"
-import -window root "$work/screen.png" 2>/dev/null
-/usr/bin/convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/eye_window.png"
 # The share of the window's pixels near a colour (the white background
 # first made black, so it never counts).
 colour_in_window() {
@@ -48,12 +44,17 @@ colour_in_window() {
 }
 # Measured on a good window (three plots): trace blue about 0.0034,
 # quick-phase red 0.0023 (the frame line's darker red lies outside the fuzz).
-blue=$(colour_in_window 'rgb(20,60,160)')
-red=$(colour_in_window 'rgb(215,30,30)')
-awk -v a="$blue" 'BEGIN { exit !(a > 0.002) }' ||
-  fail "no trace drawn in the eye-movement window (trace colour share $blue)"
-awk -v a="$red" 'BEGIN { exit !(a > 0.0015) }' ||
-  fail "no quick phases marked (quick-phase colour share $red)"
+# The title changes as the trace is handed to the plots, which are drawn
+# at their next paint: looked at until they show.
+plots_drawn() {
+  import -window root "$work/screen.png" 2>/dev/null
+  /usr/bin/convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/eye_window.png"
+  blue=$(colour_in_window 'rgb(20,60,160)')
+  red=$(colour_in_window 'rgb(215,30,30)')
+  awk -v a="$blue" -v b="$red" 'BEGIN { exit !(a > 0.002 && b > 0.0015) }'
+}
+wait_for 10 plots_drawn ||
+  fail "no trace and quick phases drawn in the eye-movement window (trace colour share $blue, quick-phase $red)"
 if [ -n "${TARVIX_E2E_SHOTS:-}" ]; then
   mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/eye_window.png" "$TARVIX_E2E_SHOTS/"
 fi

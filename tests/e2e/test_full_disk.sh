@@ -52,7 +52,7 @@ set_setting "$ini" "SaveFolder:" "$disk"
 
 start_program "$prog"
 start_recording 12345
-sleep 3
+record_for 3
 # The moment the file system is full (no free block), noted within a few
 # hundredths of a second by a watcher of its own: the screenshots below take
 # a few tenths of a second each.
@@ -119,17 +119,16 @@ box=$(wait_message_box 10) || fail "Start capture on a full disk: no message box
 grep -q "recording refused: too little free space" "$diagnostics_log" ||
   fail "the refusal is not the full disk's: $(tail -5 "$diagnostics_log")"
 xdotool windowfocus --sync "$box" key Return
-sleep 0.5
-wait_window '^Input ID$' 1 >/dev/null || fail "the keypad closed after the refusal"
+wait_for 5 no_message_box || fail "the refusal did not close"
+window_gone '^Input ID$' && fail "the keypad closed after the refusal"
 is_red now $bx $by || fail "the recording started after the refusal"
-xdotool windowfocus --sync "$keypad" key Escape
+leave_keypad_for_review
 
 # The whole list measures the row's length.
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
+click all-list-button
 length_measured() { [ "$(row_length "$(catalogue_rows "$prog" 00012345)")" != 0 ]; }
 wait_for 5 length_measured || fail "the whole list did not measure the row's length"
 length=$(row_length "$(catalogue_rows "$prog" 00012345)")
 length_matches "$length" "$frames" || fail "length '$length' for $frames frames"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 echo "PASS full_disk"

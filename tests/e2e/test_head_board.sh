@@ -23,21 +23,20 @@ wait_for 5 test -L "$work/com/com5" || fail "the simulator made no port: $(cat "
 
 start_program "$prog"
 start_recording 5151
-sleep 4
+record_for 4
 
-# The indicator (client 96, 5) shows the port; a click restarts the recording.
-xdotool mousemove $((mx + 96 + 40)) $((my + 5 + 40)) click 1
+# The port indicator shows the port; a click restarts the recording.
+click port-indicator
 for _ in $(seq 50); do
   [ -n "$(ls "$trash" 2>/dev/null)" ] && break
   sleep 0.1
 done
 [ "$(ls "$trash" 2>/dev/null | wc -l)" -eq 1 ] || fail "the indicator click did not restart the recording"
 first="$trash/$(ls "$trash")"
-sleep 5
+record_for 5
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 
 file=$(ls "$prog"/gazou/*.wmv)
 [ "$(echo "$file" | wc -w)" -eq 1 ] || fail "gazou holds '$file'"

@@ -19,20 +19,18 @@ pids+=($!)
 
 start_program "$prog"
 start_recording 4242
-sleep 2  # the straight-ahead figure in the file's first seconds
+record_for 2  # the straight-ahead figure in the file's first seconds
 
-xdotool mousemove $((mx + 48)) $((my + 47)) click 1  # the Menu button
-sleep 0.5
+with_popup click menu
 xdotool key Down Down Down Return
 box=$(wait_message_box 10) || fail "choosing the phone showed no setup message"
 xdotool windowfocus --sync "$box" key Return
 wait_for 5 no_message_box || fail "the setup message did not close"
 
-sleep 5
+record_for 5  # the phone's movements recorded
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 
 file=$(ls "$prog"/gazou/*.wmv)
 [ "$(echo "$file" | wc -w)" -eq 1 ] || fail "gazou holds '$file'"

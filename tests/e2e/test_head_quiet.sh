@@ -56,8 +56,7 @@ start_phone() {
 }
 # The Menu's phone item while recording, and its set-up box closed.
 choose_phone() {
-  xdotool mousemove $((mx + 48)) $((my + 47)) click 1
-  sleep 0.5
+  with_popup click menu
   xdotool key Down Down Down Return
   box=$(wait_message_box 10) || fail "$case: choosing the phone showed no set-up box"
   xdotool windowfocus --sync "$box" key Return
@@ -76,7 +75,6 @@ for row in "${cases[@]}"; do
   set_setting "$ini" "Sensor Mode 0/off 1/Arduino 2/SmartPhone:" "$mode"
   [ "$case" = board ] && start_board
   start_program "$prog"
-  picture_place
   start_recording "$id"
   if [ "$case" = phone ]; then
     choose_phone
@@ -85,7 +83,7 @@ for row in "${cases[@]}"; do
       fail "$case: no receiver: $(tail -n 5 "$diagnostics_log")"
     start_phone
   fi
-  sleep 2
+  sleep 2  # the sensor sends for a while before it goes quiet, as in use
   wait_for 10 quiet_gone || fail "$case: told quiet while the sensor sends: $(tail -n 5 "$diagnostics_log")"
 
   # Pulled out, or the phone stops sending.
@@ -95,7 +93,7 @@ for row in "${cases[@]}"; do
   [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/shot.png" "$TARVIX_E2E_SHOTS/quiet_$case.png"
   wait_for 5 grep -q "head input: nothing from $name for [0-9]*\.[0-9] s" "$diagnostics_log" ||
     fail "$case: no log line: $(tail -n 5 "$diagnostics_log")"
-  sleep 2
+  sleep 2  # quiet for a while before it comes back
 
   # Plugged in again, or the phone sends again.
   if [ "$case" = board ]; then start_board; else start_phone; fi
@@ -108,8 +106,7 @@ for row in "${cases[@]}"; do
 
   xdotool windowfocus --sync "$main" key F2
   wait_for 10 is_red now $bx $by || fail "$case: Review did not come after F2"
-  xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-  wait_exit "$app" 20 || fail "$case: exit status $?"
+  quit_and_wait "$case"
   file=$(row_file "$(catalogue_rows "$prog" "$(printf '%08d' "$id")")")
   # Every frame has the head figure's disc on its white square: the notice
   # was on screen only.
@@ -134,7 +131,6 @@ pids+=($holder)
 wait_for 5 grep -q holding "$work/holder.out" || fail "could not hold port 1108"
 set_setting "$ini" "Sensor Mode 0/off 1/Arduino 2/SmartPhone:" 0
 start_program "$prog"
-picture_place
 start_recording 6103
 choose_phone
 box=$(wait_message_box 10) || fail "$case: no box says that port 1108 cannot be opened"
@@ -148,6 +144,5 @@ grep "phone: UDP port 1108\|head input:" "$diagnostics_log" | tail -n 2
 kill "$holder"
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "$case: Review did not come after F2"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "$case: exit status $?"
+quit_and_wait "$case"
 echo "PASS head_quiet"

@@ -6,29 +6,18 @@
 # developers' details.
 source "$(dirname "$0")/lib.sh"
 start_x
-unset BROWSER DEFAULT_BROWSER
 page="$(dirname "$TARVIX_BIN")/Tarvix2_Help/tarvix.html"
 [ -f "$page" ] || fail "no installed help page at $page"
 
 # run_help BIN_DIR: starts the program with only BIN_DIR on its PATH, goes
 # to Review (SET ID) and chooses Help from the picture's menu.
 run_help() {
-  local saved=$PATH
   mkdir -p "$work/prog"
-  export PATH="$1"
-  launch_program "$work/prog"
-  export PATH=$saved
-  await_main_windows
-  xdotool windowfocus --sync "$keypad" key Escape  # SET ID: Review
-  sleep 1
-  xdotool mousemove $((mx + W / 2)) $((my + H / 2)) click 3
-  sleep 0.5
+  program_path=$1
+  start_program "$work/prog"
+  leave_keypad_for_review  # SET ID: Review
+  with_popup right_click picture
   xdotool key Down Down Return  # past the separator: "Helpの表示"
-}
-
-quit_program() {
-  xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-  wait_exit "$app" 20 || fail "exit status $?"
 }
 
 # No opener at all.
@@ -43,7 +32,7 @@ grep -qF "$page" <<<"$text" || fail "the message does not give the page's path"
 grep -qF "no help-file." <<<"$text" && fail "the page is there, yet the message calls it missing"
 xdotool windowfocus --sync "$box" key Return
 wait_for 5 no_message_box || fail "the message did not close"
-quit_program
+quit_and_wait
 
 # An opener: it is given the page, and nothing is said.
 mkdir -p "$work/opener"
@@ -55,7 +44,7 @@ opened=$(cat "$work/opened")
 opened=${opened#file://}
 [ "$opened" = "$page" ] || fail "the opener got '$opened', not $page"
 no_message_box || fail "a message came with the page"
-quit_program
+quit_and_wait
 
 # An opener that finds nothing to show the page with (xdg-open on a machine
 # without a browser ends at once with status 3): the examiner is told, and

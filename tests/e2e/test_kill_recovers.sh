@@ -59,7 +59,7 @@ for at in 3 8 15; do
   id=$((at * 1111))
   start_after_kill
   start_recording "$id"
-  sleep "$at"
+  record_for "$at"  # the kill comes that far into the recording
   kill -KILL "$app"
   killed_served=$(served_frame)
   wait "$app" 2>/dev/null || true
@@ -71,7 +71,7 @@ start_after_kill
 [ "$(grep -c '<tvx>' "$prog/Tarvix2list.txt")" -eq 3 ] || fail "catalogue: $(cat "$prog/Tarvix2list.txt")"
 xdotool windowfocus --sync "$keypad" type "$killed_id"
 xdotool key Escape  # Review with that ID's recordings
-wait_for 5 has_text $((W - 205)) 133 190 20 || fail "the ID list does not show the adopted recording"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+wait_for 10 window_gone '^Input ID$' || fail "Escape did not close the ID keypad"
+wait_for 5 row_has_text 1 id-list || fail "the ID list does not show the adopted recording"
+quit_and_wait
 echo "PASS kill_recovers"

@@ -34,10 +34,10 @@ wait_for 5 share_above now "$band" "rgb(110,110,110)" 3% 0.95 ||
 cp "$work/now.png" "$work/waiting.png"
 [ -n "${TARVIX_E2E_SHOTS:-}" ] && mkdir -p "$TARVIX_E2E_SHOTS" && cp "$work/waiting.png" "$TARVIX_E2E_SHOTS/"
 
-sleep 1
+sleep 1  # a second more without the camera: it comes late, not at once
 run_democam "$port"
 [ "$democam_port" = "$port" ] || fail "the demo camera took port $democam_port, not $port"
-sleep 3
+record_for 3
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
 no_message_box || fail "a message box appeared at the stop"
@@ -48,6 +48,5 @@ file=$(row_file "$rows")
 read -r first last <<<"$(camera_frames "$file" 640 480 12345 60)"
 echo "first recorded camera frame: $first ($(awk -v f="$first" 'BEGIN { printf "%.2f", f / 30 }')s after the camera started)"
 [ "$first" -le 30 ] || fail "the first recorded camera frame $first is more than a second after the camera started"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 echo "PASS late_camera"

@@ -21,19 +21,16 @@ is_red now $bx $by || fail "Ready: no red record button at the top centre"
 start_recording 12345
 no_message_box || fail "Recording: a message box before the stop"
 
-xdotool mousemove $((mx + W / 2)) $((my + 47)) click 1  # stop
+click stop
 box=$(wait_message_box 10) || fail "stop: the examiner was not told that nothing was recorded"
 xdotool windowfocus --sync "$box" key Return
-sleep 0.5
-is_red now $bx $by || fail "Review: the record button is not back"
+wait_for 5 is_red now $bx $by || fail "Review: the record button is not back"
 
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
-sleep 1
+open_all_list
 is_white now $((W / 2)) $((H / 2)) || fail "AllList: the whole list does not cover the window"
 is_red now $bx $by && fail "AllList: the record button still shows"
 
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 
 ini="$prog/Tarvix2config.ini"
 grep -q $'^ID history:00012345,00000111,' "$ini" || fail "ID history: $(grep 'ID history' "$ini")"

@@ -28,12 +28,9 @@ before=$(packets "$big")
 printf '%s<tvx>%s<tvx> 20s<tvx><tvx>%s\r\n' "${name:0:8}" "${name:8}" "$big" >"$list"
 
 start_program "$prog"
-xdotool windowfocus --sync "$keypad" key Escape  # no recording: Review
-sleep 0.5
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
-sleep 0.5
-xdotool mousemove $((mx + 60)) $((my + 143)) click 1  # its only row
-sleep 0.3
+leave_keypad_for_review  # no recording: Review
+open_all_list
+select_row 1 all-list at 5%  # its only row
 xdotool key F2
 memo=$(wait_window '^set the memo$') || fail "the memo dialog did not open"
 xdotool windowfocus --sync "$memo" key ctrl+a type "large memo"
@@ -65,6 +62,5 @@ title=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "
 [ -z "$(ls -A "$prog/gazou" | grep -v "^$name.wmv$")" ] || fail "left behind: $(ls -A "$prog/gazou")"
 no_message_box || fail "a message box appeared after the memo write"
 
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 echo "PASS memo_large_recording"

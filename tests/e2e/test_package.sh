@@ -63,16 +63,15 @@ bin="$root/usr/bin/tarvix2"
 read -r -a menu_start <<<"$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.tarvix2.Tarvix2.desktop")"
 [ "${menu_start[0]}" = tarvix2 ] || fail "the desktop entry starts '${menu_start[0]}'"
 menu_start[0]=$bin
-# Help's page goes to xdg-open, which Qt finds on PATH: a stub records it.
-mkdir -p "$work/stubs"
-printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/xdg-open.log" >"$work/stubs/xdg-open"
-chmod +x "$work/stubs/xdg-open"
-export PATH="$work/stubs:$PATH"
+# Help's page goes to xdg-open, which Qt finds on PATH: a stub records it,
+# alone on the program's PATH.
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/xdg-open.log" >"$program_path/xdg-open"
+chmod +x "$program_path/xdg-open"
 # A menu start's current directory means nothing; nothing may land there.
 elsewhere="$work/elsewhere"
 mkdir -p "$elsewhere"
 menu_launch() {
-  (cd "$elsewhere" && exec "${menu_start[@]}") 2>>"$work/app.err" &
+  (cd "$elsewhere" && PATH="$program_path" exec "${menu_start[@]}") 2>>"$work/app.err" &
   app=$!
   pids+=($app)
 }
@@ -92,7 +91,7 @@ start_democam "$prog/Tarvix2config.ini"
 menu_launch
 await_main_windows
 start_recording 4242
-sleep 3
+record_for 3
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button did not come back after F2"
 [ -z "$(ls -A "$elsewhere")" ] || fail "the menu start wrote into its current directory: $(ls -A "$elsewhere")"
@@ -101,8 +100,7 @@ wait_for 10 grep -aq "^00004242<tvx>.*<tvx>$recording" "$prog/Tarvix2list.txt" |
   fail "no catalogue row of the recording"
 
 # Help from the picture's menu ("現ファイルを参照...", separator, "Helpの表示").
-xdotool mousemove $((mx + W / 2)) $((my + H / 2)) click 3
-sleep 0.5
+with_popup right_click picture
 xdotool key Down Down Return
 wait_for 10 test -s "$work/xdg-open.log" || fail "Help opened nothing"
 [ "$(cat "$work/xdg-open.log")" = "file://$root/usr/share/tarvix2/Tarvix2_Help/tarvix.html" ] ||
@@ -110,10 +108,8 @@ wait_for 10 test -s "$work/xdg-open.log" || fail "Help opened nothing"
 no_message_box || fail "a message box appeared at Help"
 
 # The memo, through the tag module of the unpacked package.
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # the whole list
-sleep 1
-xdotool mousemove $((mx + 60)) $((my + 143)) click 1  # its one row
-sleep 0.3
+open_all_list
+select_row 1 all-list at 5%  # its one row
 xdotool key F2
 memo=$(wait_window '^set the memo$') || fail "the memo dialog did not open"
 xdotool windowfocus --sync "$memo" key ctrl+a type "saccades ok"
@@ -124,8 +120,7 @@ no_message_box || fail "a message box appeared at the memo: the tag module was n
 title=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "$recording")
 [ "$title" = "saccades ok" ] || fail "the file's title is '$title'"
 
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 
 # lintian: no error; the warnings are printed for the record.
 lintian_out=$(lintian --fail-on none "$deb" 2>&1) || fail "lintian did not run: $lintian_out"

@@ -20,8 +20,8 @@ echo "not a recording" >"$prog/gazou/notes.txt"
 list="$prog/Tarvix2list.txt"
 launch_program "$prog"
 offer=$(wait_window '^Dialog$') || fail "no rebuild offer without a catalogue"
+# The dialog takes the keys in order, whenever the scan ends.
 xdotool windowfocus --sync "$offer" key Return  # first OK: the scan starts
-sleep 0.5
 xdotool windowfocus --sync "$offer" key Return  # second OK: closes when the scan is done
 await_main_windows
 no_message_box || fail "a message box appeared after the rebuild"
@@ -32,13 +32,10 @@ for name in 0000000120200101000000 2020/0000000220201205101010 00000003202012060
     fail "no row with a measured length for $name: $(cat -A "$list")"
 done
 
-xdotool windowfocus --sync "$keypad" key Escape  # no recording: Review
-sleep 0.5
-xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
-sleep 1
-has_text 10 133 300 20 || fail "the whole list shows no recording"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
-wait_exit "$app" 20 || fail "exit status $?"
+leave_keypad_for_review  # no recording: Review
+open_all_list
+wait_for 5 row_has_text 1 all-list || fail "the whole list shows no recording"
+quit_and_wait
 
 # A memo in Shift-JIS, as the Windows system wrote it, survives a run.
 sjis=$(printf '眼振あり' | iconv -f UTF-8 -t CP932)
@@ -47,9 +44,7 @@ grep -aqF "$sjis" "$list" || fail "could not put the Shift-JIS memo into the cat
 cp "$list" "$work/list.before"
 start_program "$prog"
 no_message_box || fail "a message box appeared at the start with a Shift-JIS memo"
-xdotool windowfocus --sync "$keypad" key Escape
-sleep 0.5
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT (Quit)
-wait_exit "$app" 20 || fail "exit status $?"
+leave_keypad_for_review
+quit_and_wait
 cmp "$work/list.before" "$list" || fail "the Shift-JIS line changed: $(cat -A "$list")"
 echo "PASS rebuild_offer"

@@ -41,11 +41,11 @@ differs() {
   [ "$n" != "0" ]
 }
 # Left of the keypad, inside the picture (the screen is 1920 x 1080).
-px=$((W / 2 - 350))
-py=540
+live_x=$((W / 2 - 350))
+live_y=540
 
 # Ready: the keypad over the live picture.
-wait_for 10 is_camera_grey now $px $py || fail "Ready: no live picture behind the keypad"
+wait_for 10 is_camera_grey now $live_x $live_y || fail "Ready: no live picture behind the keypad"
 cp "$work/now.png" "$work/ready.png"
 keep_shot ready
 is_red ready $bx $by || fail "Ready: no red record button"
@@ -53,7 +53,7 @@ is_red ready $bx $by || fail "Ready: no red record button"
 start_recording 12345
 
 # F1 restarts: a new file, the first one in the trash.
-sleep 2
+record_for 2
 xdotool windowfocus --sync "$main" key F1
 for _ in $(seq 50); do
   [ -n "$(ls "$trash" 2>/dev/null)" ] && break
@@ -64,32 +64,30 @@ first=$(ls "$trash" 2>/dev/null)
 case "$first" in 00012345*.wmv) ;; *) fail "F1: trashed '$first'" ;; esac
 
 # About ten seconds of recording; the time pane (above the picture) counts.
-sleep 4
+record_for 4
 shot recording
 keep_shot recording
-is_camera_grey recording $px $py || fail "Recording: no live picture"
-sleep 2
-shot recording2
+is_camera_grey recording $live_x $live_y || fail "Recording: no live picture"
 # The band above the picture holds only the time pane.
-differs recording recording2 "900x160+$((mx + 500))+$((my + 100))" ||
-  fail "Recording: the time pane does not count"
+time_pane_counts() { shot recording2 && differs recording recording2 "900x160+$((mx + 500))+$((my + 100))"; }
+wait_for 5 time_pane_counts || fail "Recording: the time pane does not count"
 
-# A click into the picture's top-left cell turns the head figure (manual
+# A click into the middle of the picture's top-left cell (of three by
+# three) turns the head figure, drawn in the picture's top left (manual
 # head mode); key 5 turns it straight ahead again.
-figure="90x90+$((mx + 554))+$((my + 280))"
-xdotool mousemove $((mx + 683)) $((my + 374)) click 1
-sleep 0.5
-shot turned
-differs recording turned "$figure" || fail "Recording: a click on the picture did not turn the head figure"
+figure="90x90+$((mx + px + 10))+$((my + py + 10))"
+xdotool mousemove $((mx + px + pw / 6)) $((my + py + ph / 6)) click 1
+figure_turned() { shot turned && differs recording turned "$figure"; }
+wait_for 5 figure_turned || fail "Recording: a click on the picture did not turn the head figure"
 xdotool windowfocus --sync "$main" key 5
-sleep 0.5
-shot straight
-differs recording straight "$figure" && fail "Recording: key 5 did not turn the head figure straight ahead"
-sleep 3
+figure_straight() { shot straight && ! differs recording straight "$figure"; }
+wait_for 5 figure_straight || fail "Recording: key 5 did not turn the head figure straight ahead"
+record_for 3
 no_message_box || fail "a message box appeared while recording"
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
-sleep 0.5
+# The stop has ended once the recording is listed.
+wait_for 10 test -n "$(catalogue_rows "$prog" 00012345)" || fail "the recording is not listed"
 shot review
 keep_shot review
 no_message_box || fail "a message box appeared at the stop"
@@ -101,10 +99,8 @@ recorded=$(ls "$prog/gazou")
 xdotool windowfocus --sync "$main" key F1
 keypad=$(wait_window '^Input ID$') || fail "F1 in Review: no keypad"
 start_recording 12345
-sleep 1
-[ "$(ls "$prog/gazou" | wc -l)" -eq 2 ] || fail "second recording: no file being written"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+wait_for 5 test "$(ls "$prog/gazou" | wc -l)" -eq 2 || fail "second recording: no file being written"
+quit_and_wait
 [ "$(ls "$prog/gazou")" = "$recorded" ] || fail "after EXIT gazou holds '$(ls "$prog/gazou")'"
 [ "$(ls "$trash" | wc -l)" -eq 2 ] || fail "after EXIT the trash holds '$(ls "$trash")'"
 

@@ -12,7 +12,8 @@ mkdir -p "$prog"
 start_program "$prog"
 config="$prog/Tarvix2config.ini"
 
-# The start keypad: 5 5, then SET ID (its bottom-left button).
+# The start keypad: 5 5, then SET ID (its bottom-left button; the keypad
+# lays itself out, not the window's layout).
 xdotool windowfocus --sync "$keypad" type 55
 eval "$(xdotool getwindowgeometry --shell "$keypad")"
 xdotool mousemove $((X + 73)) $((Y + 415)) click 1
@@ -20,20 +21,22 @@ wait_for 10 test -z "$(xdotool search --onlyvisible --name '^Input ID$' 2>/dev/n
   fail "SET ID did not close the start keypad"
 
 # The set-ID button (the window's top centre, left of the record button).
-xdotool mousemove $((mx + W / 2 - 90)) $((my + 57)) click 1
+click set-id
 setid=$(wait_window '^Input ID$') || fail "the set-ID button opened no keypad"
-sleep 0.5
+# A window is drawn at once: with its keys on screen, its entry is too.
+keys_drawn() { [ "$(window_dark_pixels "$setid" 20 120 315 280)" -gt 100 ]; }
+wait_for 5 keys_drawn || fail "the set-ID keypad's keys are not drawn"
 entry=$(window_dark_pixels "$setid" 20 21 315 66)
 [ "$entry" -eq 0 ] || fail "the set-ID keypad opened with digits in its entry ($entry dark pixels)"
 xdotool windowfocus --sync "$setid" type 4447
 xdotool key Clear
-[ "$(window_dark_pixels "$setid" 20 21 315 66)" -gt 100 ] || fail "typed digits are not shown"
+digits_shown() { [ "$(window_dark_pixels "$setid" 20 21 315 66)" -gt 100 ]; }
+wait_for 5 digits_shown || fail "typed digits are not shown"
 xdotool key Return
 wait_for 10 test -z "$(xdotool search --onlyvisible --name '^Input ID$' 2>/dev/null)" ||
   fail "Enter did not close the set-ID keypad"
 
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 history=$(sed -n 's/^ID history:\(.*\)\r$/\1/p' "$config")
 [ "${history%%,*}" = 00000444 ] || fail "the ID history is '$history', not 444 first"
 [[ "$history" != *00000055* ]] || fail "SET ID on the start keypad entered 55 in the history"

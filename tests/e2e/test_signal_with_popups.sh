@@ -15,22 +15,16 @@ mkdir -p "$prog"
 ini="$prog/Tarvix2config.ini"
 start_democam "$ini"
 
-visible_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
-more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
-
 # The Menu button (top left); waits until its popup is on screen.
 open_menu() {
   local before
   before=$(visible_windows)
-  xdotool mousemove $((mx + 48)) $((my + 47)) click 1
+  click menu
   wait_for 5 more_windows_than "$before" || fail "$case: the Menu popup did not open"
 }
 
 # The first row of the ID list (Review), selected by a click.
-select_first_row() {
-  xdotool mousemove $((mx + W - 110)) $((my + 143)) click 1
-  sleep 0.3
-}
+select_first_row() { select_row 1 id-list; }
 
 # open_on_top WHAT: opens WHAT over the main window and waits until it is
 # on screen.
@@ -42,7 +36,8 @@ open_on_top() {
       xdotool key Up Return
       wait_window '^Tarvix2$' 10 >/dev/null || fail "$case: About did not open"
       ;;
-    eye-box)  # the eye-movement item outside Review: a message box
+    help-box)  # the Menu's Help, before About: with no program on the
+      # program's own PATH to show the page, a message box says so
       open_menu
       xdotool key Up Up Return
       wait_message_box >/dev/null || fail "$case: no message box"
@@ -57,10 +52,8 @@ open_on_top() {
       wait_window '^Input NEW ID$' 10 >/dev/null || fail "$case: the change-ID keypad did not open"
       ;;
     memo)  # the whole list's first row
-      xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1
-      sleep 1
-      xdotool mousemove $((mx + 60)) $((my + 143)) click 1
-      sleep 0.3
+      open_all_list
+      select_row 1 all-list at 5%
       xdotool key F2
       wait_window '^set the memo$' 10 >/dev/null || fail "$case: the memo dialog did not open"
       ;;
@@ -77,7 +70,7 @@ open_on_top() {
 cases=(
   "recording menu TERM 1101"
   "recording about INT 1102"
-  "recording eye-box HUP 1103"
+  "recording help-box HUP 1103"
   "review menu HUP 1104"
   "review id-keypad TERM 1105"
   "review delete-box INT 1106"
@@ -91,7 +84,7 @@ for row in "${cases[@]}"; do
   # running !") shows no keypad, and fails here.
   start_program "$prog"
   start_recording "$id"
-  sleep 2
+  record_for 2
   if [ "$mode" != recording ]; then
     xdotool windowfocus --sync "$main" key F2
     wait_for 10 is_red now $bx $by || fail "$case: Review did not come after F2"

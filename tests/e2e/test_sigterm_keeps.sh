@@ -22,7 +22,7 @@ end_recording_by() {
   padded=$(printf '%08d' "$id")
   start_program "$prog"
   start_recording "$id"
-  sleep 3
+  record_for 3
   kill -"$signal" "$app"
   wait_exit "$app" 20 || fail "SIG$signal: exit status $?, expected 0"
 

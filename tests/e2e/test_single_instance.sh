@@ -7,13 +7,11 @@ start_x
 first="$work/first"
 second="$work/second"
 mkdir -p "$first" "$second"
-"$TARVIX_BIN" --folder "$first" &
-app=$!
-pids+=($app)
+launch_program "$first"
 wait_window 'Tarvix2\(IPcamera\) Version4\.6' >/dev/null || fail "first window did not appear"
 before=$(cd "$first" && find . -type f -exec md5sum {} + | sort)
 
-"$TARVIX_BIN" --folder "$second" &
+PATH="$program_path" "$TARVIX_BIN" --folder "$second" 2>>"$work/app.err" &
 copy=$!
 pids+=($copy)
 # The refusal is a message box captioned with the window title; the first

@@ -9,18 +9,11 @@ start_x
 
 prog="$work/prog"
 mkdir -p "$prog"
-"$TARVIX_BIN" --folder "$prog" &
-app=$!
-pids+=($app)
-keypad=$(wait_window '^Input ID$') || fail "the ID keypad did not open"
-main=$(wait_window 'Tarvix2\(IPcamera\) Version4\.6') || fail "main window did not appear"
+start_program "$prog"
 [ -d "$prog/gazou" ] || fail "folder gazou missing while running"
 
-xdotool windowfocus --sync "$keypad" key Escape  # no ID: the window goes to Review
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + WIDTH - 48)) $((Y + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "program exit status $?"
+leave_keypad_for_review  # no ID: the window goes to Review
+quit_and_wait
 
 ini="$prog/Tarvix2config.ini"
 [ -f "$ini" ] || fail "no settings file"
@@ -54,9 +47,7 @@ fi
 [ ! -e "$ini.tmp" ] || fail "temporary settings file left behind"
 
 rm "$ini"
-"$TARVIX_BIN" --folder "$prog" &
-app=$!
-pids+=($app)
+launch_program "$prog"
 wait_window '^Input ID$' >/dev/null || fail "second run: the ID keypad did not open"
 kill -TERM "$app"
 wait_exit "$app" 20 || fail "second run: exit status $?"
