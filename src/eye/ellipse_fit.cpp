@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "eye/numeric.h"
+
 namespace tarvix {
 namespace {
 
@@ -164,6 +166,63 @@ bool refine(const std::vector<Row>& rows, const std::vector<cv::Point2d>& normal
     return solve5(m, v, conic);
 }
 
+// The trial ellipse most points agree with: `trials` times, `K` distinct
+// random voters (seeded, so the same points give the same answer) make a
+// trial through `trialThrough` (nothing for a degenerate pick); one within
+// `limits` is judged by markInliers' cost over the points not muted, and
+// the best with at least six inliers wins. Stops early once a trial holds
+// nearly all voters: a rim this clean will not be bettered.
+template <std::size_t K>
+struct Vote {
+    std::vector<bool> inlier;
+    int count = 0;
+    std::array<int, K> pick{};  // the winning trial's points
+};
+template <std::size_t K, class TrialThrough>
+Vote<K> bestVote(const std::vector<cv::Point2d>& points, const std::vector<int>& voters,
+                 const std::vector<bool>& muted, double tolerance, const EllipseLimits& limits,
+                 int trials, unsigned seed, TrialThrough trialThrough) {
+    const int voting = int(voters.size());
+    cv::RNG rng(seed);
+    std::vector<bool> inlier(points.size());
+    Vote<K> best;
+    double bestCost = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        std::array<int, K> pick{};
+        for (std::size_t k = 0; k < K; ++k) {
+            bool fresh = false;
+            while (!fresh) {
+                pick[k] = voters[std::size_t(rng.uniform(0, voting))];
+                fresh = true;
+                for (std::size_t j = 0; j < k; ++j) fresh = fresh && pick[j] != pick[k];
+            }
+        }
+        const std::optional<Ellipse> e = trialThrough(pick);
+        if (!e || !withinLimits(*e, limits)) continue;
+        double cost = 0;
+        const int count = markInliers(*e, points, tolerance, muted, inlier, cost);
+        if (count >= 6 && (best.count == 0 || cost < bestCost)) {
+            best.count = count;
+            best.inlier = inlier;
+            best.pick = pick;
+            bestCost = cost;
+        }
+        if (trial >= 8 && best.count >= int(0.9 * voting)) break;
+    }
+    return best;
+}
+
+// A few times the spread of the residuals of the points that agree best:
+// the tolerance a fit is drawn in to.
+double closeTolerance(const EllipseFit& fit, const std::vector<cv::Point2d>& points,
+                      double tolerance) {
+    std::vector<double> residuals;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (fit.inlier[i]) residuals.push_back(std::abs(radialDistance(fit.ellipse, points[i])));
+    }
+    return std::clamp(4 * kMadToSigma * medianInPlace(residuals), kMinTolerance, tolerance);
+}
+
 }  // namespace
 
 double radialDistance(const Ellipse& e, cv::Point2d p) {
@@ -196,48 +255,29 @@ std::optional<EllipseFit> fitEllipseRobustly(const std::vector<cv::Point2d>& poi
     }
 
     constexpr int kTrials = 120;
-    const int voting = int(voters.size());
-    cv::RNG rng(0x5eed0000u + unsigned(n));
-    std::vector<bool> inlier(n), bestInlier(n);
-    Conic best{};
-    int bestCount = 0;
-    double bestCost = 0;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        std::array<int, 5> pick{};
-        for (int k = 0; k < 5; ++k) {
-            bool fresh = false;
-            while (!fresh) {
-                pick[k] = voters[std::size_t(rng.uniform(0, voting))];
-                fresh = true;
-                for (int j = 0; j < k; ++j) fresh = fresh && pick[j] != pick[k];
-            }
-        }
+    Conic conic{};
+    auto conicThrough = [&](const std::array<int, 5>& pick, Conic& out) {
         std::array<std::array<double, 5>, 5> m{};
         std::array<double, 5> v{};
         for (int k = 0; k < 5; ++k) {
-            m[k] = rows[pick[k]];
+            m[k] = rows[std::size_t(pick[k])];
             v[k] = 1;
         }
-        Conic conic{};
-        if (!solve5(m, v, conic)) continue;
-        const auto e = toEllipse(conic, frame);
-        if (!e || !withinLimits(*e, limits)) continue;
-        double cost = 0;
-        const int count = markInliers(*e, points, tolerance, muted, inlier, cost);
-        if (count >= 6 && (bestCount == 0 || cost < bestCost)) {
-            bestCount = count;
-            bestCost = cost;
-            best = conic;
-            bestInlier = inlier;
-        }
-        // A rim this clean will not be bettered by more trials.
-        if (trial >= 8 && bestCount >= int(0.9 * voting)) break;
-    }
-    if (bestCount < 6) return std::nullopt;
+        return solve5(m, v, out);
+    };
+    const Vote<5> vote =
+        bestVote<5>(points, voters, muted, tolerance, limits, kTrials, 0x5eed0000u + unsigned(n),
+                    [&](const std::array<int, 5>& pick) -> std::optional<Ellipse> {
+                        Conic trial{};
+                        if (!conicThrough(pick, trial)) return std::nullopt;
+                        return toEllipse(trial, frame);
+                    });
+    if (vote.count < 6) return std::nullopt;
+    // The winner's conic, the refinement's start.
+    if (!conicThrough(vote.pick, conic)) return std::nullopt;
 
     EllipseFit fit;
-    fit.inlier = bestInlier;
-    Conic conic = best;
+    fit.inlier = vote.inlier;
     // The last round lets the muted points that lie on the ellipse in.
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
@@ -254,13 +294,7 @@ std::optional<EllipseFit> fitEllipseRobustly(const std::vector<cv::Point2d>& poi
     // meets it, a lash across it) are few and, over a part of the rim only,
     // still pull. The tolerance shrinks to a few times the spread of the
     // points that agree best.
-    std::vector<double> residuals;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (fit.inlier[i]) residuals.push_back(std::abs(radialDistance(fit.ellipse, points[i])));
-    }
-    auto middle = residuals.begin() + long(residuals.size() / 2);
-    std::nth_element(residuals.begin(), middle, residuals.end());
-    const double close = std::clamp(4 * 1.4826 * *middle, kMinTolerance, tolerance);
+    const double close = closeTolerance(fit, points, tolerance);
     for (int round = 0; round < 2 && close < tolerance; ++round) {
         std::vector<bool> kept(n);
         double s = 0;
@@ -375,37 +409,17 @@ std::optional<EllipseFit> fitEllipseOfShapeRobustly(const std::vector<cv::Point2
     // the rest of the rim little within a loose tolerance, and may win.
     const double voteTolerance = std::max(kMinTolerance, tolerance / 2);
     constexpr int kTrials = 60;
-    const int voting = int(voters.size());
-    cv::RNG rng(0x5eed1000u + unsigned(n));
-    std::vector<bool> inlier(n), bestInlier(n);
-    int bestCount = 0;
-    double bestCost = 0;
-    for (int trial = 0; trial < kTrials; ++trial) {
-        std::array<int, 3> pick{};
-        for (int k = 0; k < 3; ++k) {
-            bool fresh = false;
-            while (!fresh) {
-                pick[k] = voters[std::size_t(rng.uniform(0, voting))];
-                fresh = true;
-                for (int j = 0; j < k; ++j) fresh = fresh && pick[j] != pick[k];
-            }
-        }
-        const auto e = circleThrough(toShape(points[pick[0]]), toShape(points[pick[1]]),
-                                     toShape(points[pick[2]]));
-        if (!e || !withinLimits(*e, limits)) continue;
-        double cost = 0;
-        const int count = markInliers(*e, points, voteTolerance, muted, inlier, cost);
-        if (count >= 6 && (bestCount == 0 || cost < bestCost)) {
-            bestCount = count;
-            bestCost = cost;
-            bestInlier = inlier;
-        }
-        if (trial >= 8 && bestCount >= int(0.9 * voting)) break;
-    }
-    if (bestCount < 6) return std::nullopt;
+    const Vote<3> vote =
+        bestVote<3>(points, voters, muted, voteTolerance, limits, kTrials,
+                    0x5eed1000u + unsigned(n), [&](const std::array<int, 3>& pick) {
+                        return circleThrough(toShape(points[std::size_t(pick[0])]),
+                                             toShape(points[std::size_t(pick[1])]),
+                                             toShape(points[std::size_t(pick[2])]));
+                    });
+    if (vote.count < 6) return std::nullopt;
 
     EllipseFit fit;
-    fit.inlier = bestInlier;
+    fit.inlier = vote.inlier;
     // As for a free ellipse: refitted through its points, the muted ones let
     // in when they lie on it, then drawn in to the spread of the best.
     auto refit = [&](double within, const std::vector<bool>& excluded) {
@@ -419,13 +433,7 @@ std::optional<EllipseFit> fitEllipseOfShapeRobustly(const std::vector<cv::Point2
         return true;
     };
     if (!refit(voteTolerance, muted) || !refit(voteTolerance, noMute)) return std::nullopt;
-    std::vector<double> residuals;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (fit.inlier[i]) residuals.push_back(std::abs(radialDistance(fit.ellipse, points[i])));
-    }
-    auto middle = residuals.begin() + long(residuals.size() / 2);
-    std::nth_element(residuals.begin(), middle, residuals.end());
-    const double close = std::clamp(4 * 1.4826 * *middle, kMinTolerance, tolerance);
+    const double close = closeTolerance(fit, points, tolerance);
     for (int round = 0; round < 2 && close < tolerance; ++round) {
         const EllipseFit before = fit;
         if (!refit(close, noMute)) {

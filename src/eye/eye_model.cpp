@@ -13,6 +13,9 @@ namespace {
 constexpr double kMaxSine = 0.996;
 // The step for the local slope: small against any movement of an eye.
 constexpr double kSlopeSeconds = 1e-3;
+// The iris's diameter over the pupil's an eye can show (see irisAgreesWithPupil).
+constexpr double kMinIrisToPupil = 1.25;
+constexpr double kMaxIrisToPupil = 8;
 
 }  // namespace
 
@@ -53,10 +56,28 @@ std::optional<cv::Point2d> medianPupilCentre(const EyeTrace& trace) {
     return cv::Point2d(median(xs), median(ys));
 }
 
+namespace {
+
+// Whether the iris measured fits the pupils of the trace.
+bool irisAgreesWithPupil(const EyeTrace& trace) {
+    std::vector<double> radii;
+    for (const auto& s : trace.samples) {
+        if (s.found) radii.push_back(s.radius);
+    }
+    if (radii.empty()) return false;
+    // A pupil is 1.5 to 9 mm across in an iris of about 11.7: an iris
+    // measured outside these bounds of the pupil was measured on something
+    // else (a lid, lashes, a pupil taken round a wrong centre).
+    const double ratio = trace.irisDiameterPx / (2 * median(radii));
+    return ratio >= kMinIrisToPupil && ratio <= kMaxIrisToPupil;
+}
+
+}  // namespace
+
 std::optional<DegreeMapping> modelMapping(const EyeTrace& trace) {
     if (!(trace.irisDiameterPx > 0) || !std::isfinite(trace.irisDiameterPx)) return std::nullopt;
     const auto primary = medianPupilCentre(trace);
-    if (!primary) return std::nullopt;
+    if (!primary || !irisAgreesWithPupil(trace)) return std::nullopt;
     return modelMapping(trace.irisDiameterPx, *primary);
 }
 

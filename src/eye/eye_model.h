@@ -46,8 +46,10 @@ DegreeMapping modelMapping(double irisDiameterPx, cv::Point2d primary);
 std::optional<cv::Point2d> medianPupilCentre(const EyeTrace& trace);
 
 // The eye model of a traced recording: its iris diameter and straight
-// ahead at the pupil's median place; nothing when the iris was not measured
-// or no pupil found.
+// ahead at the pupil's median place; nothing when the iris was not measured,
+// no pupil found, or the iris is no iris of that pupil (under 1.25 or over 8
+// times its median diameter): "no scale" rather than degrees off by the
+// ratio of a wrong width.
 std::optional<DegreeMapping> modelMapping(const EyeTrace& trace);
 
 }  // namespace tarvix

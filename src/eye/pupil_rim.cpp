@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "eye/numeric.h"
+
 namespace tarvix {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kStep = 0.5;  // pixels along a ray
 // The brightness on each side of a rim point is taken this far from it:
 // beyond the blur of the edge, close enough to be the same light.
@@ -116,10 +117,7 @@ double ringLevel(const GreySampler& grey, cv::Point2d centre, double from, doubl
             }
         }
     }
-    if (values.empty()) return 0;
-    auto middle = values.begin() + long(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
+    return medianInPlace(values);
 }
 
 Rim findRim(const GreySampler& grey, const GreySampler& fine, const RimSearch& s) {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
+#include "eye/numeric.h"
 #include "eye/pupil_rim.h"
 
 namespace tarvix {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The search for candidates works on a picture about this wide: a 640-pixel
 // pupil of radius 29 is still 7 pixels there, and a blob search on 160 x 120
 // costs next to nothing.

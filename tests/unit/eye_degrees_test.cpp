@@ -70,6 +70,35 @@ TEST(DegreeMapping, ReadsTheRenderersGazeBackAndItsSlope) {
 // The whole way on a short recording: an eye with a larger iris than the
 // model's (so the model is off by its ratio, 12.5 / 11.7), calibration
 // glances at +-10 degrees, then targets at +-20 degrees on both axes.
+// An iris width that no iris round the traced pupil can have (a lid's or a
+// lash's edge taken for the limbus, a pupil taken round a wrong centre) gives
+// no model scale, not degrees off by the ratio of the widths.
+TEST(EyeDegrees, NoModelScaleWhenTheIrisDoesNotFitThePupil) {
+    const struct {
+        double irisPx, pupilRadiusPx;
+        bool scaled;
+    } cases[] = {
+        {130, 30, true},   // 2.2 pupils across: an eye in ordinary light
+        {130, 50, true},   // a wide pupil, the iris 1.3 times as wide
+        {130, 60, false},  // hardly wider than the pupil: not the limbus
+        {130, 7, false},   // 9 pupils across: a pupil no eye has
+    };
+    for (const auto& c : cases) {
+        EyeTrace trace;
+        trace.fps = 30;
+        for (int i = 0; i < 10; ++i) {
+            PupilSample s;
+            s.found = true;
+            s.centre = {320.0 + i, 240};
+            s.radius = c.pupilRadiusPx;
+            trace.samples.push_back(s);
+        }
+        trace.irisDiameterPx = c.irisPx;
+        EXPECT_EQ(modelMapping(trace).has_value(), c.scaled)
+            << c.irisPx << " / " << c.pupilRadiusPx;
+    }
+}
+
 TEST(EyeDegrees, ModelAndCalibrationReadRenderedTurnsOverTwentyDegrees) {
     TestFolder folder("eye_degrees_", false);
     const std::string path = (folder.path() / "eye.wmv").string();
