@@ -190,6 +190,7 @@ TEST(CalibrationStore, KeepsReplacesAndRemovesACalibrationAcrossReopening) {
     PupilSample s;
     s.found = true;
     s.centre = {300, 200};
+    s.radius = 30;
     trace.samples.assign(5, s);
     EXPECT_EQ(degreeScaleOf(trace, store.load(recording)).source, DegreeSource::Calibration);
     EXPECT_TRUE(store.remove(recording));
