@@ -7,6 +7,7 @@
 #include "config/config_store.h"
 #include "video/camera_reader.h"
 #include "video/frame_encoder.h"
+#include "video/frame_pacer.h"
 #include "video/frame_pipeline.h"
 #include "video/overlay.h"
 #include "video/show_frame.h"
@@ -78,23 +79,33 @@ class CameraRate {
     Clock::time_point last_;
 };
 
-// One line per recording that tells support where frames went: those the
-// camera delivered against those stored (the difference: pictures that did
-// not fit, the frame in hand at the stop, frames lost to a write failure),
-// how long the disk held the recording up at worst, and the rate the camera
-// really gave.
-void logFrameAccounting(DiagnosticsLog& log, const std::string& path, const CameraRate& camera,
-                        long stored, long longestWaitMs, bool limitReached) {
-    // Hundredths by hand: the window's locale may write a decimal comma.
-    const long hundredths = std::lround(camera.perSecond() * 100);
+// A number with two decimals and a point, written by hand: the window's
+// locale may write a decimal comma.
+std::string hundredthsText(double value) {
+    const long hundredths = std::lround(value * 100);
     const std::string tail = std::to_string(hundredths % 100);
-    const std::string rate =
-        std::to_string(hundredths / 100) + "." + (tail.size() < 2 ? "0" : "") + tail;
-    log.info("record", "stopped: " + (path.empty() ? std::string("(no file name)") : path) + ": " +
-                           std::to_string(camera.frames()) + " frames from camera, " +
-                           std::to_string(stored) + " stored, longest encoder wait " +
-                           std::to_string(longestWaitMs) + " ms, camera " + rate + " fps" +
-                           (limitReached ? " (frame limit)" : ""));
+    return std::to_string(hundredths / 100) + "." + (tail.size() < 2 ? "0" : "") + tail;
+}
+
+// One line per recording that tells support where frames went: those the
+// camera delivered against those stored (the difference: the pacing to the
+// file's rate, pictures that did not fit, the frame in hand at the stop,
+// frames lost to a write failure), how long the disk held the recording up
+// at worst, and the rate the camera really gave.
+void logFrameAccounting(DiagnosticsLog& log, const std::string& path, const CameraRate& camera,
+                        const FramePacer& pacer, long stored, long longestWaitMs,
+                        bool limitReached) {
+    const double gapSeconds = std::chrono::duration<double>(pacer.gapTime()).count();
+    log.info(
+        "record",
+        "stopped: " + (path.empty() ? std::string("(no file name)") : path) + ": " +
+            std::to_string(camera.frames()) + " frames from camera, " + std::to_string(stored) +
+            " stored, paced to " + std::to_string(WmvWriter::kFramesPerSecond) +
+            " fps: " + std::to_string(pacer.repeated()) + " repeated, " +
+            std::to_string(pacer.dropped()) + " dropped, " + std::to_string(pacer.gaps()) +
+            " gaps left open (" + hundredthsText(gapSeconds) + " s), longest encoder wait " +
+            std::to_string(longestWaitMs) + " ms, camera " + hundredthsText(camera.perSecond()) +
+            " fps" + (limitReached ? " (frame limit)" : ""));
 }
 
 }  // namespace
@@ -180,16 +191,43 @@ void RecordingWorker::run(int id) {
     bool limitReached = false;
     UnfittingPictures unfitting(inputs_.log, cv::Size(W, H));
     CameraRate cameraRate;
-    while (!thread_.stopRequested()) {
+    // The file is written at a fixed 30 frames a second; the pacer keeps it
+    // on the camera's time (see frame_pacer.h).
+    FramePacer pacer(WmvWriter::kFramesPerSecond);
+    cv::Mat lastWritten;
+    // Appends `picture` `copies` times; false once the recording must end
+    // (a failed write, the frame limit). A writer that never opened takes
+    // nothing, and the pictures are still shown.
+    const auto write = [&](const cv::Mat& picture, int copies) {
+        for (int i = 0; i < copies; ++i) {
+            const bool taken = encoder.append(picture);
+            framesWritten_ = encoder.framesStored();
+            if (encoder.failed()) {
+                // Published at once, not after the close: the examiner is
+                // warned while what was written is still being completed.
+                noteWriteFailure(encoder.failure());
+                return false;
+            }
+            if (encoder.framesAppended() > frameLimit_) {
+                limitReached = true;
+                return false;
+            }
+            if (!taken) break;  // not open, or a stop ended a wait for the disk
+        }
+        return true;
+    };
+    bool goOn = true;
+    while (goOn && !thread_.stopRequested()) {
         elapsedMs_ =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
         // A buffer nobody holds: the last frames may still be on screen or
         // waiting for the writer.
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
         const bool gotFrame = camera.read(frame);
+        const auto cameAt = Clock::now();
         if (waitingSchedule.due(gotFrame)) showFrame(slot_, waiting, true);
         if (!gotFrame) continue;
-        cameraRate.count(Clock::now());
+        cameraRate.count(cameAt);
         cameraSize = frame.size();
         framesCame = true;
         scaleToCaptureSize(frame, W, H, &buffers);
@@ -209,30 +247,30 @@ void RecordingWorker::run(int id) {
         // Both settings of key 14 give unsmoothed scaling on screen: "on" is
         // the fast mode, "off" the platform's default, which is the same here.
         showFrame(slot_, frame, false, options.manualGrid);
-        if (!fits) continue;
+        if (!fits) {
+            // Its time is not in the file: nothing is repeated over it.
+            goOn = write(lastWritten, pacer.interrupt(cameAt));
+            continue;
+        }
 
         if (thread_.stopRequested()) break;  // the frame in hand is shown, not written
-        encoder.append(frame);
-        framesWritten_ = encoder.framesStored();
-        if (encoder.failed()) {
-            // Published at once, not after the close: the examiner is warned
-            // while what was written is still being completed.
-            noteWriteFailure(encoder.failure());
-            break;
-        }
-        if (encoder.framesAppended() > frameLimit_) {
-            limitReached = true;
-            break;
+        const FramePacer::Step step = pacer.take(cameAt);
+        goOn = write(lastWritten, step.repeatsOfLast);
+        if (goOn && step.write) {
+            goOn = write(frame, 1);
+            lastWritten = frame;
         }
     }
+    // The last picture up to the stop (not when the camera had stopped).
+    if (goOn) write(lastWritten, pacer.interrupt(Clock::now()));
 
     sensor_.stopSerial();
     encoder.close();  // the file is complete (or set to its true length) from here on
     camera.release();
     framesWritten_ = encoder.framesStored();
     if (encoder.failed()) noteWriteFailure(encoder.failure());
-    logFrameAccounting(inputs_.log, path, cameraRate, framesWritten_, encoder.longestWaitMs(),
-                       limitReached);
+    logFrameAccounting(inputs_.log, path, cameraRate, pacer, framesWritten_,
+                       encoder.longestWaitMs(), limitReached);
 
     if (framesWritten_ == 0) {
         // A disk that failed before the first frame was stored is a file

@@ -1,15 +1,20 @@
 // Checks a recording made from the demo camera, decoded independently with
 // FFmpeg through OpenCV:
-//   check_recording FILE WIDTH HEIGHT ID MIN_FRAMES [MAX_RUNS]
+//   check_recording FILE WIDTH HEIGHT ID MIN_FRAMES [MAX_RUNS [CAMERA_FPS]]
 // Every frame must be WIDTH x HEIGHT and carry the overlay: the ID box as
 // the program draws it for ID (white, with the text), the white date box
 // with its text, and the head figure's grey disc on its white square. The
-// demo camera's frame numbers must run on by exactly one from the first
-// frame to the last: no camera frame dropped or written twice. With
-// MAX_RUNS (default 1) the numbers may start afresh up to MAX_RUNS - 1 times
-// (a demo camera started again numbers from 0), each run without a gap; the
-// runs are printed. Prints a summary; exits 0 when everything holds, 1 with
-// the first fault otherwise.
+// demo camera numbers its pictures, CAMERA_FPS (default 30) a second; they
+// must run on with the file's frames, 30 a second, from the first to the
+// last: a number may come twice or be skipped only as the recording's pacing
+// does it, keeping each frame within kMaxPacingOffset of its camera
+// picture's time, so a lost stretch or a frozen one fails. The repeats and
+// skips are printed, for a test to compare with the recording's frame
+// accounting. With MAX_RUNS (default 1) the numbers may start afresh up to
+// MAX_RUNS - 1 times (a demo camera started again numbers from 0), each run
+// on time; the runs are printed. Prints a summary; exits 0 when everything
+// holds, 1 with the first fault otherwise.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <opencv2/imgproc.hpp>
@@ -24,6 +29,9 @@
 namespace {
 
 constexpr int kBoxHeight = 20;
+// Frames a camera picture may be away from its place in the file: the
+// pacing's own tolerance and the reads of a busy machine.
+constexpr double kMaxPacingOffset = 3;
 constexpr int kIdBoxWidth = 142;
 constexpr int kDateBoxWidth = 255;
 
@@ -73,11 +81,15 @@ bool isTextBox(const Shades& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6 && argc != 7) {
-        std::fprintf(stderr, "usage: check_recording FILE WIDTH HEIGHT ID MIN_FRAMES [MAX_RUNS]\n");
+    if (argc < 6 || argc > 8) {
+        std::fprintf(stderr,
+                     "usage: check_recording FILE WIDTH HEIGHT ID MIN_FRAMES "
+                     "[MAX_RUNS [CAMERA_FPS]]\n");
         return 2;
     }
-    const std::size_t maxRuns = argc == 7 ? std::size_t(std::atoi(argv[6])) : 1;
+    const std::size_t maxRuns = argc >= 7 ? std::size_t(std::atoi(argv[6])) : 1;
+    const double cameraFps = argc == 8 ? std::atof(argv[7]) : 30;
+    if (!(cameraFps > 0)) return 2;
     const std::string path = argv[1];
     const int W = std::atoi(argv[2]);
     const int H = std::atoi(argv[3]);
@@ -100,18 +112,32 @@ int main(int argc, char** argv) {
     int frames = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // first and last number
     std::uint32_t previous = 0;
+    int runStart = 0;  // the file's frame of the run's first picture
+    long repeated = 0;
+    long skipped = 0;
     double worstIdDiff = 0;
     while (file.read(frame)) {
         if (frame.cols != W || frame.rows != H) return fail("wrong frame size", frames);
         const auto number = tarvix::readFrameCode(frame);
         if (!number) return fail("no readable frame number", frames);
-        if (frames == 0 || *number != (previous + 1) % tarvix::kFrameCodeModulo) {
+        // How far the picture is from its place, in frames.
+        const double offset = runs.empty() ? 0
+                                           : double(*number - runs.back().first) * 30 / cameraFps -
+                                                 (frames - runStart);
+        const bool onTime =
+            !runs.empty() && *number >= previous && std::abs(offset) <= kMaxPacingOffset;
+        if (!onTime) {
             if (runs.size() == maxRuns) {
                 std::printf("FAIL frame %d: camera frame %u follows %u\n", frames, *number,
                             previous);
                 return 1;
             }
             runs.emplace_back(*number, *number);
+            runStart = frames;
+        } else if (*number == previous) {
+            ++repeated;
+        } else {
+            skipped += long(*number - previous) - 1;
         }
         runs.back().second = *number;
         previous = *number;
@@ -147,8 +173,8 @@ int main(int argc, char** argv) {
             (runText.empty() ? "" : ", ") + std::to_string(first) + " to " + std::to_string(last);
     }
     std::printf(
-        "OK %d frames of %dx%d, camera frames %s without a gap or a repeat, "
+        "OK %d frames of %dx%d, camera frames %s on time, %ld repeated and %ld skipped, "
         "ID box within %.1f grey levels of the drawn one in every character band\n",
-        frames, W, H, runText.c_str(), worstIdDiff);
+        frames, W, H, runText.c_str(), repeated, skipped, worstIdDiff);
     return 0;
 }

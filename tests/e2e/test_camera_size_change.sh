@@ -93,9 +93,9 @@ rows=$(catalogue_rows "$prog" 00002020)
 file=$(row_file "$rows")
 report=$("$TARVIX_CHECK_RECORDING" "$file" 640 480 2020 60 2) || fail "recording check: $report"
 echo "$report"
-# "camera frames A to B, C to D without a gap": the first camera from its
+# "camera frames A to B, C to D on time": the first camera from its
 # start to (at least) where it was seen last, the third one from its start.
-[[ "$report" =~ camera\ frames\ ([0-9]+)\ to\ ([0-9]+),\ ([0-9]+)\ to\ ([0-9]+)\ without ]] ||
+[[ "$report" =~ camera\ frames\ ([0-9]+)\ to\ ([0-9]+),\ ([0-9]+)\ to\ ([0-9]+)\ on\ time ]] ||
   fail "not two runs of camera frames: $report"
 read -r a b c d <<<"${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
 [ "$b" -ge "$first_end" ] || fail "the first camera's frames end at $b, before $first_end"

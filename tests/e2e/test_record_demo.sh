@@ -6,7 +6,8 @@
 # EXIT button (the partial file goes to the trash too). Then the file left
 # in gazou is checked independently: ffprobe for WMV2, 640 x 480 at 30 fps,
 # and check_recording for the burnt-in overlay and the demo camera's frame
-# numbers running on without a gap or a repeat. The catalogue holds its one
+# numbers running on with the file's frames, repeated or skipped exactly as
+# the frame accounting says the pacing did. The catalogue holds its one
 # row and the ID history starts with the ID.
 #
 # With TARVIX_E2E_SHOTS set to a folder, the screenshots of Ready, Recording
@@ -129,8 +130,12 @@ head -n 1 "$diagnostics_log" | grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:.]{12}
   fail "no header line first: $(head -n 1 "$diagnostics_log")"
 [ "$runs" -ge 1 ] || fail "no header line"
 stored=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$file")
-grep -qE " INFO  record  stopped: $file: [0-9]+ frames from camera, $stored stored, longest encoder wait [0-9]+ ms, camera [0-9]+\.[0-9]{2} fps\$" "$diagnostics_log" ||
-  fail "no frame accounting with $stored stored: $(grep 'record  stopped' "$diagnostics_log")"
+[[ "$report" =~ ,\ ([0-9]+)\ repeated\ and\ ([0-9]+)\ skipped, ]] || fail "no repeats and skips in: $report"
+repeated=${BASH_REMATCH[1]}
+skipped=${BASH_REMATCH[2]}
+# (A picture dropped after the last one written leaves no gap in the file.)
+grep -qE " INFO  record  stopped: $file: [0-9]+ frames from camera, $stored stored, paced to 30 fps: $repeated repeated, ($skipped|$((skipped + 1))) dropped, 0 gaps left open \(0\.00 s\), longest encoder wait [0-9]+ ms, camera [0-9]+\.[0-9]{2} fps\$" "$diagnostics_log" ||
+  fail "no frame accounting with $stored stored, $repeated repeated and $skipped dropped: $(grep 'record  stopped' "$diagnostics_log")"
 [ "$(grep -c " INFO  trash   moved to the trash: $prog/gazou/" "$diagnostics_log")" -eq 2 ] ||
   fail "the trash trail: $(grep ' trash ' "$diagnostics_log")"
 echo "PASS record_demo"

@@ -15,8 +15,10 @@
 #include "stream_servers.h"
 #include "video/camera_source.h"
 #include "video/frame_code.h"
+#include "video/frame_pacer.h"
 #include "video/preview_worker.h"
 #include "video/recording_worker.h"
+#include "video/video_file.h"
 #include "video/waiting_picture.h"
 #include "video_file_checks.h"
 
@@ -96,13 +98,18 @@ class RecordingTest : public ::testing::Test {
 struct FrameAccounting {
     long fromCamera = -1;
     long stored = -1;
+    long repeated = -1;
+    long dropped = -1;
+    long gaps = -1;
+    double gapSeconds = -1;
     long longestWaitMs = -1;
     double cameraFps = -1;
 };
 
-// Reads "record  stopped: <path>: N frames from camera, M stored, longest
-// encoder wait W ms, camera R fps"; nothing when the line is not there or
-// has another shape.
+// Reads "record  stopped: <path>: N frames from camera, M stored, paced to
+// 30 fps: R repeated, D dropped, G gaps left open (S s), longest encoder
+// wait W ms, camera F fps"; nothing when the line is not there or has
+// another shape.
 std::optional<FrameAccounting> frameAccounting(const LinesLog& log, const std::string& path) {
     const std::string head = "INFO  record  stopped: " + path + ": ";
     for (const std::string& line : log.formatted()) {
@@ -111,14 +118,45 @@ std::optional<FrameAccounting> frameAccounting(const LinesLog& log, const std::s
         int used = 0;
         const std::string rest = line.substr(head.size());
         if (std::sscanf(rest.c_str(),
-                        "%ld frames from camera, %ld stored, longest encoder wait %ld ms, "
+                        "%ld frames from camera, %ld stored, paced to 30 fps: %ld repeated, %ld "
+                        "dropped, %ld gaps left open (%lf s), longest encoder wait %ld ms, "
                         "camera %lf fps%n",
-                        &a.fromCamera, &a.stored, &a.longestWaitMs, &a.cameraFps, &used) == 4 &&
+                        &a.fromCamera, &a.stored, &a.repeated, &a.dropped, &a.gaps, &a.gapSeconds,
+                        &a.longestWaitMs, &a.cameraFps, &used) == 8 &&
             used == int(rest.size())) {
             return a;
         }
     }
     return std::nullopt;
+}
+
+// The demo camera's picture numbers in a recorded file, frame by frame, and
+// how they run: a number again is a repeated picture, a number skipped a
+// dropped one.
+struct CameraNumbers {
+    std::vector<std::uint32_t> numbers;
+    long repeats = 0;
+    long skipped = 0;
+    bool backwards = false;
+};
+
+CameraNumbers cameraNumbers(const std::vector<cv::Mat>& frames) {
+    CameraNumbers out;
+    for (const cv::Mat& frame : frames) {
+        const auto code = readFrameCode(frame);
+        if (!code) {
+            ADD_FAILURE() << "frame " << out.numbers.size() << " carries no readable code";
+            return out;
+        }
+        if (!out.numbers.empty()) {
+            const std::uint32_t previous = out.numbers.back();
+            if (*code == previous) ++out.repeats;
+            if (*code > previous) out.skipped += long(*code - previous - 1);
+            if (*code < previous) out.backwards = true;
+        }
+        out.numbers.push_back(*code);
+    }
+    return out;
 }
 
 double meanGrey(const cv::Mat& frame, const cv::Rect& area) {
@@ -134,7 +172,7 @@ bool isWaitingPicture(const PictureContent& content) {
 
 }  // namespace
 
-TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFrame) {
+TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithItsFramesAccountedFor) {
     DemoCamera camera;
     configure(camera.url());
     RecordingWorker worker(inputs(), slot_, sensor_);
@@ -158,28 +196,31 @@ TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFra
     EXPECT_EQ(probe["r_frame_rate"], "30/1");
     EXPECT_EQ(probe["nb_read_frames"], std::to_string(written));
 
-    // Where the frames went, for support: every stored frame came from the
-    // camera (the difference is the frame in hand at the stop), the wait
-    // for the disk was measured, and the camera's rate is the one it gave.
+    // Where the frames went, for support: the stored frames are the
+    // camera's, less the frame in hand at the stop, with the pacing's
+    // repeats and drops, which are exactly the file's repeated and skipped
+    // pictures (a 30-fps camera needs none unless the machine held the
+    // reader up); the wait for the disk was measured, and the camera's rate
+    // is the one it gave.
     const std::optional<FrameAccounting> accounting = frameAccounting(log_, path);
     ASSERT_TRUE(accounting) << log_.text();
     EXPECT_EQ(accounting->stored, written);
-    EXPECT_GE(accounting->fromCamera, written);
-    EXPECT_LE(accounting->fromCamera, written + 2);
+    const long paced = accounting->fromCamera + accounting->repeated - accounting->dropped;
+    EXPECT_GE(paced, written);
+    EXPECT_LE(paced, written + 2);
+    EXPECT_EQ(accounting->gaps, 0);
     EXPECT_GE(accounting->longestWaitMs, 0);
-    EXPECT_GT(accounting->cameraFps, 0.0);
+    EXPECT_NEAR(accounting->cameraFps, 30, 3);
 
     const auto frames = decodeAllFrames(path);
     ASSERT_EQ(long(frames.size()), written);
-    std::optional<std::uint32_t> previous;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const auto code = readFrameCode(frames[i]);
-        ASSERT_TRUE(code.has_value()) << "frame " << i << " carries no readable code";
-        if (previous) {
-            ASSERT_EQ(*code, *previous + 1) << "gap or repeat at frame " << i;
-        }
-        previous = code;
-    }
+    const CameraNumbers numbers = cameraNumbers(frames);
+    ASSERT_EQ(long(numbers.numbers.size()), written);
+    EXPECT_FALSE(numbers.backwards);
+    EXPECT_EQ(numbers.repeats, accounting->repeated);
+    // A picture dropped after the last one written leaves no gap.
+    EXPECT_GE(accounting->dropped, numbers.skipped);
+    EXPECT_LE(accounting->dropped, numbers.skipped + 1);
     // The overlay burnt in: the white ID and date boxes (black text on them),
     // the white square of the head figure around its grey disc, and the
     // black posture mark of a supine patient in its corner.
@@ -198,6 +239,62 @@ TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithEveryFra
     ASSERT_TRUE(shown && shown->kind == PictureContent::Kind::Frame);
     EXPECT_FALSE(shown->smoothScaling);
     EXPECT_TRUE(shown->manualGrid);
+}
+
+// Goggle cameras of 25 and 60 pictures a second: the file still plays at
+// 30 frames a second, so it must hold as many frames as the examination
+// lasted -- measured by the demo camera's own picture numbers, which it
+// serves on its clock -- each showing the picture of its time.
+TEST_F(RecordingTest, CamerasOf25And60FpsGiveFilesAsLongAsTheExamination) {
+    for (const int fps : {25, 60}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        DemoCamera camera({"--fps", std::to_string(fps)});
+        configure(camera.url());
+        RecordingWorker worker(inputs(), slot_, sensor_);
+        record(worker, 25 + fps, [&] { return worker.framesWritten() >= 150; });
+        const std::string path = worker.recordingPath();
+        const long written = worker.framesWritten();
+
+        auto probe = probeVideo(path);
+        EXPECT_EQ(probe["r_frame_rate"], "30/1");
+        ASSERT_EQ(probe["nb_read_frames"], std::to_string(written));
+        const auto frames = decodeAllFrames(path);
+        ASSERT_EQ(long(frames.size()), written);
+        const CameraNumbers numbers = cameraNumbers(frames);
+        ASSERT_EQ(long(numbers.numbers.size()), written);
+        EXPECT_FALSE(numbers.backwards);
+
+        const std::optional<FrameAccounting> accounting = frameAccounting(log_, path);
+        ASSERT_TRUE(accounting) << log_.text();
+        EXPECT_EQ(accounting->stored, written);
+        EXPECT_EQ(accounting->repeated, numbers.repeats);
+        // A picture dropped after the last one written leaves no gap.
+        EXPECT_GE(accounting->dropped, numbers.skipped);
+        EXPECT_LE(accounting->dropped, numbers.skipped + 1);
+        EXPECT_NEAR(accounting->cameraFps, fps, fps * 0.1);
+
+        // From the first picture to the stop: at least up to the last
+        // picture written, at most up to the one after it; the file's length
+        // within a frame of that, and its listed length with it.
+        const double span = double(numbers.numbers.back() - numbers.numbers.front()) / fps;
+        const double seconds = written / 30.0 + accounting->gapSeconds;
+        EXPECT_GE(seconds, span - 1 / 30.0);
+        EXPECT_LE(seconds, span + 1.0 / fps + 1 / 30.0);
+        const VideoLength listed = VideoFileLengthProbe().probe(path);
+        EXPECT_EQ(listed.fps, 30);
+        EXPECT_NEAR(listed.frameCount, written, 1);
+
+        // Each frame shows the picture of its time: within the pacing's
+        // tolerance, a picture's period when repeated, and what a busy
+        // machine's reads add.
+        double worst = 0;
+        for (long i = 0; i < written; ++i) {
+            const double cameraPlaces =
+                double(numbers.numbers[std::size_t(i)] - numbers.numbers.front()) * 30 / fps;
+            worst = std::max(worst, std::abs(cameraPlaces - double(i)));
+        }
+        EXPECT_LT(worst, FramePacer::kLatePlaces + 30.0 / fps + 1) << "places";
+    }
 }
 
 TEST_F(RecordingTest, FrameLimitEndsTheRecordingItselfAfterOneFrameMore) {
