@@ -38,7 +38,8 @@ class FramePacer {
         bool write = false;     // whether this picture goes into the file
     };
 
-    explicit FramePacer(int framesPerSecond, std::chrono::milliseconds maxFilledGap = kMaxFilledGap);
+    explicit FramePacer(int framesPerSecond,
+                        std::chrono::milliseconds maxFilledGap = kMaxFilledGap);
 
     // A picture that came at `at`: what to write for it now.
     Step take(Clock::time_point at);

@@ -85,16 +85,14 @@ TEST(FramePacer, WritesEachPictureAtItsPlaceInAThirtyPerSecondFile) {
         long gaps;
     };
     const Case cases[] = {
-        {"30 fps on time: every picture once", {0, 33.3, 66.7, 100, 133.3}, 140, "0 1 2 3 4", 0, 0,
-         0},
+        {"30 fps: each once", {0, 33.3, 66.7, 100, 133.3}, 140, "0 1 2 3 4", 0, 0, 0},
         // 60 fps: every other picture; the ones written are the nearer to
         // their places.
         {"60 fps", {0, 8.3, 25, 41.7, 58.3, 75, 91.7}, 100, "0 2 4 6", 0, 3, 0},
         // 25 fps: the lateness grows by a fifth of a place per picture; the
         // picture before is repeated once it would pass a place and a quarter.
         {"25 fps", {0, 40, 80, 120, 160, 200, 240, 280}, 300, "0 1 2 3 4 5 6 6 7", 1, 0, 0},
-        {"25 fps, a stop before the next picture", {0, 40, 80, 120, 160, 200}, 230,
-         "0 1 2 3 4 5 5", 1, 0, 0},
+        {"25 fps, a late stop", {0, 40, 80, 120, 160, 200}, 230, "0 1 2 3 4 5 5", 1, 0, 0},
         // 5 fps: each picture stands for six places, the last up to the stop.
         {"5 fps", {0, 200, 400}, 590, "0 0 0 0 0 1 1 1 1 1 1 2 2 2 2 2 2 2", 15, 0, 0},
         // One picture read 30 ms late (the machine was busy), the next on
@@ -102,8 +100,7 @@ TEST(FramePacer, WritesEachPictureAtItsPlaceInAThirtyPerSecondFile) {
         {"a late read", {0, 33.3, 96.7, 100, 133.3}, 140, "0 1 2 3 4", 0, 0, 0},
         // The reader held up 100 ms, then three pictures in a burst: one
         // repeat and one drop keep the file on time.
-        {"a burst after a stall", {0, 33.3, 140, 140.3, 140.6, 166.7, 200}, 220, "0 1 1 2 3 5 6", 1,
-         1, 0},
+        {"a stall", {0, 33.3, 140, 140.3, 140.6, 166.7, 200}, 220, "0 1 1 2 3 5 6", 1, 1, 0},
         // A camera that stops for a second is not padded: the file goes on
         // with the next picture, and the time between is not in it.
         {"a second without pictures", {0, 33.3, 66.7, 1066.7, 1100}, 1120, "0 1 2 3 4", 0, 0, 1},
