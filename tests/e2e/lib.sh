@@ -4,6 +4,21 @@ set -euo pipefail
 
 : "${TARVIX_BIN:?TARVIX_BIN must name the tarvix2 executable}"
 
+# The phone's datagrams come to a fixed UDP port (1108), which another test
+# running beside this one, or any program of the machine, may hold. A script
+# that sets `e2e_private_network` before it sources this file runs in a
+# network namespace of its own, with a loopback of its own (the X server,
+# the demo camera and the simulator are the test's own, inside it too).
+if [ -n "${e2e_private_network:-}" ] && [ -z "${TARVIX_E2E_OWN_NETWORK:-}" ]; then
+  e2e_unshare=(unshare -n)
+  [ "$(id -u)" -eq 0 ] || e2e_unshare=(unshare -rn)
+  if command -v ip >/dev/null && "${e2e_unshare[@]}" true 2>/dev/null; then
+    TARVIX_E2E_OWN_NETWORK=1 exec "${e2e_unshare[@]}" \
+      bash -c 'ip link set lo up && exec bash "$@"' network "$0" "$@"
+  fi
+  echo "note: no network namespace here: UDP port 1108 is the machine's" >&2
+fi
+
 work=$(mktemp -d /tmp/tarvix-e2e.XXXXXX)
 export HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/run"

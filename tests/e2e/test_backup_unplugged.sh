@@ -61,7 +61,9 @@ leave_keypad_for_review
 open_all_list
 start_backup
 progress=$(wait_window '^BackUP$') || fail "the progress dialog did not open (or a question came)"
-arrived() { [ -n "$(ls "$usb")" ]; }
+# The first copy is on the drive, under its part's name until the batch is
+# named at its end (here when the run finds the drive gone).
+arrived() { [ -n "$(ls -A "$usb")" ]; }
 wait_for 20 arrived || fail "the first recording did not arrive"
 as_root umount -l "$usb" || fail "could not unmount the drive"
 # The run either waits in the pipe's open (a writer lets it go on) or saw the

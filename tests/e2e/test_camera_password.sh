@@ -46,7 +46,7 @@ for scheme in rtsp https; do
   "$(democam_bin)" --write-config "$prog/Tarvix2config.ini" --url "$address" ||
     fail "$scheme: could not write the settings"
   rm -f "$diagnostics_log"
-  "$TARVIX_BIN" --folder "$prog" >"$work/app-$scheme.out" 2>"$work/app-$scheme.err" &
+  PATH="$program_path" "$TARVIX_BIN" --folder "$prog" >"$work/app-$scheme.out" 2>"$work/app-$scheme.err" &
   app=$!
   pids+=($app)
   await_main_windows

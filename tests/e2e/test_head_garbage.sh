@@ -39,10 +39,9 @@ pids+=($sensor_pid)
 wait_for 5 test -L "$work/com/com5" || fail "the simulator made no port: $(cat "$work/sensorsim.out")"
 
 start_program "$prog"
-picture_place
 start_recording 7171
 wait_for 10 notice_gone || fail "a notice while the board sends good packets"
-sleep 3  # good packets: the figure turns
+record_for 3  # good packets: the figure turns
 
 switched=$(now_ms)
 kill -USR1 "$sensor_pid"
@@ -54,11 +53,10 @@ grep -q "sensorsim: garbage on" "$work/sensorsim.out" || fail "the simulator did
 wait_for 5 grep -q "WARN  head    head input: the motion board on COM5 sends unreadable data ([0-9]* packets refused, none readable for [0-9]*\.[0-9] s); the head figure stands still" "$diagnostics_log" ||
   fail "no log line: $(tail -n 5 "$diagnostics_log")"
 grep "sends unreadable data" "$diagnostics_log"
-sleep 3  # noise: the figure must stand still
+record_for 3  # noise: the figure must stand still
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
-xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-wait_exit "$app" 20 || fail "exit status $?"
+quit_and_wait
 grep -q "sends again" "$diagnostics_log" && fail "the noise was taken for head data again"
 
 file=$(row_file "$(catalogue_rows "$prog" 00007171)")

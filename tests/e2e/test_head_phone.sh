@@ -5,6 +5,7 @@
 # 127.0.0.1:1108. The recorded file's head figure is straight ahead at the
 # start (manual head mode) and turned, and turning, later. The choice is
 # stored in the settings at the end.
+e2e_private_network=1  # the phone's port 1108
 source "$(dirname "$0")/lib.sh"
 start_x 1920x1080x24
 

@@ -9,6 +9,7 @@
 # figure's disc on its white square. Port 1108 held by another program:
 # choosing the phone shows, after the set-up box, a box that says so, and
 # the log has it.
+e2e_private_network=1  # the phone's port 1108
 source "$(dirname "$0")/lib.sh"
 : "${TARVIX_CHECK_RECORDING:?TARVIX_CHECK_RECORDING must name the recording checker}"
 start_x 1920x1080x24

@@ -60,7 +60,7 @@ grep -q "WARN  help .*xdg-open ended with exit status 3.*$page" "$XDG_STATE_HOME
   fail "the log does not say that the opener failed"
 xdotool windowfocus --sync "$box" key Return
 wait_for 5 no_message_box || fail "the message did not close"
-quit_program
+quit_and_wait
 
 # What the page tells, and what it leaves to the README.
 for phrase in "以前の患者の録画を開く" "SET ID" "ID の履歴" "setid ボタン" "ダブルクリック" \
