@@ -10,6 +10,7 @@
 #include "../helpers/eye_recording.h"
 #include "app/ui/eye_movement_window.h"
 #include "degree_scenes.h"
+#include "eye/clinical_reading.h"
 
 using namespace tarvix;
 
@@ -44,11 +45,27 @@ class EyeMovementWindowTest : public QObject {
         EyeMovementWindow window(nullptr, ports, dir_.filePath("cache").toStdString(), nullLog());
         window.showForReview();
         QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 20000);
-        QVERIFY(window.wholeSummaryText().contains("beating right"));
-        QVERIFY(window.wholeSummaryText().contains("-40."));
-        QVERIFY(window.traceView().caption().startsWith("jerk nystagmus beating right"));
+        // The demo eye beats to the picture's right: the patient's left,
+        // with the camera facing the eye.
+        QVERIFY2(window.wholeSummaryText().contains("Whole recording, 4.0 s: Left-beating"),
+                 qPrintable(window.wholeSummaryText()));
+        QVERIFY(std::abs(window.wholeFigures().pixels.slowPhaseHorizontal + 40) < 1);
+        // In the table: + towards the patient's right, in degrees per second.
+        QVERIFY(window.wholeSummaryText().contains("SPV (deg/s)"));
+        const ClinicalReading read = readStretch(window.wholeFigures());
+        QVERIFY(*read.rows[0].slowPhaseVelocity > 0);
+        QCOMPARE(read.rows[0].beat, AxisBeat::Left);
+        QCOMPARE(window.traceView().caption(), QString("Left-beating"));
         QTRY_VERIFY(window.rangeSummaryText().contains("frames 60-89"));
         QVERIFY(window.rangeSummaryText().contains("1.0 s"));
+        QCOMPARE(window.rangeFigures().pixels.fromFrame, 60);
+        QCOMPARE(window.rangeFigures().pixels.toFrame, 90);
+        // EYE_WINDOW_PNG=FILE keeps a picture of the window, to look at.
+        if (const QString keep = qEnvironmentVariable("EYE_WINDOW_PNG"); !keep.isEmpty()) {
+            window.resize(1100, 760);
+            QTest::qWait(50);
+            window.grab().save(keep);
+        }
 
         EyeTraceView& view = window.traceView();
         QTest::mouseClick(&view, Qt::LeftButton, {},
@@ -80,12 +97,12 @@ class EyeMovementWindowTest : public QObject {
 
         // Review shows another recording: that one is analysed in turn.
         review->path = leftBeating_;
-        QTRY_VERIFY_WITH_TIMEOUT(window.wholeSummaryText().contains("beating left"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.wholeSummaryText().contains("Right-beating"), 20000);
         QCOMPARE(window.windowTitle(), QString("Eye movement - left.wmv"));
         // Outside Review the window keeps what it shows.
         review.reset();
         QTest::qWait(250);
-        QVERIFY(window.wholeSummaryText().contains("beating left"));
+        QVERIFY(window.wholeSummaryText().contains("Right-beating"));
     }
 
     // A pendular nystagmus has no beats: the window names it, with its
@@ -99,15 +116,13 @@ class EyeMovementWindowTest : public QObject {
         window.showForReview();
         QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 20000);
         const QString whole = window.wholeSummaryText();
-        QVERIFY2(whole.contains(" 0 beats"), qPrintable(whole));
-        const auto match =
-            QRegularExpression(
-                "pendular, ([0-9.]+) per s, amplitude (?:[0-9.]+ deg \\()?([0-9.]+) px")
-                .match(whole);
+        const auto match = QRegularExpression("Pendular nystagmus, ([0-9.]+) per s").match(whole);
         QVERIFY2(match.hasMatch(), qPrintable(whole));
         QVERIFY(std::abs(match.captured(1).toDouble() - 3) <= 0.15);
-        QVERIFY(std::abs(match.captured(2).toDouble() - 8) <= 0.8);
-        QVERIFY(window.traceView().caption().startsWith("pendular nystagmus, "));
+        QVERIFY2(whole.contains("Pendular amplitude"), qPrintable(whole));
+        QCOMPARE(window.wholeFigures().pixels.beats, 0);
+        QVERIFY(std::abs(window.wholeFigures().pixels.pendularAmplitude - 8) <= 0.8);
+        QVERIFY(window.traceView().caption().startsWith("Pendular nystagmus, "));
     }
 
     void aSecondOpeningComesFromTheCache() {
@@ -150,7 +165,7 @@ class EyeMovementWindowTest : public QObject {
 
         window.showForReview();
         QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 30000);
-        QVERIFY(window.wholeSummaryText().contains("beating right"));
+        QVERIFY(window.wholeSummaryText().contains("Left-beating"));
     }
 
     // A calibration on the review range replaces the eye model's scale,
@@ -190,7 +205,7 @@ class EyeMovementWindowTest : public QObject {
             // calibration measures the eye's own turn (12.5 / 11.7).
             const double ratio = modelRadius / window.degreeScale().mapping.radius.x;
             QVERIFY2(ratio > 1.04 && ratio < 1.10, qPrintable(QString::number(ratio)));
-            QVERIFY(window.wholeSummaryText().contains("beats"));
+            QVERIFY(window.wholeSummaryText().contains("SPV (deg/s)"));
         }
         {
             EyeMovementWindow window(nullptr, ports, cache, nullLog());

@@ -56,7 +56,8 @@ class EyeTraceViewTest : public QObject {
     void torsionIsTheThirdPlot() {
         EyeTraceView view;
         view.resize(700, 450);
-        view.setTrace(rollingTrace(), analyseNystagmus(*rollingTrace()));
+        view.setTrace(rollingTrace(), analyseNystagmus(*rollingTrace()),
+                      analyseTorsion(*rollingTrace()), std::nullopt);
         const QImage image = view.grab().toImage();
         const QString keep = qEnvironmentVariable("EYE_TRACE_VIEW_PNG");
         if (!keep.isEmpty()) image.save(keep);

@@ -8,9 +8,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
-#include "eye/degree_figures.h"
+#include "app/ui/eye_figures_text.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
 
@@ -18,107 +19,6 @@ namespace tarvix {
 namespace {
 
 constexpr int kPollMs = 100;
-
-// What kind of movement the stretch shows, in a few words: also the plot's
-// caption.
-QString kindText(const NystagmusSummary& s, const std::optional<NystagmusSummary>& deg) {
-    switch (s.kind) {
-        case NystagmusKind::Pendular:
-            if (deg) {
-                return QObject::tr("pendular nystagmus, %1 per s, amplitude %2 deg")
-                    .arg(s.pendularFrequency, 0, 'f', 2)
-                    .arg(deg->pendularAmplitude, 0, 'f', 2);
-            }
-            return QObject::tr("pendular nystagmus, %1 per s, amplitude %2 px")
-                .arg(s.pendularFrequency, 0, 'f', 2)
-                .arg(s.pendularAmplitude, 0, 'f', 1);
-        case NystagmusKind::Jerk: {
-            QString text = QObject::tr("jerk nystagmus beating %1")
-                               .arg(QString::fromStdString(beatDirectionName(s.direction)));
-            if (s.shape != SlowPhaseShape::Unknown) {
-                text += QObject::tr(", slow phase %1")
-                            .arg(QString::fromStdString(slowPhaseShapeName(s.shape)));
-            }
-            return text;
-        }
-        case NystagmusKind::None:
-            break;
-    }
-    return QObject::tr("no nystagmus");
-}
-
-// A velocity in degrees per second with its pixels beside it, or in
-// pixels alone without a scale.
-QString speedText(double pixels, const std::optional<double>& degrees) {
-    if (!degrees) return QObject::tr("%1 px/s").arg(pixels, 0, 'f', 1);
-    return QObject::tr("%1 deg/s (%2 px/s)").arg(*degrees, 0, 'f', 1).arg(pixels, 0, 'f', 1);
-}
-
-// The torsion of a stretch: its beats, named by the ear the upper pole
-// turns towards in the quick phases, and its slow phase in degrees per
-// second.
-QString torsionText(const TorsionSummary& t) {
-    if (t.measuredFrames == 0) return QObject::tr("; torsion not measured");
-    QString text = QObject::tr("; torsion: %1 beats, beating %2")
-                       .arg(t.beats)
-                       .arg(QString::fromStdString(torsionDirectionName(t.direction)));
-    if (t.slowPhasesMeasured > 0) {
-        text += QObject::tr(", slow phase %1 deg/s (+ clockwise as the camera sees it)")
-                    .arg(t.slowPhaseVelocity, 0, 'f', 1);
-    }
-    return text +
-           QObject::tr(", measured in %1 % of the frames").arg(100 * t.measuredShare, 0, 'f', 0);
-}
-
-// The figures of a stretch, its velocities in degrees per second too when
-// there is a scale (`deg`: the same stretch in degrees).
-QString summaryText(const QString& heading, const NystagmusSummary& s,
-                    const std::optional<NystagmusSummary>& deg, const TorsionSummary& torsion) {
-    if (s.toFrame <= s.fromFrame) return heading + QObject::tr(": no frames");
-    const auto inDegrees = [&](double NystagmusSummary::*figure) {
-        return deg ? std::optional<double>((*deg).*figure) : std::nullopt;
-    };
-    QString text = heading + QObject::tr(": %1 s, %2 beats (%3 per s), beating %4")
-                                 .arg(s.seconds, 0, 'f', 1)
-                                 .arg(s.beats)
-                                 .arg(s.beatsPerSecond, 0, 'f', 2)
-                                 .arg(QString::fromStdString(beatDirectionName(s.direction)));
-    if (s.kind == NystagmusKind::Pendular) {
-        const QString amplitude = deg ? QObject::tr("%1 deg (%2 px)")
-                                            .arg(deg->pendularAmplitude, 0, 'f', 2)
-                                            .arg(s.pendularAmplitude, 0, 'f', 1)
-                                      : QObject::tr("%1 px").arg(s.pendularAmplitude, 0, 'f', 1);
-        text += QObject::tr("; pendular, %1 per s, amplitude %2 (peak, along its axis)")
-                    .arg(s.pendularFrequency, 0, 'f', 2)
-                    .arg(amplitude);
-    }
-    if (s.slowPhasesMeasured > 0) {
-        text += QObject::tr("; slow phase %1 horizontal (+ right), %2 vertical (+ up), mean of %3")
-                    .arg(speedText(s.slowPhaseHorizontal,
-                                   inDegrees(&NystagmusSummary::slowPhaseHorizontal)))
-                    .arg(speedText(s.slowPhaseVertical,
-                                   inDegrees(&NystagmusSummary::slowPhaseVertical)))
-                    .arg(s.slowPhasesMeasured);
-        if (s.shape != SlowPhaseShape::Unknown) {
-            text += QObject::tr("; %1 (speed at its end %2 times that at its start)")
-                        .arg(QString::fromStdString(slowPhaseShapeName(s.shape)))
-                        .arg(s.slowPhaseSpeedRatio, 0, 'f', 2);
-        }
-        if (s.slowPhasesMeasured >= 3) {
-            text += QObject::tr(
-                        "; slow-phase speed %1 at the start of the stretch, %2 at "
-                        "its end")
-                        .arg(speedText(s.slowPhaseSpeedFirst,
-                                       inDegrees(&NystagmusSummary::slowPhaseSpeedFirst)))
-                        .arg(speedText(s.slowPhaseSpeedLast,
-                                       inDegrees(&NystagmusSummary::slowPhaseSpeedLast)));
-        }
-    } else {
-        text += QObject::tr("; no slow phase measured");
-    }
-    text += QObject::tr("; eye lost in %1 % of the frames").arg(100 * s.lostShare, 0, 'f', 0);
-    return text + torsionText(torsion);
-}
 
 // Where the degrees come from, in a sentence or two.
 QString scaleDescription(const DegreeScale& scale, const EyeTrace& trace) {
@@ -177,10 +77,15 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setWordWrap(true);
     }
+    for (QLabel* l : {whole_, range_}) {
+        l->setTextFormat(Qt::RichText);
+        l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    }
     auto* note = new QLabel(
-        tr("The plots show the pupil in pixels of the recorded picture; the numbers over the "
-           "slow phases and the figures below are velocities in degrees per second (pixels "
-           "without a scale). Grey: eye not found (blink, lost). Red: quick phases."),
+        tr("Directions are the patient's: the camera faces the eye, so the patient's right is "
+           "on the picture's left. The plots and the numbers over the slow phases are in "
+           "degrees (per second) when the recording has a scale, in pixels of the picture "
+           "without one. Grey: eye not found (blink, lost). Red: quick phases."),
         this);
     note->setWordWrap(true);
     csvButton_ = new QPushButton(tr("&Export CSV..."), this);
@@ -202,8 +107,10 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
     layout->addWidget(status_);
     layout->addWidget(progress_);
     layout->addWidget(view_, 1);
-    layout->addWidget(whole_);
-    layout->addWidget(range_);
+    auto* figures = new QHBoxLayout;
+    figures->addWidget(whole_, 1);
+    figures->addWidget(range_, 1);
+    layout->addLayout(figures);
     layout->addWidget(scale_);
     layout->addWidget(note);
     layout->addLayout(buttons);
@@ -243,6 +150,7 @@ void EyeMovementWindow::showSwitched() {
     path_ = follower_.path();
     trace_.reset();
     report_ = {};
+    rangeFigures_ = {};
     view_->clear();
     whole_->clear();
     range_->clear();
@@ -326,7 +234,8 @@ void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
 void EyeMovementWindow::showScaledReport() {
     const bool scaled = report_.scale.usable().has_value();
     // The plot prints each slow phase's velocity: in degrees per second too.
-    view_->setTrace(trace_, scaled ? report_.inDegrees : report_.analysis);
+    view_->setTrace(trace_, scaled ? report_.inDegrees : report_.analysis, report_.torsion,
+                    report_.scale.usable());
     scale_->setText(scaleDescription(report_.scale, *trace_));
     uncalibrateButton_->setEnabled(report_.scale.source == DegreeSource::Calibration);
     showWholeSummary();
@@ -337,15 +246,14 @@ void EyeMovementWindow::showScaledReport() {
 }
 
 void EyeMovementWindow::showWholeSummary() {
-    const StretchFigures& f = report_.whole;
-    whole_->setText(summaryText(tr("Whole recording"), f.pixels, f.degrees, f.torsion));
-    view_->setCaption(kindText(f.pixels, f.degrees));
+    whole_->setText(stretchTableHtml(tr("Whole recording"), report_.whole));
+    view_->setCaption(headlineText(readStretch(report_.whole)));
 }
 
 void EyeMovementWindow::showRangeSummary() {
-    const StretchFigures f = stretchFigures(*trace_, report_, rangeFirst_, rangeLast_);
-    range_->setText(summaryText(tr("Review range (frames %1-%2)").arg(rangeFirst_).arg(rangeLast_),
-                                f.pixels, f.degrees, f.torsion));
+    rangeFigures_ = stretchFigures(*trace_, report_, rangeFirst_, rangeLast_);
+    range_->setText(stretchTableHtml(
+        tr("Review range (frames %1-%2)").arg(rangeFirst_).arg(rangeLast_), rangeFigures_));
 }
 
 bool EyeMovementWindow::calibrateOnReviewRange(double targetDegrees, QString& problem) {
@@ -414,11 +322,11 @@ void EyeMovementWindow::applyShownSpan() {
 }
 
 QString EyeMovementWindow::wholeSummaryText() const {
-    return whole_->text();
+    return QTextDocumentFragment::fromHtml(whole_->text()).toPlainText();
 }
 
 QString EyeMovementWindow::rangeSummaryText() const {
-    return range_->text();
+    return QTextDocumentFragment::fromHtml(range_->text()).toPlainText();
 }
 
 bool EyeMovementWindow::exportCsv(const QString& path) {

@@ -54,8 +54,11 @@ class EyeMovementWindow : public QWidget {
     bool hasTrace() const { return trace_ != nullptr; }
     const NystagmusAnalysis& analysis() const { return report_.analysis; }
     EyeTraceView& traceView() { return *view_; }
+    // The figures as plain text, and as read.
     QString wholeSummaryText() const;
     QString rangeSummaryText() const;
+    const StretchFigures& wholeFigures() const { return report_.whole; }
+    const StretchFigures& rangeFigures() const { return rangeFigures_; }
     QString statusText() const { return status_->text(); }
     QString scaleText() const { return scale_->text(); }
     const DegreeScale& degreeScale() const { return report_.scale; }
@@ -101,6 +104,7 @@ class EyeMovementWindow : public QWidget {
     std::string path_;  // the recording shown or being analysed
     std::shared_ptr<const EyeTrace> trace_;
     EyeReport report_;  // of trace_, made by the worker
+    StretchFigures rangeFigures_;
     int rangeFirst_ = -1;
     int rangeLast_ = -1;
 

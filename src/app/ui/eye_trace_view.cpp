@@ -23,12 +23,6 @@ const QColor kTraceColour(20, 60, 160);
 const QColor kQuickColour(215, 30, 30);
 const QColor kCursorColour(150, 0, 0);
 
-// Position of a sample on one axis: x, or y (drawn with up at the top); the
-// torsion trace holds its degrees in x.
-double value(const PupilSample& s, bool vertical) {
-    return vertical ? s.centre.y : s.centre.x;
-}
-
 std::vector<bool> quickFrames(const NystagmusAnalysis& analysis, int frames) {
     std::vector<bool> quick(std::size_t(std::max(0, frames)), false);
     for (const auto& q : analysis.quickPhases) {
@@ -50,11 +44,23 @@ EyeTraceView::EyeTraceView(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::CrossCursor);
 }
 
-void EyeTraceView::setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnalysis analysis) {
+void EyeTraceView::setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnalysis analysis,
+                            TorsionAnalysis torsion, std::optional<DegreeMapping> mapping) {
     trace_ = std::move(trace);
     analysis_ = std::move(analysis);
+    torsion_ = std::move(torsion);
+    inDegrees_ = mapping.has_value();
+    horizontal_.assign(std::size_t(frames()), 0);
+    vertical_.assign(std::size_t(frames()), 0);
+    for (int i = 0; i < frames(); ++i) {
+        const cv::Point2d centre = trace_->samples[std::size_t(i)].centre;
+        // The picture's y grows downwards; the mapping's vertical upwards.
+        const cv::Point2d drawn =
+            mapping ? mapping->rotation(centre) : cv::Point2d(centre.x, -centre.y);
+        horizontal_[std::size_t(i)] = drawn.x;
+        vertical_[std::size_t(i)] = drawn.y;
+    }
     quick_ = quickFrames(analysis_, frames());
-    torsion_ = trace_ ? analyseTorsion(*trace_) : TorsionAnalysis{};
     torsionQuick_ = quickFrames(torsion_.phases, frames());
     invalidatePlot();
 }
@@ -66,7 +72,10 @@ void EyeTraceView::setCaption(const QString& caption) {
 
 void EyeTraceView::clear() {
     trace_.reset();
+    horizontal_.clear();
+    vertical_.clear();
     analysis_ = {};
+    torsion_ = {};
     quick_.clear();
     caption_.clear();
     invalidatePlot();
@@ -193,12 +202,15 @@ void EyeTraceView::paintTimeAxis(QPainter& p, const QRect& bottom) const {
 }
 
 void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
-    // Horizontal and torsion are drawn with growing values up (right,
-    // clockwise), vertical with growing picture y down (so up is up).
-    const bool horizontal = axis != Axis::Vertical;
-    const bool vertical = axis == Axis::Vertical;
+    // Every plot is drawn with growing values up: towards the patient's
+    // right, upwards, clockwise.
+    const bool horizontal = axis == Axis::Horizontal;
     const bool torsion = axis == Axis::Torsion;
     const auto& samples = torsion ? torsion_.roll.samples : trace_->samples;
+    const auto value = [&](int i) {
+        if (torsion) return samples[std::size_t(i)].centre.x;  // the roll's degrees
+        return (horizontal ? horizontal_ : vertical_)[std::size_t(i)];
+    };
     const NystagmusAnalysis& analysis = torsion ? torsion_.phases : analysis_;
     const std::vector<bool>& quickAt = torsion ? torsionQuick_ : quick_;
     const int first = shownFirst();
@@ -208,19 +220,14 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
     for (int i = first; i < n; ++i) {
         const auto& s = samples[std::size_t(i)];
         if (!s.found) continue;
-        low = std::min(low, value(s, vertical));
-        high = std::max(high, value(s, vertical));
+        low = std::min(low, value(i));
+        high = std::max(high, value(i));
     }
     if (low > high) low = high = 0;
-    const double pad = std::max(torsion ? 0.5 : 2.0, (high - low) * 0.08);
+    const double pad = std::max(torsion || inDegrees_ ? 0.5 : 2.0, (high - low) * 0.08);
     low -= pad;
     high += pad;
-    // Horizontal: right is up. Vertical: up is up (picture y shrinks upwards).
-    auto yOf = [&](double v) {
-        const double share = (v - low) / (high - low);
-        return horizontal ? area.bottom() - share * area.height()
-                          : area.top() + share * area.height();
-    };
+    auto yOf = [&](double v) { return area.bottom() - (v - low) / (high - low) * area.height(); };
 
     // Backgrounds: the review range, then the lost stretches over it.
     p.save();
@@ -253,7 +260,7 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
                 drawing = false;
                 continue;
             }
-            const QPointF pt(xOfFrame(i), yOf(value(s, vertical)));
+            const QPointF pt(xOfFrame(i), yOf(value(i)));
             if (drawing) {
                 path.lineTo(pt);
             } else {
@@ -276,7 +283,8 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
     p.setBrush(Qt::NoBrush);
 
     // Slow-phase velocities where there is room, in the clinical sense
-    // (+ right, + up, + clockwise as the camera sees it).
+    // (+ towards the patient's right, + up, + clockwise as the camera sees
+    // it).
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     p.setFont(small);
@@ -285,7 +293,7 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
         const double x0 = xOfFrame(s.firstFrame);
         const double x1 = xOfFrame(s.lastFrame);
         if (x1 - x0 < kLabelPixels) continue;
-        const double v = horizontal ? s.velocity.x : -s.velocity.y;
+        const double v = torsion ? s.velocity.x : horizontal ? -s.velocity.x : -s.velocity.y;
         p.drawText(QRectF(x0, area.top() + 6, x1 - x0, 14), Qt::AlignHCenter,
                    QString::number(v, 'f', 1));
     }
@@ -294,13 +302,17 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
     p.setPen(Qt::gray);
     p.drawRect(area);
 
-    // Axis: the picture pixels at the top and bottom of the plot.
+    // Axis: its unit, and the values at the top and bottom of the plot.
     p.setPen(Qt::black);
     const QString title =
         torsion ? tr("Torsion: degrees, clockwise as the camera sees it (towards the patient's "
                      "left ear) drawn up")
-        : horizontal ? tr("Horizontal: picture x in px, rightwards drawn up")
-                     : tr("Vertical: picture y in px, upwards drawn up");
+        : horizontal
+            ? (inDegrees_ ? tr("Horizontal: degrees, towards the patient's right drawn up")
+                          : tr("Horizontal: px of the picture (no scale), towards the patient's "
+                               "right (the picture's left) drawn up"))
+            : (inDegrees_ ? tr("Vertical: degrees, upwards drawn up")
+                          : tr("Vertical: px of the picture (no scale), upwards drawn up"));
     const QRect titleRow(area.left(), area.top() - kTopMargin, area.width(), kTopMargin);
     p.drawText(titleRow, Qt::AlignLeft | Qt::AlignVCenter, title);
     if (axis == Axis::Horizontal && !caption_.isEmpty()) {
@@ -310,12 +322,13 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
         p.drawText(titleRow, Qt::AlignRight | Qt::AlignVCenter, caption_);
         p.setFont(font());
     }
-    const double topValue = horizontal ? high : low;
-    const double bottomValue = horizontal ? low : high;
+    // In pixels the axis shows the picture's own x and y.
+    const double sign = torsion || inDegrees_ ? 1 : -1;
+    const int decimals = torsion || inDegrees_ ? 1 : 0;
     p.drawText(QRect(0, area.top(), kLeftMargin - 4, 16), Qt::AlignRight,
-               QString::number(topValue, 'f', 0));
+               QString::number(sign * high, 'f', decimals));
     p.drawText(QRect(0, area.bottom() - 16, kLeftMargin - 4, 16), Qt::AlignRight,
-               QString::number(bottomValue, 'f', 0));
+               QString::number(sign * low, 'f', decimals));
 }
 
 }  // namespace tarvix

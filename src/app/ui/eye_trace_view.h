@@ -2,23 +2,29 @@
 #include <QPixmap>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
+#include "eye/eye_model.h"
 #include "eye/nystagmus.h"
 #include "eye/torsion_analysis.h"
 
 namespace tarvix {
 
 // The eye's horizontal and vertical position and its torsion over the whole
-// recording, one plot above the other: lost frames left as gaps on grey, quick phases in red
-// with a mark, each slow phase's velocity printed where there is room, the
-// review range on light blue and a cursor on the frame Review shows. A click
-// asks for the frame under it.
+// recording, one plot above the other: in degrees when the recording has a
+// scale (pixels of the picture otherwise, as the axis says), lost frames left
+// as gaps on grey, quick phases in red with a mark, each slow phase's
+// velocity printed where there is room, the review range on light blue and a
+// cursor on the frame Review shows. A click asks for the frame under it.
 class EyeTraceView : public QWidget {
     Q_OBJECT
   public:
     explicit EyeTraceView(QWidget* parent = nullptr);
 
-    void setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnalysis analysis);
+    // `analysis` (and its slow phases' velocities printed) in the units of
+    // the plot: in degrees with `mapping`, in pixels without.
+    void setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnalysis analysis,
+                  TorsionAnalysis torsion, std::optional<DegreeMapping> mapping);
     // A line over the plots naming the movement (e.g. a pendular
     // nystagmus's frequency and amplitude); cleared with the trace.
     void setCaption(const QString& caption);
@@ -54,6 +60,11 @@ class EyeTraceView : public QWidget {
     int shownCount() const;
 
     std::shared_ptr<const EyeTrace> trace_;
+    // Each found frame's place as drawn (growing values up): horizontal
+    // rightwards, vertical upwards, in degrees with a scale, else pixels.
+    std::vector<double> horizontal_;
+    std::vector<double> vertical_;
+    bool inDegrees_ = false;
     NystagmusAnalysis analysis_;
     TorsionAnalysis torsion_;
     std::vector<bool> quick_;

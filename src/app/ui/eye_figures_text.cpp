@@ -1,0 +1,150 @@
+#include "app/ui/eye_figures_text.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace tarvix {
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("EyeFigures", text);
+}
+
+QString linearBeatWord(AxisBeat b) {
+    switch (b) {
+        case AxisBeat::Right:
+            return tr("right");
+        case AxisBeat::Left:
+            return tr("left");
+        case AxisBeat::Up:
+            return tr("up");
+        case AxisBeat::Down:
+            return tr("down");
+        default:
+            return {};
+    }
+}
+
+QString beatText(AxisBeat b) {
+    switch (b) {
+        case AxisBeat::Right:
+            return tr("right-beating");
+        case AxisBeat::Left:
+            return tr("left-beating");
+        case AxisBeat::Up:
+            return tr("up-beating");
+        case AxisBeat::Down:
+            return tr("down-beating");
+        case AxisBeat::TowardsRightEar:
+            return tr("towards the right ear");
+        case AxisBeat::TowardsLeftEar:
+            return tr("towards the left ear");
+        case AxisBeat::None:
+            break;
+    }
+    return QStringLiteral("\u2013");
+}
+
+QString shapeText(SlowPhaseShape s) {
+    switch (s) {
+        case SlowPhaseShape::Linear:
+            return tr("constant velocity");
+        case SlowPhaseShape::Increasing:
+            return tr("increasing velocity");
+        case SlowPhaseShape::Decreasing:
+            return tr("decreasing velocity");
+        case SlowPhaseShape::Unknown:
+            break;
+    }
+    return QStringLiteral("\u2013");
+}
+
+bool torsional(AxisBeat b) {
+    return b == AxisBeat::TowardsRightEar || b == AxisBeat::TowardsLeftEar;
+}
+
+QString cell(const QString& text, bool right = false) {
+    return QStringLiteral("<td style='padding: 1px 6px' nowrap%1>%2</td>")
+        .arg(right ? QStringLiteral(" align='right'") : QString(), text);
+}
+
+}  // namespace
+
+QString headlineText(const ClinicalReading& r) {
+    if (r.kind == NystagmusKind::Pendular) {
+        return tr("Pendular nystagmus, %1 per s").arg(r.pendularFrequency, 0, 'f', 1);
+    }
+    QStringList linear;
+    QString torsion;
+    for (AxisBeat b : r.components) {
+        if (torsional(b)) {
+            torsion = beatText(b);
+        } else {
+            linear << linearBeatWord(b);
+        }
+    }
+    QString text;
+    if (linear.size() == 2) {
+        text = tr("%1- and %2-beating").arg(linear[0], linear[1]);
+    } else if (linear.size() == 1) {
+        text = beatText(r.components.front());
+    }
+    if (!torsion.isEmpty()) {
+        text = text.isEmpty() ? tr("torsional nystagmus %1").arg(torsion)
+                              : tr("%1, torsional %2").arg(text, torsion);
+    }
+    if (text.isEmpty()) return tr("No nystagmus");
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+QString stretchTableHtml(const QString& heading, const StretchFigures& f) {
+    if (f.pixels.toFrame <= f.pixels.fromFrame) return heading + tr(": no frames");
+    const ClinicalReading r = readStretch(f);
+    const QString unit = r.inDegrees ? tr("deg/s") : tr("px/s");
+    QString html = QStringLiteral("<b>%1</b>, %2 s: <b>%3</b>")
+                       .arg(heading.toHtmlEscaped())
+                       .arg(f.pixels.seconds, 0, 'f', 1)
+                       .arg(headlineText(r).toHtmlEscaped());
+    html += QStringLiteral("<table cellspacing='0'><tr>");
+    for (const QString& h :
+         {QString(), tr("SPV (%1)").arg(unit), tr("Beating"), tr("Beats/s"), tr("Slow phase"),
+          tr("Lost")}) {
+        html += QStringLiteral("<th style='padding: 1px 6px' align='left' nowrap>%1</th>").arg(h);
+    }
+    html += QStringLiteral("</tr>");
+    const QString names[] = {tr("Horizontal (+ right)"), tr("Vertical (+ up)"),
+                             tr("Torsional (+ clockwise, deg/s)")};
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        const AxisReading& row = r.rows[i];
+        // A slow phase under 0.05 reads 0.0, never "-0.0".
+        const QString speed =
+            !row.slowPhaseVelocity ? QStringLiteral("\u2013")
+            : std::abs(*row.slowPhaseVelocity) < 0.05
+                ? QStringLiteral("0.0")
+                : QString::asprintf("%+.1f", *row.slowPhaseVelocity);
+        const QString rate = row.beat != AxisBeat::None ? QString::number(row.beatsPerSecond, 'f', 2)
+                                                        : QStringLiteral("\u2013");
+        html += QStringLiteral("<tr>") + cell(names[i]) + cell(speed, true) +
+                cell(beatText(row.beat)) + cell(rate, true) + cell(shapeText(row.shape)) +
+                cell(QString::number(100 * row.lostShare, 'f', 0) + " %", true) +
+                QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    const NystagmusSummary& shown = f.degrees ? *f.degrees : f.pixels;
+    if (r.kind == NystagmusKind::Pendular) {
+        html += tr("Pendular amplitude %1 %2 (peak, along its axis).")
+                    .arg(shown.pendularAmplitude, 0, 'f', r.inDegrees ? 2 : 1)
+                    .arg(r.inDegrees ? tr("deg") : tr("px"));
+    } else if (shown.slowPhasesMeasured >= 3) {
+        html += tr("Slow-phase speed %1 %3 at the start of the stretch, %2 %3 at its end "
+                   "(%4 slow phases).")
+                    .arg(shown.slowPhaseSpeedFirst, 0, 'f', 1)
+                    .arg(shown.slowPhaseSpeedLast, 0, 'f', 1)
+                    .arg(unit)
+                    .arg(shown.slowPhasesMeasured);
+    }
+    return html;
+}
+
+}  // namespace tarvix
