@@ -39,8 +39,8 @@ ClinicalReading readStretch(const StretchFigures& figures) {
     const double horizontal = measured ? -shown.slowPhaseHorizontal : 0;
     const double vertical = measured ? shown.slowPhaseVertical : 0;
     const double stronger = std::max(std::abs(horizontal), std::abs(vertical));
-    const double floor = std::max(kMinComponentShare * stronger,
-                                  r.inDegrees ? kMinComponentDegPerS : 0.0);
+    const double floor =
+        std::max(kMinComponentShare * stronger, r.inDegrees ? kMinComponentDegPerS : 0.0);
     const auto linear = [&](EyeAxis axis, double velocity) {
         AxisReading row;
         row.axis = axis;
@@ -67,8 +67,8 @@ ClinicalReading readStretch(const StretchFigures& figures) {
     }
 
     const bool horizontalFirst = std::abs(horizontal) >= std::abs(vertical);
-    for (const AxisReading* row : {&r.rows[horizontalFirst ? 0 : 1], &r.rows[horizontalFirst ? 1 : 0],
-                                   &r.rows[2]}) {
+    for (const AxisReading* row :
+         {&r.rows[horizontalFirst ? 0 : 1], &r.rows[horizontalFirst ? 1 : 0], &r.rows[2]}) {
         if (row->beat != AxisBeat::None) r.components.push_back(row->beat);
     }
     return r;

@@ -30,7 +30,7 @@ struct AxisReading {
     AxisBeat beat = AxisBeat::None;
     double beatsPerSecond = 0;  // of the beats on this axis; 0 when it does not beat
     SlowPhaseShape shape = SlowPhaseShape::Unknown;  // of a beating horizontal or vertical axis
-    double lostShare = 0;  // of the stretch's frames
+    double lostShare = 0;                            // of the stretch's frames
 };
 
 struct ClinicalReading {
@@ -39,7 +39,7 @@ struct ClinicalReading {
     // The beating components, the stronger first: at most a horizontal or
     // vertical one each, then the torsional one.
     std::vector<AxisBeat> components;
-    double pendularFrequency = 0;  // per second, with a pendular kind
+    double pendularFrequency = 0;     // per second, with a pendular kind
     std::array<AxisReading, 3> rows;  // horizontal, vertical, torsional
 };
 

@@ -107,9 +107,8 @@ QString stretchTableHtml(const QString& heading, const StretchFigures& f) {
                        .arg(f.pixels.seconds, 0, 'f', 1)
                        .arg(headlineText(r).toHtmlEscaped());
     html += QStringLiteral("<table cellspacing='0'><tr>");
-    for (const QString& h :
-         {QString(), tr("SPV (%1)").arg(unit), tr("Beating"), tr("Beats/s"), tr("Slow phase"),
-          tr("Lost")}) {
+    for (const QString& h : {QString(), tr("SPV (%1)").arg(unit), tr("Beating"), tr("Beats/s"),
+                             tr("Slow phase"), tr("Lost")}) {
         html += QStringLiteral("<th style='padding: 1px 6px' align='left' nowrap>%1</th>").arg(h);
     }
     html += QStringLiteral("</tr>");
@@ -118,13 +117,13 @@ QString stretchTableHtml(const QString& heading, const StretchFigures& f) {
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
         const AxisReading& row = r.rows[i];
         // A slow phase under 0.05 reads 0.0, never "-0.0".
-        const QString speed =
-            !row.slowPhaseVelocity ? QStringLiteral("\u2013")
-            : std::abs(*row.slowPhaseVelocity) < 0.05
-                ? QStringLiteral("0.0")
-                : QString::asprintf("%+.1f", *row.slowPhaseVelocity);
-        const QString rate = row.beat != AxisBeat::None ? QString::number(row.beatsPerSecond, 'f', 2)
-                                                        : QStringLiteral("\u2013");
+        const QString speed = !row.slowPhaseVelocity ? QStringLiteral("\u2013")
+                              : std::abs(*row.slowPhaseVelocity) < 0.05
+                                  ? QStringLiteral("0.0")
+                                  : QString::asprintf("%+.1f", *row.slowPhaseVelocity);
+        const QString rate = row.beat != AxisBeat::None
+                                 ? QString::number(row.beatsPerSecond, 'f', 2)
+                                 : QStringLiteral("\u2013");
         html += QStringLiteral("<tr>") + cell(names[i]) + cell(speed, true) +
                 cell(beatText(row.beat)) + cell(rate, true) + cell(shapeText(row.shape)) +
                 cell(QString::number(100 * row.lostShare, 'f', 0) + " %", true) +
