@@ -25,9 +25,7 @@ constexpr double kMinApartScore = 6;
 //   its own slope too roughly to tell a small jump at 4-5 beats a second;
 constexpr double kMinJumpScore = 16;
 constexpr double kContextSeconds = 1.0;
-// - it is at least this far (pixels): below it the tracker's own wobble on
-//   a rolling iris or a lid edge is as large;
-constexpr double kMinJump = 0.5;
+// - it is at least `minJump` far (kMinBeatJump pixels for the pupil's path);
 // - it runs against the slow phases either side (cosine to their
 //   direction), which run the same way (cosine between them), move clearly
 //   (speed over its standard error) and do not turn back on themselves;
@@ -289,7 +287,8 @@ void widenSlowPhases(const std::vector<PupilSample>& samples, const LineSegment&
 
 // The cuts whose lines do not meet and whose jump stands out of the noise
 // against the drift around them, running against the lines either side.
-std::vector<Candidate> cutsThatJump(const std::vector<LineSegment>& seg, double noise, double fps) {
+std::vector<Candidate> cutsThatJump(const std::vector<LineSegment>& seg, double noise, double fps,
+                                    double minJump) {
     std::vector<Candidate> candidates;
     const double maxBridge = kMaxBridgeSeconds * fps;
     for (int k = 0; k + 1 < int(seg.size()); ++k) {
@@ -297,7 +296,7 @@ std::vector<Candidate> cutsThatJump(const std::vector<LineSegment>& seg, double 
         cv::Point2d apart;
         if (apartWhereTheyMeet(seg[k], seg[k + 1], noise, apart) < kMinApartScore) continue;
         const Candidate c = jumpAgainstContext(seg, k, noise, fps);
-        if (c.score < kMinJumpScore || cv::norm(c.jump) < kMinJump) continue;
+        if (c.score < kMinJumpScore || cv::norm(c.jump) < minJump) continue;
         const cv::Point2d way = seg[k].velocity + seg[k + 1].velocity;
         if (cosine(c.jump, way) > kMaxJumpCosine || cosine(apart, way) > kMaxJumpCosine) continue;
         candidates.push_back(c);
@@ -413,7 +412,7 @@ std::vector<FoundBeat> beatsAtCuts(const std::vector<PupilSample>& samples,
 std::vector<SlowPhase> slowPhasesBetween(const std::vector<PupilSample>& samples,
                                          const std::vector<LineSegment>& seg,
                                          const std::vector<FoundBeat>& beats, double noise,
-                                         double fps) {
+                                         double fps, double minBeat) {
     std::vector<SlowPhase> out;
     const int maxSlowFrames = int(kMaxSlowPhaseSeconds * fps);
     for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
@@ -424,7 +423,7 @@ std::vector<SlowPhase> slowPhasesBetween(const std::vector<PupilSample>& samples
         // A beat missed inside the slow phase jumps about as far as the
         // beats around it; the bends of a wavering path are far smaller.
         const double minJump =
-            std::max(kMinJump, kMinJumpShare * std::min(cv::norm(a.jump), cv::norm(b.jump)));
+            std::max(minBeat, kMinJumpShare * std::min(cv::norm(a.jump), cv::norm(b.jump)));
         SlowPhase slow;
         if (to - from > maxSlowFrames ||
             !measureSlowPhase(samples, seg, from, to, noise, minJump, slow)) {
@@ -482,7 +481,7 @@ std::string slowPhaseShapeName(SlowPhaseShape s) {
     return "unknown";
 }
 
-NystagmusAnalysis analyseNystagmus(const EyeTrace& trace) {
+NystagmusAnalysis analyseNystagmus(const EyeTrace& trace, double minJump) {
     NystagmusAnalysis out;
     const int n = int(trace.samples.size());
     if (n == 0 || !(trace.fps > 0)) return out;
@@ -493,14 +492,14 @@ NystagmusAnalysis analyseNystagmus(const EyeTrace& trace) {
     const auto& seg = fit.segments;
     out.noise = fit.noise;
 
-    const auto candidates = cutsThatJump(seg, fit.noise, trace.fps);
+    const auto candidates = cutsThatJump(seg, fit.noise, trace.fps, minJump);
     const auto judged = cutsBetweenSlowPhases(seg, candidates, fit.noise, trace.fps);
     auto kept = cutsNotAgainstTheTrain(seg, cutsInATrain(seg, judged, trace.fps), trace.fps);
     if (areBendsOfAPendularSwing(trace, kept.size(), fit.noise)) kept.clear();
     std::vector<FoundBeat> beats = beatsAtCuts(samples, seg, kept);
-    addVelocityBeats(samples, trace.fps, fit.noise, beats);
+    addVelocityBeats(samples, trace.fps, fit.noise, minJump, beats);
     for (const FoundBeat& b : beats) out.quickPhases.push_back(b.quick);
-    out.slowPhases = slowPhasesBetween(samples, seg, beats, fit.noise, trace.fps);
+    out.slowPhases = slowPhasesBetween(samples, seg, beats, fit.noise, trace.fps, minJump);
     return out;
 }
 

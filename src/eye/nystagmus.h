@@ -55,7 +55,11 @@ struct NystagmusAnalysis {
 // phase that speeds up, between still moments). The quick phases the lines
 // miss in an irregular nystagmus are then found from the frame-to-frame
 // velocity along the way of the beats near them (see velocity_beats.h).
-NystagmusAnalysis analyseNystagmus(const EyeTrace& trace);
+// A beat jumps at least `minJump` (in the trace's units): below
+// kMinBeatJump pixels the tracker's own wobble on a rolling iris or a lid
+// edge is as large.
+inline constexpr double kMinBeatJump = 0.5;
+NystagmusAnalysis analyseNystagmus(const EyeTrace& trace, double minJump = kMinBeatJump);
 
 enum class BeatDirection { None, Right, Left, Up, Down };
 std::string beatDirectionName(BeatDirection d);

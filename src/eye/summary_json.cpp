@@ -57,7 +57,9 @@ std::string torsionJson(const TorsionSummary& t, const std::string& indent) {
     out += in + "\"beating\": " + jsonString(torsionDirectionName(t.direction)) + ",\n";
     out += in + "\"slow_phases_measured\": " + std::to_string(t.slowPhasesMeasured) + ",\n";
     out += in + "\"slow_phase_deg_s\": " + (measured ? jsonNumber(t.slowPhaseVelocity) : "null") +
-           "\n";
+           ",\n";
+    out += in + "\"not_measured_because\": " +
+           (t.gap == TorsionGap::None ? "null" : jsonString(torsionGapText(t.gap))) + "\n";
     return out + indent + "}";
 }
 

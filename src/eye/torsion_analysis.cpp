@@ -1,5 +1,9 @@
 #include "eye/torsion_analysis.h"
 
+#include <algorithm>
+
+#include "eye/numeric.h"
+
 namespace tarvix {
 
 std::string torsionDirectionName(TorsionDirection d) {
@@ -20,6 +24,47 @@ TorsionDirection torsionDirectionOfQuickPhases(double clockwiseDegrees) {
     return TorsionDirection::None;
 }
 
+std::string torsionGapText(TorsionGap g) {
+    switch (g) {
+        case TorsionGap::NoPupil:
+            return "no pupil found";
+        case TorsionGap::NoIris:
+            return "the iris's outer edge was not found (light too dim, too little contrast "
+                   "between iris and sclera, or the iris hidden or out of the picture)";
+        case TorsionGap::NoMatch:
+            return "the iris's pattern did not match the reference frame's (too little iris "
+                   "texture seen: light too dim, a blurred or too small iris)";
+        case TorsionGap::None:
+            break;
+    }
+    return "";
+}
+
+namespace {
+
+// The robust spread of the roll's steps between consecutive measured frames.
+double rollWobble(const EyeTrace& roll) {
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < roll.samples.size(); ++i) {
+        if (roll.samples[i].found && roll.samples[i - 1].found) {
+            steps.push_back(roll.samples[i].centre.x - roll.samples[i - 1].centre.x);
+        }
+    }
+    return steps.size() >= 4 ? robustSigma(steps) : 0;
+}
+
+// The radius (pixels) of the middle of the iris's rings.
+double irisMiddleRadius(const EyeTrace& trace) {
+    if (trace.irisDiameterPx > 0) return 0.75 * trace.irisDiameterPx / 2;
+    std::vector<double> radii;
+    for (const PupilSample& s : trace.samples) {
+        if (s.found && s.radius > 0) radii.push_back(s.radius);
+    }
+    return 1.6 * median(radii);
+}
+
+}  // namespace
+
 TorsionAnalysis analyseTorsion(const EyeTrace& trace) {
     TorsionAnalysis out;
     out.roll.fps = trace.fps;
@@ -33,7 +78,15 @@ TorsionAnalysis analyseTorsion(const EyeTrace& trace) {
             s.confidence = t.confidence;
         }
     }
-    out.phases = analyseNystagmus(out.roll);
+    out.pupilFound.resize(trace.samples.size());
+    for (std::size_t i = 0; i < trace.samples.size(); ++i)
+        out.pupilFound[i] = trace.samples[i].found;
+    out.hasReference = trace.torsionReference >= 0;
+    const double middle = irisMiddleRadius(trace);
+    const double doubt = middle > 0 ? kCentreDoubtPixels / middle * kDegreesPerRadian : 0;
+    out.minBeat =
+        std::max({kMinTorsionalBeatDegrees, kMinBeatWobbles * rollWobble(out.roll), doubt});
+    out.phases = analyseNystagmus(out.roll, out.minBeat);
     return out;
 }
 
@@ -45,6 +98,14 @@ TorsionSummary summariseTorsion(const TorsionAnalysis& analysis, int fromFrame, 
     for (int i = s.fromFrame; i < s.toFrame; ++i)
         out.measuredFrames += analysis.roll.samples[std::size_t(i)].found ? 1 : 0;
     out.measuredShare = frames > 0 ? double(out.measuredFrames) / frames : 0;
+    if (out.measuredFrames == 0) {
+        bool pupil = false;
+        for (int i = s.fromFrame; i < s.toFrame && !pupil; ++i)
+            pupil = i < int(analysis.pupilFound.size()) && analysis.pupilFound[std::size_t(i)];
+        out.gap = !pupil                  ? TorsionGap::NoPupil
+                  : analysis.hasReference ? TorsionGap::NoMatch
+                                          : TorsionGap::NoIris;
+    }
     out.beats = s.beats;
     out.beatsPerSecond = s.beatsPerSecond;
     out.slowPhasesMeasured = s.slowPhasesMeasured;

@@ -143,15 +143,49 @@ TorsionSample matchRoll(const IrisStrip& reference, const IrisStrip& current) {
     return out;
 }
 
+bool TorsionMeter::inFirstSeconds(int index) const {
+    return firstFound_ >= 0 && index - firstFound_ < kChooseSeconds * fps_;
+}
+
+void TorsionMeter::keepIfSurest(int index, const cv::Mat& frame, const PupilSample& pupil) {
+    if (surest_.index >= 0 && surest_.pupil.confidence >= pupil.confidence) return;
+    surest_.index = index;
+    frame.copyTo(surest_.frame);
+    surest_.pupil = pupil;
+}
+
+// The first seconds had no sure pupil: the rings come from the surest of
+// them, which is the reference's only candidate.
+void TorsionMeter::ringsFromSurestKept() {
+    if (surest_.index < 0) return;
+    rings_ = findIrisRings(surest_.frame, surest_.pupil.centre, surest_.pupil.radius);
+    if (rings_) {
+        IrisStrip strip = unwrapIris(surest_.frame, surest_.pupil.centre, *rings_, work_);
+        const double quality = surest_.pupil.confidence * strip.seenShare;
+        waiting_.push_back({surest_.index, std::move(strip), quality});
+    }
+    surest_ = {};
+}
+
 void TorsionMeter::add(const cv::Mat& frame, std::vector<PupilSample>& samples) {
     if (samples.empty()) return;
     const int index = int(samples.size()) - 1;
     PupilSample& pupil = samples.back();
     if (!pupil.found) return;
+    if (firstFound_ < 0) firstFound_ = index;
     if (!rings_ && pupil.confidence >= kMinRingsConfidence) {
         rings_ = findIrisRings(frame, pupil.centre, pupil.radius);
+        if (rings_) surest_ = {};
     }
-    if (!rings_) return;
+    if (!rings_) {
+        if (inFirstSeconds(index)) {
+            keepIfSurest(index, frame, pupil);
+            return;
+        }
+        ringsFromSurestKept();
+        if (!waiting_.empty()) chooseReference(samples);
+        if (!rings_) return;
+    }
     IrisStrip strip = unwrapIris(frame, pupil.centre, *rings_, work_);
     if (referenceStrip_) {
         pupil.torsion = matchRoll(*referenceStrip_, strip);
@@ -159,11 +193,15 @@ void TorsionMeter::add(const cv::Mat& frame, std::vector<PupilSample>& samples) 
     }
     const double quality = pupil.confidence * strip.seenShare;
     waiting_.push_back({index, std::move(strip), quality});
-    if (index - waiting_.front().frame >= kChooseSeconds * fps_) chooseReference(samples);
+    // The first seconds are over, or (the iris's edge found only after
+    // them) as long again from the first frame waiting.
+    const int from = inFirstSeconds(waiting_.front().frame) ? firstFound_ : waiting_.front().frame;
+    if (index - from >= kChooseSeconds * fps_) chooseReference(samples);
 }
 
 bool TorsionMeter::setReference(int index, const cv::Mat& frame, const PupilSample& pupil) {
     waiting_.clear();
+    surest_ = {};
     rings_.reset();
     referenceStrip_.reset();
     reference_ = -1;
@@ -176,6 +214,7 @@ bool TorsionMeter::setReference(int index, const cv::Mat& frame, const PupilSamp
 }
 
 void TorsionMeter::finish(std::vector<PupilSample>& samples) {
+    if (!rings_) ringsFromSurestKept();
     if (!referenceStrip_ && !waiting_.empty()) chooseReference(samples);
 }
 

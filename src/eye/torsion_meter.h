@@ -19,10 +19,15 @@ TorsionSample matchRoll(const IrisStrip& reference, const IrisStrip& current);
 
 // Measures the torsion of every frame of a recording as it is tracked.
 //
-// The reference is chosen among the frames of the first seconds in which
-// the pupil was found: the one with the most iris seen and the surest
-// pupil (a well-open eye, not a blink). Until then the frames' strips wait;
-// once it is chosen they and every later frame are matched against it.
+// The reference is chosen among the frames of the first kChooseSeconds
+// from the first frame whose pupil was found: the one with the most iris
+// seen and the surest pupil (a well-open eye, not a blink). The iris's
+// rings are set from the first frame of them whose pupil is sure; when none
+// is, from the surest of them (kept aside until they are over), which is
+// then the reference. Only when the iris's edge is found in none of them
+// is the reference chosen the same way among the kChooseSeconds from the
+// first later frame where it is. Until it is chosen the frames' strips
+// wait; then they and every later frame are matched against it.
 class TorsionMeter {
   public:
     static constexpr double kChooseSeconds = 2;
@@ -49,11 +54,22 @@ class TorsionMeter {
         double quality = 0;
     };
     void chooseReference(std::vector<PupilSample>& samples);
+    bool inFirstSeconds(int index) const;
+    void keepIfSurest(int index, const cv::Mat& frame, const PupilSample& pupil);
+    void ringsFromSurestKept();
 
     double fps_;
     std::optional<IrisRings> rings_;
     std::optional<IrisStrip> referenceStrip_;
     int reference_ = -1;
+    int firstFound_ = -1;
+    // The surest frame of the first seconds while no pupil there was sure.
+    struct Kept {
+        int index = -1;
+        cv::Mat frame;
+        PupilSample pupil;
+    };
+    Kept surest_;
     std::vector<Waiting> waiting_;
     cv::Mat work_;
 };

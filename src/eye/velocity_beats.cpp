@@ -22,10 +22,9 @@ constexpr double kMaxQuickSeconds = 0.15;
 // spread; its jump must stand this many of the tracker's noise out.
 constexpr double kStepNoises = 2.5;
 constexpr double kJumpNoises = 4;
-// As for the beats the lines find: at least this far (pixels), at least
-// this share of the median beat near it, running this close to the way,
-// and no more than this many times what the drift swept before it.
-constexpr double kMinJump = 0.5;
+// As for the beats the lines find: at least this share of the median beat
+// near it, running this close to the way, and no more than this many times
+// what the drift swept before it.
 constexpr double kMinJumpShare = 0.3;
 constexpr double kMinJumpCosine = 0.7;
 constexpr double kMaxJumpPerSweep = 3;
@@ -124,7 +123,7 @@ double sweptBefore(const std::vector<PupilSample>& samples, int from, int to, cv
 }  // namespace
 
 void addVelocityBeats(const std::vector<PupilSample>& samples, double fps, double noise,
-                      std::vector<FoundBeat>& beats) {
+                      double minJump, std::vector<FoundBeat>& beats) {
     if (beats.size() < 2 || !(fps > 0)) return;
     const Steps s = stepsOf(samples);
     const double train = kTrainSeconds * fps;
@@ -161,7 +160,7 @@ void addVelocityBeats(const std::vector<PupilSample>& samples, double fps, doubl
         const double sweep =
             sweptBefore(samples, slowPhaseStart(beats, lastSlow, reach), lastSlow, way->unit);
         if (along < kJumpNoises * stepNoise * std::sqrt(double(last - first + 1)) ||
-            along < std::max(kMinJump, kMinJumpShare * way->medianJump) ||
+            along < std::max(minJump, kMinJumpShare * way->medianJump) ||
             along < kMinJumpCosine * cv::norm(jump) ||
             along > kMaxJumpPerSweep * sweep + 3 * noise) {
             continue;

@@ -22,11 +22,11 @@ struct FoundBeat {
 // counts whose steps run that way clearly faster than the steps around
 // them (the slow drift: their median within half a second; their spread
 // and the tracker's noise set how much faster), whose jump beyond that
-// drift stands out of the noise, is not far smaller than the beats near it
+// drift stands out of the noise, is at least `minJump` and not far smaller than the beats near it
 // and takes back no more than about three times what the drift swept since
 // the beat before. Microsaccades of a steady gaze and a pendular swing have
 // no such beats near them, so they stay without beats.
 void addVelocityBeats(const std::vector<PupilSample>& samples, double fps, double noise,
-                      std::vector<FoundBeat>& beats);
+                      double minJump, std::vector<FoundBeat>& beats);
 
 }  // namespace tarvix

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "../helpers/eye_recording.h"
 #include "eye/iris_strip.h"
 #include "eye/recording_trace.h"
 #include "eye/summary_json.h"
@@ -284,9 +285,105 @@ TEST(TorsionJson, FiguresAndReferenceFrame) {
     const QJsonObject range = o["range"].toObject()["torsion"].toObject();
     EXPECT_EQ(range["beating"].toString(), "none");
     EXPECT_TRUE(range["slow_phase_deg_s"].isNull());
+    EXPECT_TRUE(whole["not_measured_because"].isNull());
+
+    f.rangeTorsion->gap = TorsionGap::NoIris;
+    const QJsonObject unmeasured =
+        QJsonDocument::fromJson(QByteArray::fromStdString(summaryJson(f)))
+            .object()["range"]
+            .toObject()["torsion"]
+            .toObject();
+    EXPECT_EQ(unmeasured["not_measured_because"].toString().toStdString(),
+              torsionGapText(TorsionGap::NoIris));
 
     f.torsionReference = -1;
     const QJsonObject none =
         QJsonDocument::fromJson(QByteArray::fromStdString(summaryJson(f))).object();
     EXPECT_TRUE(none["torsion_reference_frame"].isNull());
+}
+
+// The reference lies in the first two seconds of found frames even when no
+// pupil in them is sure (a small pupil, a half-open eye at the start): the
+// surest of them is taken, and the frames after are measured against it.
+TEST(TorsionMeter, TheReferenceIsInTheFirstTwoSecondsEvenWithoutASurePupilThere) {
+    const democam::SyntheticEye eye(kSize, 30, democam::EyeMotion{}, goggleLook());
+    for (double unsureSeconds : {0.0, 1.0, 3.0}) {
+        SCOPED_TRACE(::testing::Message() << unsureSeconds << " s unsure");
+        TorsionMeter meter(30);
+        std::vector<PupilSample> samples;
+        for (int i = 0; i < 150; ++i) {
+            // The first five frames have no pupil at all.
+            PupilSample s;
+            s.found = i >= 5;
+            if (s.found) {
+                const auto truth = eye.truth(std::uint64_t(i));
+                s.centre = truth.centre;
+                s.radius = truth.axes.width / 2;
+                s.confidence = i < 5 + unsureSeconds * 30 ? 0.3 + 0.001 * i : 0.9;
+            }
+            samples.push_back(s);
+            meter.add(eye.render(std::uint64_t(i)), samples);
+        }
+        meter.finish(samples);
+        EXPECT_GE(meter.referenceFrame(), 5);
+        EXPECT_LT(meter.referenceFrame(), 5 + 60);
+        int measured = 0;
+        for (int i = 65; i < 150; ++i) {
+            const TorsionSample& t = samples[std::size_t(i)].torsion;
+            measured += t.measured ? 1 : 0;
+            if (t.measured) {
+                EXPECT_NEAR(t.degrees, 0, 0.5) << i;
+            }
+        }
+        EXPECT_GE(measured, 80);
+    }
+}
+
+// An eye that does not roll, recorded small (a pupil of 9 px in a 200 x 150
+// picture, the iris's pattern blurred by the encoder) reads a wrong roll of
+// a degree or two now and then: no torsional beats come of it, while a true
+// torsional nystagmus in the same picture keeps its beats. An iris whose
+// edge cannot be found says so.
+TEST(TorsionOfARecording, NoBeatsOnAnEyeThatDoesNotRollWhateverThePupil) {
+    tarvix::testing::TestFolder folder("torsion_small_", false);
+    const std::string path = (folder.path() / "small.wmv").string();
+    const struct {
+        const char* scene;
+        cv::Size size;
+        bool rolls;
+    } cases[] = {
+        {"jerk-right", {200, 150}, false},
+        {"fixation", {200, 150}, false},
+        {"pupil-10px", {640, 480}, false},
+        {"torsional", {320, 240}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const democam::EyeScene* scene = democam::findEyeScene(c.scene);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(
+            tarvix::testing::recordSyntheticEye(path, scene->motion, 12, c.size, scene->look)
+                .written);
+        const auto trace = traceRecording(path, {});
+        ASSERT_TRUE(trace);
+        const int frames = int(trace->samples.size());
+        const TorsionSummary s = summariseTorsion(analyseTorsion(*trace), 0, frames);
+        EXPECT_GT(s.measuredShare, 0.3);
+        EXPECT_EQ(s.gap, TorsionGap::None);
+        if (c.rolls) {
+            EXPECT_NEAR(s.beats, 24, 1);
+            EXPECT_NEAR(s.slowPhaseVelocity, -20, 2);
+        } else {
+            EXPECT_EQ(s.beats, 0);
+        }
+    }
+    const democam::EyeScene* dark = democam::findEyeScene("dark-iris");
+    ASSERT_TRUE(
+        tarvix::testing::recordSyntheticEye(path, dark->motion, 3, kSize, dark->look).written);
+    const auto trace = traceRecording(path, {});
+    ASSERT_TRUE(trace);
+    const TorsionSummary s = summariseTorsion(analyseTorsion(*trace), 0, 90);
+    EXPECT_EQ(s.measuredFrames, 0);
+    EXPECT_EQ(s.gap, TorsionGap::NoIris);
+    EXPECT_FALSE(torsionGapText(s.gap).empty());
 }

@@ -130,6 +130,10 @@ QString stretchTableHtml(const QString& heading, const StretchFigures& f) {
                 QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
+    if (f.torsion.gap != TorsionGap::None) {
+        html += tr("Torsion not measured: %1. ")
+                    .arg(QString::fromStdString(torsionGapText(f.torsion.gap)).toHtmlEscaped());
+    }
     const NystagmusSummary& shown = f.degrees ? *f.degrees : f.pixels;
     if (r.kind == NystagmusKind::Pendular) {
         html += tr("Pendular amplitude %1 %2 (peak, along its axis).")
