@@ -30,7 +30,20 @@ void Catalogue::setSaveFailureListener(std::function<void()> listener) {
 
 int Catalogue::loadCatalogue() {
     waitForWrites();
-    std::optional<CatalogueFileContent> content = readCatalogueFile(filePath_);
+    std::optional<CatalogueFileContent> content = readCatalogueFile(filePath_, loadStop_);
+    if (content && content->stopped) {
+        // Rows never seen must not be written over: the file stays as it is.
+        {
+            std::lock_guard lock(writes_->mutex);
+            writes_->fileHoldsTheLists = false;
+        }
+        unreadFileExists_ = true;
+        keptLines_.clear();
+        allList_.replaceAll({});
+        referenceList_.fillFrom(allList_);
+        countChanged();
+        return kCatalogueLoadStopped;
+    }
     {
         std::lock_guard lock(writes_->mutex);
         writes_->fileHoldsTheLists = content.has_value();

@@ -34,6 +34,9 @@ namespace tarvix {
 // writer, so the writes reach the file in the order of the changes.
 //
 // Everything else here runs on the user-interface thread.
+// What loadCatalogue gives when its load stop ended it.
+inline constexpr int kCatalogueLoadStopped = -2;
+
 class Catalogue {
   public:
     // `filePath` is the catalogue file, normally programFolder + "/Tarvix2list.txt".
@@ -60,8 +63,13 @@ class Catalogue {
     void setSaveFailureListener(std::function<void()> listener);
 
     // Empties the all and reference lists and reads the file. Gives the
-    // number of lines read, or -1 when the file cannot be opened.
+    // number of lines read, -1 when the file cannot be opened, or
+    // kCatalogueLoadStopped when the load stop said so (the lists are then
+    // empty and saves are refused, so the file stays as it is).
     int loadCatalogue();
+    // Asked now and then during a load (a termination signal ends a load of
+    // many rows, which otherwise holds the start for seconds).
+    void setLoadStop(std::function<bool()> stop) { loadStop_ = std::move(stop); }
     // Writes the all list to the file, after the writes in hand. False when
     // it could not be written; the old file is then left as it was.
     bool saveCatalogue();
@@ -140,6 +148,7 @@ class Catalogue {
     // Set when the file exists but could not be read: writing then would
     // replace rows we never saw, so saving is refused until a load succeeds.
     bool unreadFileExists_ = false;
+    std::function<bool()> loadStop_;
     int sortColumn_ = -1;
     std::array<bool, kCatalogueColumnCount> sortedDescending_{};
     std::function<void(int)> countListener_;

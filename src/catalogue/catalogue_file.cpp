@@ -4,16 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "util/atomic_file.h"
 
 namespace tarvix {
 
-CatalogueFileContent parseCatalogueText(TextBlock text) {
+CatalogueFileContent parseCatalogueText(TextBlock text, const ReadStop& stop) {
     CatalogueFileContent content;
     content.lineCount = content.rows.readText(
-        std::move(text), [&](std::string_view line) { content.keptLines.emplace_back(line); });
+        std::move(text), [&](std::string_view line) { content.keptLines.emplace_back(line); },
+        stop);
+    if (content.lineCount < 0) {
+        content = CatalogueFileContent{};
+        content.stopped = true;
+    }
     return content;
 }
 
@@ -21,7 +27,8 @@ CatalogueFileContent parseCatalogueText(std::string_view text) {
     return parseCatalogueText(TextBlock(text));
 }
 
-std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path) {
+std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path,
+                                                      const ReadStop& stop) {
     // Plain reads so that every failure shows (a folder at the path, an I/O
     // error); a stream would end quietly and look like an empty catalogue.
     // The bytes go straight into the block the rows will keep: no copy
@@ -34,12 +41,21 @@ std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path) {
     const std::size_t expected =
         ::fstat(fd, &info) == 0 && info.st_size > 0 ? std::size_t(info.st_size) : 0;
     bool ok = text.reserve(expected + 1);  // + 1: the end is seen without growing
+    // Read in pieces, so that a stop is seen between them (a file on a slow
+    // or hung disk, or one of gigabytes).
+    constexpr std::size_t kPieceBytes = 16u << 20;
+    bool stopped = false;
     while (ok) {
+        if (stop && stop()) {
+            stopped = true;
+            break;
+        }
         if (text.size() == text.capacity() && !text.reserve(2 * text.capacity())) {
             ok = false;
             break;
         }
-        const ssize_t n = ::read(fd, text.data() + text.size(), text.capacity() - text.size());
+        const ssize_t n = ::read(fd, text.data() + text.size(),
+                                 std::min(kPieceBytes, text.capacity() - text.size()));
         if (n > 0) {
             text.resize(text.size() + static_cast<std::size_t>(n));
         } else if (n == 0) {
@@ -50,7 +66,12 @@ std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path) {
     }
     ::close(fd);
     if (!ok) return std::nullopt;
-    return parseCatalogueText(std::move(text));
+    if (stopped) {
+        CatalogueFileContent content;
+        content.stopped = true;
+        return content;
+    }
+    return parseCatalogueText(std::move(text), stop);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,16 +26,21 @@ namespace tarvix {
 struct CatalogueFileContent {
     RowStore rows;  // in file order (the all list shows them reversed)
     std::vector<std::string> keptLines;
-    int lineCount = 0;  // every line read, rows or not
+    int lineCount = 0;     // every line read, rows or not
+    bool stopped = false;  // the reading was stopped: nothing was read
 };
 
+// Asked now and then during a long read; true ends it (a termination signal).
+using ReadStop = std::function<bool()>;
+
 // Takes the text over: the rows keep their fields in its bytes.
-CatalogueFileContent parseCatalogueText(TextBlock text);
+CatalogueFileContent parseCatalogueText(TextBlock text, const ReadStop& stop = {});
 // The same for a copy of `text`.
 CatalogueFileContent parseCatalogueText(std::string_view text);
 
 // Nothing when the file cannot be opened or read.
-std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path);
+std::optional<CatalogueFileContent> readCatalogueFile(const std::string& path,
+                                                      const ReadStop& stop = {});
 
 // The file text: the kept lines first, then one line per row in file order
 // (the reverse of the all list), every line ended by CR LF.

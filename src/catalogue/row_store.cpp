@@ -15,6 +15,10 @@ namespace {
 // (16 MB of fresh pages, most of a tenth of a second on a busy machine).
 constexpr std::size_t kRoomForNewRows = 16'384;
 
+// How often a long read asks whether to stop: often enough that a
+// termination signal ends it at once, rarely enough to cost nothing.
+constexpr int kLinesBetweenStopChecks = 16'384;
+
 constexpr std::size_t kMaxTiny = std::numeric_limits<std::uint8_t>::max();
 constexpr std::size_t kMaxShort = std::numeric_limits<std::uint16_t>::max();
 
@@ -153,7 +157,8 @@ RowStore RowStore::subset(const std::vector<std::size_t>& indices) const {
     return out;
 }
 
-int RowStore::readText(TextBlock text, const std::function<void(std::string_view)>& otherLine) {
+int RowStore::readText(TextBlock text, const std::function<void(std::string_view)>& otherLine,
+                       const std::function<bool()>& stop) {
     clear();
     // Room for every row at once: growing a vector of a million entries
     // step by step copies it again and again. A row written by the program
@@ -170,6 +175,10 @@ int RowStore::readText(TextBlock text, const std::function<void(std::string_view
     int lines = 0;
     std::string_view rest = text.view();
     while (!rest.empty()) {
+        if (stop && lines % kLinesBetweenStopChecks == 0 && stop()) {
+            clear();
+            return -1;
+        }
         const std::string_view line = takeLine(rest);
         ++lines;
         std::optional<CatalogueRowView> row = parseCatalogueLineView(line);

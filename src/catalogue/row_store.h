@@ -47,8 +47,11 @@ class RowStore {
     // Takes over `text`, the bytes of a catalogue file, and makes its rows
     // the store's (the rows before are dropped). Each line that is not a
     // row (see parseCatalogueLine) goes to `otherLine` before its bytes are
-    // reused. Gives the number of lines read.
-    int readText(TextBlock text, const std::function<void(std::string_view)>& otherLine);
+    // reused. Gives the number of lines read. When `stop` says so (it is
+    // asked every few thousand lines) the reading ends: the store is then
+    // empty and the result -1.
+    int readText(TextBlock text, const std::function<void(std::string_view)>& otherLine,
+                 const std::function<bool()>& stop = {});
 
     void clear();
     void append(CatalogueRow row);

@@ -1,20 +1,43 @@
 #include "util/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarvix {
+namespace {
+
+// The first stretch searched for a line end: a little more than a catalogue
+// line. Each further stretch is twice the one before.
+constexpr std::size_t kFirstStretch = 128;
+
+}  // namespace
 
 std::string_view takeLine(std::string_view& text) {
     if (text.empty()) return {};
-    // Two memchr scans: find_first_of looks each byte up in the set of line
-    // ends, several times slower over the hundred megabytes of a large list.
+    // memchr for LF, then for CR before it: find_first_of looks each byte up
+    // in the set of line ends, several times slower over the hundred
+    // megabytes of a large list. Each search covers only a stretch that
+    // doubles until a line end is found: a search for LF over the whole rest
+    // of the text made a file of lone CRs scan to its end at every line,
+    // minutes for a million rows. This way a line costs at most about four
+    // times its length, whatever its end.
     const char* const begin = text.data();
-    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', text.size()));
-    const std::size_t beforeLf = lf != nullptr ? std::size_t(lf - begin) : text.size();
-    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', beforeLf));
-    const std::size_t end = cr != nullptr   ? std::size_t(cr - begin)
-                            : lf != nullptr ? beforeLf
-                                            : std::string_view::npos;
+    std::size_t end = std::string_view::npos;
+    for (std::size_t from = 0, stretch = kFirstStretch; from < text.size(); stretch *= 2) {
+        const std::size_t size = std::min(stretch, text.size() - from);
+        const char* const at = begin + from;
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', size));
+        const std::size_t beforeLf = lf != nullptr ? std::size_t(lf - at) : size;
+        if (const auto* cr = static_cast<const char*>(std::memchr(at, '\r', beforeLf))) {
+            end = from + std::size_t(cr - at);
+            break;
+        }
+        if (lf != nullptr) {
+            end = from + beforeLf;
+            break;
+        }
+        from += size;
+    }
     const std::string_view line = text.substr(0, end);
     if (end == std::string_view::npos) {
         text = {};

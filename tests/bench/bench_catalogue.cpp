@@ -1,4 +1,5 @@
-// Load, save, fillIdList and sort on a catalogue of 100,000 rows.
+// Load, save, fillIdList and sort on a catalogue of 100,000 rows; the load
+// also with each kind of line end at 100,000 and 1,000,000 rows.
 // Goals on the 2-core build machine: load or save under 300 ms, fillIdList
 // under 30 ms, a sort under 200 ms.
 #include <benchmark/benchmark.h>
@@ -73,6 +74,39 @@ BENCHMARK_DEFINE_F(CatalogueFixture, AddRecordingRow)(benchmark::State& state) {
         catalogue_->addRecordingRow("/home/exam/Tarvix2/gazou/0000123420240101100000.wmv", "");
     }
 }
+
+// The load of a file of `state.range(0)` rows whose lines end in LF (0),
+// CR LF (1) or a lone CR (2): each must take about as long as the others.
+void LoadWithLineEnds(benchmark::State& state) {
+    const auto rows = static_cast<int>(state.range(0));
+    const std::string_view end = state.range(1) == 0 ? "\n" : state.range(1) == 1 ? "\r\n" : "\r";
+    std::string text;
+    {
+        const std::string crLf = clinicCatalogueText(rows);
+        text.reserve(crLf.size());
+        std::string_view rest = crLf;
+        for (std::size_t at; (at = rest.find("\r\n")) != std::string_view::npos;) {
+            text.append(rest.substr(0, at));
+            text.append(end);
+            rest.remove_prefix(at + 2);
+        }
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("tarvix_bench_ends_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / kCatalogueFileName).string();
+    writeFileAtomically(path, text);
+    {
+        Catalogue catalogue(path);
+        for (auto _ : state) benchmark::DoNotOptimize(catalogue.loadCatalogue());
+        state.counters["rows"] = catalogue.allList().rowCount();
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(LoadWithLineEnds)
+    ->ArgNames({"rows", "end"})
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_REGISTER_F(CatalogueFixture, Load)->Unit(benchmark::kMillisecond);
 BENCHMARK_REGISTER_F(CatalogueFixture, Save)->Unit(benchmark::kMillisecond);

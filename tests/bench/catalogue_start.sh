@@ -4,7 +4,8 @@
 #   TARVIX_BIN=build/src/tarvix2 tests/bench/catalogue_start.sh 100000 1000000
 # Prints one line per row count: rows, seconds to the keypad (and the
 # processor time used by then), RSS in MB (and the part not shared with
-# other programs: RssAnon). PROFILE="perf record -g" with
+# other programs: RssAnon). LINE_END=lf or LINE_END=cr writes the
+# catalogue with those line ends instead of CR LF. PROFILE="perf record -g" with
 # STOP_SIGNAL=INT runs the program under a profiler.
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../e2e/lib.sh"
@@ -14,9 +15,10 @@ run_democam 0
 # Years of use: 2,000 patients, recordings in time order, measured lengths,
 # a memo on one row in three, one row in ten a reference recording.
 generate() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "${LINE_END:-crlf}" <<'PY'
 import random, sys
 rows, out = int(sys.argv[1]), sys.argv[2]
+end = {"crlf": "\r\n", "lf": "\n", "cr": "\r"}[sys.argv[3]]
 random.seed(42)
 with open(out, "wb") as f:
     for i in range(rows):
@@ -27,7 +29,7 @@ with open(out, "wb") as f:
         length = f"{s // 60}m{s % 60:02d}s" if s >= 60 else f" {s:02d}s"
         memo = "眼振あり 右向き" if i % 3 == 0 else ""
         name = f"{pid:08d}{y:04d}{m:02d}{d:02d}{i % 24:02d}{i % 60:02d}{i % 60:02d}.wmv"
-        line = f"{pid:08d}<tvx>{y:04d}-{m:02d}-{d:02d} {i % 24:02d}:{i % 60:02d}<tvx>{length}<tvx>{memo}<tvx>/home/exam/Tarvix2/gazou/{name}\r\n"
+        line = f"{pid:08d}<tvx>{y:04d}-{m:02d}-{d:02d} {i % 24:02d}:{i % 60:02d}<tvx>{length}<tvx>{memo}<tvx>/home/exam/Tarvix2/gazou/{name}{end}"
         f.write(line.encode("utf-8"))
 PY
 }

@@ -706,3 +706,39 @@ TEST(CatalogueColumns, TheWholeListsDateHasShorterFormsThatKeepTheMinutes) {
     IdList ids;
     EXPECT_EQ(ids.shorterForms(0, "2021-04-02 10:23"), Forms{});
 }
+
+// A load the load stop ends (a termination signal at start), whether while
+// the file is read or while its rows are made: empty lists, and nothing
+// written over the rows it never saw, neither by a change nor by a save.
+TEST_F(CatalogueTest, AStoppedLoadLeavesTheFileAsItWas) {
+    std::string file;
+    for (int i = 0; i < 40'000; ++i) {
+        file += line("00000005", "2021-01-01 10:00", " 05s", "memo " + std::to_string(i),
+                     recording("0000000520210101100000.wmv")) +
+                "\r";  // lone CRs among CR LF: an empty line after each row
+    }
+    write(file);
+    int asked = 0;
+    for (const int stopAt : {1, 2, 3, 4, 1'000}) {
+        SCOPED_TRACE("stop at the question " + std::to_string(stopAt));
+        asked = 0;
+        Catalogue cat(path_);
+        cat.setLoadStop([&] { return ++asked >= stopAt; });
+        const int result = cat.loadCatalogue();
+        if (stopAt == 1'000) {
+            EXPECT_EQ(result, 80'000);
+            EXPECT_EQ(cat.allList().rowCount(), 40'000);
+            // Asked in the read and every few thousand lines of the rows.
+            EXPECT_GE(asked, 4);
+            continue;
+        }
+        EXPECT_EQ(result, kCatalogueLoadStopped);
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_EQ(cat.allList().rowCount(), 0);
+        EXPECT_EQ(cat.referenceList().rowCount(), 0);
+        ASSERT_TRUE(cat.addRecordingRow(recording("0000000120210101100000.wmv"), ""));
+        cat.waitForWrites();
+        EXPECT_FALSE(cat.saveCatalogue());
+        EXPECT_EQ(read(), file);
+    }
+}

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/length_probe.h"
 #include "config/program_folder.h"
+#include "util/termination_signal.h"
 
 namespace tarvix {
 
@@ -16,7 +17,9 @@ namespace tarvix {
 class CatalogueStore : public CataloguePort {
   public:
     CatalogueStore(const ProgramFolder& programFolder, LengthProbe& lengthProbe)
-        : programFolder_(programFolder), lengthProbe_(lengthProbe), catalogue_(std::string()) {}
+        : programFolder_(programFolder), lengthProbe_(lengthProbe), catalogue_(std::string()) {
+        catalogue_.setLoadStop(terminationSignalled);
+    }
 
     int load() override;
     bool save() override;

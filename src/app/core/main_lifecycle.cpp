@@ -39,7 +39,9 @@ void MainController::onInitDialog() {
     c.view.setupListColumns(parseColumnWidths(c.config.text(kKeyColumns)));
     setMode(MainMode::Ready);
 
-    features_.storage.loadCatalogueAtStart();
+    // A termination signal during a long load ends the start there: the
+    // window's loop, which the signal has already reached, closes it.
+    if (!features_.storage.loadCatalogueAtStart()) return;
 
     c.playback.publishFrameCount(1000);
     s.previewRun = false;

@@ -8,6 +8,7 @@
 #include "backup/backup_drive.h"
 #include "backup/backup_selection.h"
 #include "backup/backup_texts.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
 
@@ -127,14 +128,23 @@ void StorageController::catalogueSaveFailed() {
     c_.view.showMessage(std::string(kListSaveFailedText) + kListSaveFailedMeaning);
 }
 
-void StorageController::loadCatalogueAtStart() {
-    if (p_.catalogue.load() == -1 && p_.rebuild.hasRecordings()) {
+bool StorageController::loadCatalogueAtStart() {
+    const int lines = p_.catalogue.load();
+    if (lines == kCatalogueLoadStopped) {
+        loadStopped_ = true;
+        c_.log.warn("catalogue",
+                    "loading stopped by a termination signal; the catalogue file is "
+                    "left as it was");
+        return false;
+    }
+    if (lines == -1 && p_.rebuild.hasRecordings()) {
         p_.rebuild.runRebuildDialog(kRebuildOfferText);
         p_.catalogue.load();
     }
     // Recordings on disk that the catalogue misses get their rows.
     const AdoptionReport report = p_.storage.adoptRecordingsWithoutRow();
     if (report.adopted > 0) c_.view.showMessage(adoptionMessage(report));
+    return true;
 }
 
 void StorageController::showRowCount() {
@@ -161,6 +171,7 @@ void StorageController::saveSettingsAndCatalogue() {
     } else if (!saved) {
         c_.view.showMessage(configSaveFailedMessage());
     }
+    if (loadStopped_) return;  // rows never read: the file keeps them
     if (!p_.catalogue.save()) {
         c_.log.error("catalogue", "catalogue could not be written at exit");
         if (!c_.state.catalogueFailureTold)

@@ -44,8 +44,9 @@ class StorageController {
 
     // Window initialisation: the catalogue read (a rebuild offered when it
     // is missing and recordings are there), recordings without a row
-    // adopted.
-    void loadCatalogueAtStart();
+    // adopted. False when a termination signal stopped the load: the start
+    // goes no further, and the catalogue is not written at exit.
+    bool loadCatalogueAtStart();
     void showRowCount();
     // The count again, when it fits its six digits.
     void repaintRowCount();
@@ -66,6 +67,7 @@ class StorageController {
 
     MainContext& c_;
     StoragePorts p_;
+    bool loadStopped_ = false;
 };
 
 }  // namespace tarvix

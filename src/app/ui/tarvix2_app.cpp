@@ -12,6 +12,7 @@
 #include "app/core/app_texts.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "platform/linux/instance_lock.h"
+#include "util/termination_signal.h"
 
 namespace tarvix {
 namespace {
@@ -25,6 +26,7 @@ int signalPipe[2] = {-1, -1};
 constexpr int kCloseRetryMs = 20;
 
 void handleSignal(int) {
+    noteTerminationSignal();
     const char byte = 1;
     [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
 }
