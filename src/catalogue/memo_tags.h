@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -13,15 +12,30 @@ enum class MemoTagFault {
     ModuleTooOld,   // its version is below the one the program needs
     FileNotLoaded,  // the module could not read the recording
     ValueNotSet,    // the module refused the memo's value; nothing was saved
-    SaveFailed,     // the module could not write the tags (see saveCode)
+    SaveFailed,     // the module could not write the tags (see saveCode, error)
+    // The recording was deleted, or another file renamed over its name,
+    // while the tags were written into a copy of it: nothing was replaced.
+    FileGone,
+    FileChanged,
 };
 
 struct MemoTagResult {
     MemoTagFault fault = MemoTagFault::None;
     unsigned saveCode = 0;  // SaveFailed: the module's error code
+    int error = 0;          // FileNotLoaded, SaveFailed: the errno behind it, 0 if none
     std::string memo;       // a read: the memo, empty when there is none
     bool ok() const { return fault == MemoTagFault::None; }
+    // Whether the tags could not be used at all on this machine (no module,
+    // or one too old), as opposed to a write into this file that failed.
+    bool noTagsHere() const {
+        return fault == MemoTagFault::ModuleMissing || fault == MemoTagFault::ModuleTooOld;
+    }
 };
+
+// What went wrong in a failed save, as the examiner reads it: the disk
+// full, or the system's reason, with the module's code for support
+// ("Fail code=%08x").
+std::string memoSaveFailureText(const MemoTagResult& result);
 
 // The message that tells the examiner about `result`'s fault ("" for none).
 inline std::string memoTagMessage(const MemoTagResult& result) {
@@ -36,11 +50,14 @@ inline std::string memoTagMessage(const MemoTagResult& result) {
             return "ロード失敗";
         case MemoTagFault::ValueNotSet:
             return "メモをタグに設定できませんでした";
-        case MemoTagFault::SaveFailed: {
-            char text[32];
-            std::snprintf(text, sizeof text, "Fail code=%08x", result.saveCode);
-            return text;
-        }
+        case MemoTagFault::SaveFailed:
+            return memoSaveFailureText(result);
+        case MemoTagFault::FileGone:
+            return "The memo could not be written into the recording: the file is no longer "
+                   "there (another program removed or moved it meanwhile).";
+        case MemoTagFault::FileChanged:
+            return "The memo could not be written into the recording: another file took its "
+                   "name meanwhile. That file was left as it is.";
     }
     return "";
 }

@@ -5,7 +5,8 @@
 // on filesystems that can) after the free space has been checked. The new
 // file is synced, its size and its tags are checked, and only then is it
 // renamed over the original; a crash, a stop or a full disk in the middle
-// leaves the recording as it was.
+// leaves the recording as it was. The rename happens only while the
+// recording's name still names the file the copy was made from.
 #include "tagmodule/tag_module.h"
 
 #include <fcntl.h>
@@ -15,13 +16,13 @@
 #include <taglib/tbytevectorstream.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "util/file_copy.h"
+#include "util/file_replace.h"
 #include "util/unique_fd.h"
 
 namespace {
@@ -39,6 +40,14 @@ struct Loaded {
     std::string returned;  // keeps GetValue's text alive until the next call
 };
 thread_local Loaded loaded;
+// The errno of this thread's last failure (tarvix_tags_LastErrno).
+thread_local int lastErrno = 0;
+
+// `code`, with the errno that caused it kept for the caller.
+unsigned failedWith(unsigned code, int error = errno) {
+    lastErrno = error;
+    return code;
+}
 
 constexpr int kTypeAsf = 5;
 // The ASF header object: its identifier, then its size (64 bits, little
@@ -148,38 +157,63 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// The new file `copy`: the new header, then the recording's bytes after its
-// old header, synced and checked. 0 or an error code; the caller removes
-// the copy on failure.
-unsigned writeCopy(const std::string& path, const std::string& copy, const std::string& folder) {
-    UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// The new file `copy`: the new header, then the bytes after the old header
+// of the recording open as `in`, synced and checked. 0 or an error code;
+// the caller removes the copy on failure.
+unsigned writeCopy(const UniqueFd& in, const std::string& copy, const std::string& folder) {
     struct stat source {};
-    if (in.get() < 0 || ::fstat(in.get(), &source) != 0) return TARVIX_TAGS_UNREADABLE;
+    if (::fstat(in.get(), &source) != 0) return failedWith(TARVIX_TAGS_UNREADABLE);
     const std::uint64_t fileSize = std::uint64_t(source.st_size);
     const std::uint64_t oldHeader = headerSize(in.get(), fileSize);
-    if (oldHeader == 0) return TARVIX_TAGS_UNREADABLE;
+    if (oldHeader == 0) return failedWith(TARVIX_TAGS_UNREADABLE, 0);
     const TagLib::ByteVector header = newHeader(in.get(), oldHeader);
-    if (header.isEmpty()) return TARVIX_TAGS_WRITE_FAILED;
+    if (header.isEmpty()) return failedWith(TARVIX_TAGS_WRITE_FAILED, 0);
     const std::uint64_t dataBytes = fileSize - oldHeader;
     const std::uint64_t newSize = header.size() + dataBytes;
-    if (!tarvix::hasFreeSpace(folder, newSize + kFreeSpaceReserve)) return TARVIX_TAGS_NO_SPACE;
+    if (!tarvix::hasFreeSpace(folder, newSize + kFreeSpaceReserve)) {
+        return failedWith(TARVIX_TAGS_NO_SPACE, ENOSPC);
+    }
 
     UniqueFd out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (out.get() < 0) return TARVIX_TAGS_COPY_FAILED;
+    if (out.get() < 0) return failedWith(TARVIX_TAGS_COPY_FAILED);
+    errno = 0;
     if (!writeAll(out.get(), header.data(), header.size()) ||
         !tarvix::appendFileRange(in.get(), oldHeader, dataBytes, out.get())) {
-        return TARVIX_TAGS_COPY_FAILED;
+        return failedWith(TARVIX_TAGS_COPY_FAILED);
     }
     struct stat written {};
     if (::fsync(out.get()) != 0 || ::fstat(out.get(), &written) != 0 || !out.close()) {
-        return TARVIX_TAGS_WRITE_FAILED;
+        return failedWith(TARVIX_TAGS_WRITE_FAILED);
     }
-    if (std::uint64_t(written.st_size) != newSize) return TARVIX_TAGS_CHECK_FAILED;
+    if (std::uint64_t(written.st_size) != newSize) return failedWith(TARVIX_TAGS_CHECK_FAILED, 0);
     TagLib::ASF::File check(copy.c_str(), false);
     if (!check.isValid() || !check.tag() || !changedValuesIn(*check.tag())) {
-        return TARVIX_TAGS_CHECK_FAILED;
+        return failedWith(TARVIX_TAGS_CHECK_FAILED, 0);
     }
     return 0;
+}
+
+// The checked copy put in the recording's place, if that is still the file
+// open as `in`, which it was made from. 0 or an error code; `copyIsOurs` is
+// false when the copy's name now holds another program's file (which must
+// stay).
+unsigned replaceRecording(const std::string& copy, const std::string& path, const UniqueFd& in,
+                          bool& copyIsOurs) {
+    const tarvix::ReplaceResult replaced = tarvix::replaceIfStillSame(copy, path, in.get());
+    switch (replaced.outcome) {
+        case tarvix::ReplaceOutcome::Replaced:
+            return 0;
+        case tarvix::ReplaceOutcome::PathGone:
+            return failedWith(TARVIX_TAGS_FILE_GONE, ENOENT);
+        case tarvix::ReplaceOutcome::PathChanged:
+            return failedWith(TARVIX_TAGS_FILE_CHANGED, 0);
+        case tarvix::ReplaceOutcome::ForeignFileAtReplacement:
+            copyIsOurs = false;
+            return failedWith(TARVIX_TAGS_FILE_CHANGED, replaced.error);
+        case tarvix::ReplaceOutcome::Failed:
+            break;
+    }
+    return failedWith(TARVIX_TAGS_REPLACE_FAILED, replaced.error);
 }
 
 }  // namespace
@@ -192,11 +226,13 @@ int mp3infp_GetVer(void) {
 
 unsigned mp3infp_Load(void*, const char* path) {
     loaded = Loaded{};
+    lastErrno = 0;
     if (!path) return TARVIX_TAGS_UNREADABLE;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return TARVIX_TAGS_UNREADABLE;
+    struct stat info {};
+    if (::stat(path, &info) != 0) return failedWith(TARVIX_TAGS_UNREADABLE);
+    if (!S_ISREG(info.st_mode)) return failedWith(TARVIX_TAGS_UNREADABLE, EISDIR);
     TagLib::ASF::File file(path, false);
-    if (!file.isValid() || !file.tag()) return TARVIX_TAGS_UNREADABLE;
+    if (!file.isValid() || !file.tag()) return failedWith(TARVIX_TAGS_UNREADABLE, 0);
     loaded.path = path;
     loaded.type = kTypeAsf;
     loaded.values = readValues(*file.tag());
@@ -222,22 +258,35 @@ int mp3infp_SetValue(const char* name, const char* value) {
 }
 
 unsigned mp3infp_Save(const char* path) {
+    lastErrno = 0;
     if (!path || loaded.type == 0 || loaded.path != path) return TARVIX_TAGS_NOT_LOADED;
     const fs::path target(path);
     const std::string folder =
         target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    // Hidden, and not ending in .wmv: never taken for a recording.
+    // Hidden, and not ending in .wmv: never taken for a recording. The
+    // program removes one left by a crash at its next start by this name.
     const std::string copy =
         (fs::path(folder) / ("." + target.filename().string() + ".tags")).string();
-    unsigned code = writeCopy(path, copy, folder);
-    if (code == 0 && std::rename(copy.c_str(), path) != 0) code = TARVIX_TAGS_REPLACE_FAILED;
+    // Open until the end: the recording's inode cannot be reused meanwhile,
+    // so its number names it alone when the copy replaces it.
+    UniqueFd in(::open(path, O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        return failedWith(errno == ENOENT ? TARVIX_TAGS_FILE_GONE : TARVIX_TAGS_UNREADABLE);
+    }
+    bool copyIsOurs = true;
+    unsigned code = writeCopy(in, copy, folder);
+    if (code == 0) code = replaceRecording(copy, path, in, copyIsOurs);
     if (code != 0) {
-        ::unlink(copy.c_str());
+        if (copyIsOurs) ::unlink(copy.c_str());
         return code;
     }
     syncFolder(folder);
     for (auto& [name, changed] : loaded.changed) changed = false;
     return 0;
+}
+
+int tarvix_tags_LastErrno(void) {
+    return lastErrno;
 }
 
 unsigned mp3infp_ViewProp(void*, const char*, unsigned) {

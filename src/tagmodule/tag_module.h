@@ -14,6 +14,11 @@
 //
 // Results: Load and Save give 0 for success, otherwise one of the error codes
 // below; GetValue and SetValue give 1 for success and 0 otherwise.
+//
+// Save writes a new file beside the recording and puts it in the
+// recording's place only while the recording's name still names the file it
+// was made from: a recording deleted or replaced by another program
+// meanwhile is left so (FILE_GONE, FILE_CHANGED), never overwritten.
 
 #define TARVIX_TAGS_VERSION 0x0250  // what mp3infp_GetVer gives: 2.50
 
@@ -24,6 +29,8 @@
 #define TARVIX_TAGS_CHECK_FAILED 0x0005u    // the written tags did not read back
 #define TARVIX_TAGS_REPLACE_FAILED 0x0006u  // the copy could not replace the file
 #define TARVIX_TAGS_NO_SPACE 0x0007u        // too little free space for the new file
+#define TARVIX_TAGS_FILE_GONE 0x0008u       // the recording was removed while the copy was made
+#define TARVIX_TAGS_FILE_CHANGED 0x0009u    // another file took the recording's name meanwhile
 #define TARVIX_TAGS_NOT_SUPPORTED 0x00FFu   // an entry point this module does not serve
 
 #ifdef __cplusplus
@@ -38,6 +45,10 @@ TARVIX_TAGS_EXPORT int mp3infp_GetType(void);
 TARVIX_TAGS_EXPORT int mp3infp_GetValue(const char* name, char** value);
 TARVIX_TAGS_EXPORT int mp3infp_SetValue(const char* name, const char* value);
 TARVIX_TAGS_EXPORT unsigned mp3infp_Save(const char* path);
+// The errno of the last failed Load or Save on this thread (0 when the
+// failure had none, such as tags that did not read back). Looked up only if
+// present: an older module has no such entry.
+TARVIX_TAGS_EXPORT int tarvix_tags_LastErrno(void);
 
 // Present because callers look them up; they do nothing here.
 TARVIX_TAGS_EXPORT unsigned mp3infp_ViewProp(void* window, const char* path, unsigned page);

@@ -33,7 +33,7 @@ class FakeMemoTags : public MemoTags {
     std::map<std::string, MemoTagFault> faults;
     MemoTagResult readMemo(const fs::path& recording) override {
         const std::string name = recording.filename().string();
-        if (auto f = faults.find(name); f != faults.end()) return {f->second, 0, ""};
+        if (auto f = faults.find(name); f != faults.end()) return {f->second, 0, 0, ""};
         MemoTagResult result;
         if (auto m = memos.find(name); m != memos.end()) result.memo = m->second;
         return result;

@@ -324,8 +324,10 @@ class FakeMemoTags : public MemoTags {
   public:
     std::map<std::string, std::string> memos;
     MemoTagFault fault = MemoTagFault::None;
+    unsigned saveCode = 0;  // of a failed write
+    int error = 0;
     MemoTagResult readMemo(const std::filesystem::path& recording) override {
-        MemoTagResult r{fault, 0, {}};
+        MemoTagResult r{fault, 0, 0, {}};
         if (r.ok()) r.memo = memos[recording.string()];
         return r;
     }
@@ -334,7 +336,7 @@ class FakeMemoTags : public MemoTags {
                             const std::string& memo) override {
         writtenOn = std::this_thread::get_id();
         if (fault == MemoTagFault::None) memos[recording.string()] = memo;
-        return {fault, 0, {}};
+        return {fault, saveCode, error, {}};
     }
 };
 

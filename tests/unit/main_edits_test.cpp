@@ -3,6 +3,8 @@
 // copy to reference, save as, memos, the camera address and Help.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -403,15 +405,44 @@ TEST_F(EditTest, MemoRulesPerModeReachListsAndTag) {
     EXPECT_TRUE(view.textDialogs.empty());
 }
 
-TEST_F(EditTest, AFailingTagWriteKeepsTheMemoInTheListsAndSaysWhy) {
+// Without a tag module the catalogue is the memo's one place, so the lists
+// take it; a write into the file that failed leaves the lists agreeing with
+// the file, and the examiner is told what happened.
+TEST_F(EditTest, AFailingTagWriteSaysWhyAndTheListsAgreeWithTheFile) {
     const std::string path = record("0000004220210301090503.wmv", 3);
-    memoTags.fault = MemoTagFault::ModuleMissing;
+    struct Case {
+        const char* what;
+        MemoTagFault fault;
+        std::string message;
+        std::string listed;
+    } cases[] = {
+        {"no tag module", MemoTagFault::ModuleMissing, "mp3infpをロードできませんでした", "new"},
+        {"disk full", MemoTagFault::SaveFailed,
+         "The memo could not be written into the recording: the disk is full.\n"
+         "(Fail code=00000003)" +
+             std::string(kMemoUnchangedTail),
+         "old"},
+        {"file gone", MemoTagFault::FileGone,
+         memoTagMessage({MemoTagFault::FileGone, 8, 0, {}}) + kMemoUnchangedTail, "old"},
+        {"file replaced", MemoTagFault::FileChanged,
+         memoTagMessage({MemoTagFault::FileChanged, 9, 0, {}}) + kMemoUnchangedTail, "old"},
+    };
     c.setMode(MainMode::AllList);
     c.state().selectedPath = path;
-    view.textAnswer = "kept";
-    c.runCommand(mc::kAllListMemo);
-    EXPECT_EQ(view.messages, std::vector<std::string>{"mp3infpをロードできませんでした"});
-    EXPECT_EQ(reloaded().at(0).memo, "kept");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        memoTags.fault = MemoTagFault::None;
+        view.textAnswer = "old";
+        c.runCommand(mc::kAllListMemo);
+        memoTags.fault = k.fault;
+        memoTags.saveCode = 3;
+        memoTags.error = ENOSPC;
+        view.messages.clear();
+        view.textAnswer = "new";
+        c.runCommand(mc::kAllListMemo);
+        EXPECT_EQ(view.messages, std::vector<std::string>{k.message});
+        EXPECT_EQ(reloaded().at(0).memo, k.listed);
+    }
 }
 
 TEST_F(EditTest, AFileOperationWhileTheLastStillRunsIsRefusedAndSaid) {
@@ -432,13 +463,13 @@ TEST_F(EditTest, AFileOperationWhileTheLastStillRunsIsRefusedAndSaid) {
     ASSERT_TRUE(fileJob.waitFinished(30'000));
 
     ASSERT_EQ(view.messages.size(), 2u);
-    EXPECT_EQ(view.messages[0], kFileJobBusyText);
+    EXPECT_EQ(view.messages[0], std::string(kFileJobBusyText) + kMemoUnchangedTail);
     EXPECT_NE(view.messages[1].find(kFileJobBusyText), std::string::npos);
     EXPECT_TRUE(memoTags.memos.empty());
     EXPECT_FALSE(fs::exists(view.saveAnswer));
     EXPECT_TRUE(view.fileJobs.empty());
-    // The lists keep the memo, as after any failed tag write.
-    EXPECT_EQ(reloaded().at(0).memo, "new memo");
+    // The lists keep the memo the file has, as after any failed tag write.
+    EXPECT_EQ(reloaded().at(0).memo, "");
 }
 
 TEST_F(EditTest, SaveAsCopiesOrSaysWhyNot) {

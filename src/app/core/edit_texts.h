@@ -33,6 +33,9 @@ inline constexpr const char* kFileJobBusyText =
     "The last file operation has not ended yet; try again in a moment.";
 // What the progress dialog says runs.
 inline constexpr const char* kMemoJobText = "Writing the memo into ";
+// After a memo that did not reach the file: the list agrees with the file.
+inline constexpr const char* kMemoUnchangedTail =
+    "\nThe recording and its memo in the list are unchanged.";
 inline constexpr const char* kCopyJobText = "Copying to ";
 
 }  // namespace tarvix

@@ -3,6 +3,7 @@
 #include "app/core/main_edits.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "app/core/edit_texts.h"
 #include "catalogue/catalogue_row.h"
@@ -256,22 +257,39 @@ void EditsController::copyToReference() {
     showCounter();
 }
 
-void EditsController::writeMemoTag(const std::string& path, const std::string& memo) {
+bool EditsController::writeMemoTag(const std::string& path, const std::string& memo) {
     // The tag is written into the file; a playing worker must not hold it.
     if (path == c_.state.playPath) stopPlaybackNow();
     // The module copies the recording's data behind the new header: seconds
     // for a long recording, so on the worker. It cannot stop half-way, and
     // needs not: it renames its finished copy over the file at the end.
+    // The result is shared: a job still running when the window closes
+    // outlives this call.
     MemoTags& tags = p_.memoTags;
+    auto result = std::make_shared<MemoTagResult>();
     std::string message;
     const FileJobEnd end = runFileJob(
         kMemoJobText + fileNameOf(path), false,
-        [&tags, path, memo](FileJob::Run&) { return memoTagMessage(tags.writeMemo(path, memo)); },
+        [&tags, path, memo, result](FileJob::Run&) {
+            *result = tags.writeMemo(path, memo);
+            return memoTagMessage(*result);
+        },
         message);
-    if (end == FileJobEnd::Failed) {
-        c_.log.warn("memo", "memo tag not written: " + path + ": " + message);
-        c_.view.showMessage(message);
+    if (end == FileJobEnd::Complete) return true;
+    if (end == FileJobEnd::None) {
+        c_.log.warn("memo",
+                    "memo tag write still running at close; the list keeps the old memo: " + path);
+        return false;
     }
+    if (result->noTagsHere()) {
+        c_.log.warn("memo", "memo kept in the catalogue only: " + path + ": " + message);
+        c_.view.showMessage(message);
+        return true;
+    }
+    c_.log.warn("memo",
+                "memo tag not written, the list keeps the old memo: " + path + ": " + message);
+    c_.view.showMessage(message + kMemoUnchangedTail);
+    return false;
 }
 
 namespace {
@@ -322,8 +340,11 @@ void EditsController::editMemo() {
         c_.view.showMessage(refusal);
         return;
     }
+    // The lists take the memo only once the file holds it, so that the
+    // catalogue never claims a memo the recording lacks (a crash during
+    // the write, a full disk, a file gone): the two always agree.
+    if (!writeMemoTag(file, *text)) return;
     setListMemo(p_.catalogue, own, path, *text);
-    writeMemoTag(file, *text);
     setListMemo(p_.catalogue, other, path, *text);
 }
 

@@ -70,7 +70,12 @@ class EditsController {
     // After a copy that did not complete: the examiner is told (a cancel
     // needs no message).
     void reportCopyEnd(const CopyOutcome& outcome, const std::string& source);
-    void writeMemoTag(const std::string& path, const std::string& memo);
+    // Writes `memo` into the recording's tag; true when the lists may take
+    // it: the tag holds it, or tags cannot be written on this machine at
+    // all (no tag module: the examiner is told, and the catalogue is then
+    // the memo's only place). A write into this file that failed is told
+    // and gives false: the lists keep the memo the file still has.
+    bool writeMemoTag(const std::string& path, const std::string& memo);
     // Copies `source` to `target` (util/file_copy) as a cancellable job.
     FileJobEnd copyOnWorker(const std::string& source, const std::string& target, bool replace,
                             std::string& why);

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "tagmodule/tag_module.h"
@@ -23,6 +25,7 @@ using GetType = decltype(&mp3infp_GetType);
 using GetValue = decltype(&mp3infp_GetValue);
 using SetValue = decltype(&mp3infp_SetValue);
 using Save = decltype(&mp3infp_Save);
+using LastErrno = decltype(&tarvix_tags_LastErrno);
 
 // One loading of the module, released when it goes out of scope.
 class Module {
@@ -50,6 +53,7 @@ struct Entries {
     GetValue getValue = nullptr;
     SetValue setValue = nullptr;
     Save save = nullptr;
+    LastErrno lastErrno = nullptr;  // optional: older modules have none
 };
 
 // The preparation both operations share: version, entry points, the file
@@ -67,6 +71,7 @@ MemoTagFault prepare(const Module& module, const std::filesystem::path& recordin
     entries.getValue = module.entry<GetValue>("mp3infp_GetValue");
     entries.setValue = module.entry<SetValue>("mp3infp_SetValue");
     entries.save = module.entry<Save>("mp3infp_Save");
+    entries.lastErrno = module.entry<LastErrno>("tarvix_tags_LastErrno");
     // A module without its entry points cannot read the file either.
     if (!entries.load || !entries.getType || !entries.getValue || !entries.setValue ||
         !entries.save || entries.load(nullptr, recording.c_str()) != 0) {
@@ -129,6 +134,11 @@ std::string faultText(const MemoTagResult& result) {
             return "the tag module refused the memo; nothing saved";
         case MemoTagFault::SaveFailed:
             return "the tags could not be saved (code " + std::to_string(result.saveCode) + ")";
+        case MemoTagFault::FileGone:
+            return "the recording was removed while its copy was made; nothing replaced";
+        case MemoTagFault::FileChanged:
+            return "another file took the recording's name while its copy was made; that file "
+                   "was left as it is";
     }
     return "unknown";
 }
@@ -143,7 +153,10 @@ MemoTagResult TagModuleMemoTags::writeMemo(const std::filesystem::path& recordin
     if (result.ok()) {
         log_.info("memo", what + ": written");
     } else {
-        log_.warn("memo", what + ": not written: " + faultText(result));
+        const std::string error = result.error == 0 ? std::string()
+                                                    : " (errno " + std::to_string(result.error) +
+                                                          ": " + std::strerror(result.error) + ")";
+        log_.warn("memo", what + ": not written: " + faultText(result) + error);
     }
     return result;
 }
@@ -177,8 +190,23 @@ MemoTagResult TagModuleMemoTags::writeTags(const std::filesystem::path& recordin
         return result;
     }
     if (const unsigned code = entries.save(recording.c_str()); code != 0) {
-        result.fault = MemoTagFault::SaveFailed;
         result.saveCode = code;
+        result.error = entries.lastErrno ? entries.lastErrno() : 0;
+        switch (code) {
+            case TARVIX_TAGS_FILE_GONE:
+                result.fault = MemoTagFault::FileGone;
+                break;
+            case TARVIX_TAGS_FILE_CHANGED:
+                result.fault = MemoTagFault::FileChanged;
+                break;
+            case TARVIX_TAGS_NO_SPACE:
+                result.fault = MemoTagFault::SaveFailed;
+                if (result.error == 0) result.error = ENOSPC;
+                break;
+            default:
+                result.fault = MemoTagFault::SaveFailed;
+                break;
+        }
     }
     return result;
 }
