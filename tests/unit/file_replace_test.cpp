@@ -2,8 +2,8 @@
 // the copy and the rename: whatever another program did to the recording's
 // name meanwhile (nothing, a file renamed over it, a delete), no file but
 // the one the copy was made from is ever replaced or removed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
