@@ -120,9 +120,9 @@ void Catalogue::removeAllRows() {
 void Catalogue::fillLengths(LengthProbe& probe) {
     bool changed = false;
     for (int row = 0; row < allList_.rowCount(); ++row) {
-        if (allList_.cell(row, 2) != kUnmeasuredLength) continue;
-        const VideoLength length = probe.probe(std::string(allList_.cell(row, 4)));
-        allList_.setCell(row, 2, lengthTextOf(length.frameCount, length.fps));
+        if (allList_.cell(row, kLengthColumn) != kUnmeasuredLength) continue;
+        const VideoLength length = probe.probe(std::string(allList_.cell(row, kPathColumn)));
+        allList_.setCell(row, kLengthColumn, lengthTextOf(length.frameCount, length.fps));
         changed = true;
     }
     if (changed) persist();

@@ -25,8 +25,8 @@ class AllList : public TableList {
         return std::string(rows_.field(storageIndex(row), column, room));
     }
     std::string heading(int column) const override;
-    bool rightAligned(int column) const override { return column == 2; }
-    bool cutAtStart(int column) const override { return column == 4; }
+    bool rightAligned(int column) const override { return column == kLengthColumn; }
+    bool cutAtStart(int column) const override { return column == kPathColumn; }
     // The date loses what says least first (takenAtShorterForms), so that
     // two recordings of one hour stay apart by their minutes.
     std::vector<std::string> shorterForms(int column, std::string_view text) const override;

@@ -28,10 +28,16 @@ struct CatalogueRow {
     std::string& field(int column);
 };
 
+// The columns of a row, in the order of the file and of the all list. An
+// enum without a scope: a column is also the index `field` takes.
+enum CatalogueColumn : int {
+    kIdColumn = 0,
+    kTakenAtColumn = 1,
+    kLengthColumn = 2,
+    kMemoColumn = 3,
+    kPathColumn = 4,
+};
 inline constexpr int kCatalogueColumnCount = 5;
-inline constexpr int kTakenAtColumn = 1;
-inline constexpr int kMemoColumn = 3;
-inline constexpr int kPathColumn = 4;
 
 // "%s<tvx>%s<tvx>%s<tvx>%s<tvx>%s" followed by CR LF.
 std::string catalogueLine(const CatalogueRow& row);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "config/config_store.h"
+#include "config/settings.h"
 
 namespace tarvix {
 namespace {
@@ -107,7 +108,7 @@ int HeadOrientation::resetTicks() const {
 }
 
 int currentPosture(const ConfigStore& settings) {
-    return settings.textContains(kKeyPosture, "1") ? 1 : 2;
+    return static_cast<int>(posture(settings));
 }
 
 }  // namespace tarvix

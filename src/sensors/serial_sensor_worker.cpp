@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "config/config_store.h"
+#include "config/settings.h"
 
 namespace tarvix {
 namespace {
@@ -56,7 +57,7 @@ std::optional<int> SerialSensorWorker::nextPortDown(int current) {
 }
 
 bool SerialSensorWorker::keepReading() const {
-    return !thread_.stopRequested() && settings_.textContains(kKeySensorMode, "1");
+    return !thread_.stopRequested() && sensorMode(settings_).mentions(SensorMode::Board);
 }
 
 void SerialSensorWorker::sendStartByte(int port) {
@@ -82,11 +83,11 @@ bool SerialSensorWorker::readAvailable(int fd) {
 }
 
 void SerialSensorWorker::run() {
-    const int port = settings_.intValue(kKeyComPort);
+    const int port = comPort(settings_);
     ports_.open(port);  // a port held open already is used as it is
     bool open = ports_.isOpen(port);
     if (open) sendStartByte(port);
-    const bool boardMode = settings_.textContains(kKeySensorMode, "1");
+    const bool boardMode = sensorMode(settings_).mentions(SensorMode::Board);
     if (boardMode) {
         log_.info("sensor", "board: " + portName(port) + " (" + ports_.devicePath(port) + ")" +
                                 (open ? " opened" : " did not open; trying again every second"));

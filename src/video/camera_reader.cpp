@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "config/config_store.h"
+#include "config/settings.h"
 #include "video/camera_source.h"
 #include "video/http_mjpeg_source.h"
 #include "video/http_url.h"
@@ -33,7 +34,7 @@ bool CameraReader::stopNow() {
 CameraReader::~CameraReader() = default;
 
 bool CameraReader::open(const ConfigStore& settings) {
-    return open(configText(settings, kKeyCamera), configText(settings, kKeyIpCamera));
+    return open(cameraChoice(settings).text, configText(settings, kKeyIpCamera));
 }
 
 bool CameraReader::open(const std::string& cameraText, const std::string& address) {

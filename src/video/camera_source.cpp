@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "config/settings.h"
 #include "util/text.h"
 
 namespace tarvix {
@@ -20,7 +21,7 @@ constexpr int kDeviceBackend = cv::CAP_V4L2;
 }  // namespace
 
 bool isIpCameraChoice(std::string_view cameraText) {
-    return contains(cameraText, "9");
+    return cameraChoiceOf(cameraText).ipCamera;
 }
 
 void openCameraSource(cv::VideoCapture& capture, std::string_view cameraText,
@@ -29,7 +30,7 @@ void openCameraSource(cv::VideoCapture& capture, std::string_view cameraText,
         capture.open(std::string(ipAddress), cv::CAP_ANY,
                      {cv::CAP_PROP_OPEN_TIMEOUT_MSEC, kStreamOpenTimeoutMs,
                       cv::CAP_PROP_READ_TIMEOUT_MSEC, kStreamReadTimeoutMs});
-    } else if (const int index = parseConfigInt(cameraText); index >= 0) {
+    } else if (const int index = cameraChoiceOf(cameraText).number; index >= 0) {
         capture.open(index, kDeviceBackend);
     }
     // A choice that is no number reads as -1, which OpenCV would take as
@@ -37,7 +38,7 @@ void openCameraSource(cv::VideoCapture& capture, std::string_view cameraText,
 }
 
 void openCameraSource(cv::VideoCapture& capture, const ConfigStore& store) {
-    openCameraSource(capture, store.text(kKeyCamera), store.text(kKeyIpCamera));
+    openCameraSource(capture, cameraChoice(store).text, store.text(kKeyIpCamera));
 }
 
 int countConsecutiveCameras(const std::function<bool(int)>& opens) {
@@ -82,7 +83,7 @@ std::optional<int> checkedCameraCommand(int cameraValue) {
 std::optional<bool> chooseCamera(ConfigStore& store, int commandId, bool inReview) {
     for (const auto& entry : kCameraMenuEntries) {
         if (entry.commandId == commandId) {
-            store.setText(kKeyCamera, std::to_string(entry.value));
+            setCameraChoice(store, entry.value);
             return !inReview;
         }
     }

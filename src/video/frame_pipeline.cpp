@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "config/config_store.h"
+#include "config/settings.h"
 #include "video/overlay.h"
 
 namespace tarvix {
@@ -58,10 +59,10 @@ void filterInterlace(cv::Mat& frame) {
 
 RecordingFrameOptions readRecordingFrameOptions(const ConfigStore& store) {
     RecordingFrameOptions options;
-    options.interlaceFilter = store.textContains(kKeyInterlace, "1");
-    options.dateBox = store.textContains(kKeyWriteDate, "1");
-    options.idBox = store.textContains(kKeyWriteId, "1");
-    options.manualGrid = store.textContains(kKeySensorMode, "0");
+    options.interlaceFilter = isOn(store, Switch::InterlaceFilter);
+    options.dateBox = isOn(store, Switch::WriteDate);
+    options.idBox = isOn(store, Switch::WriteId);
+    options.manualGrid = sensorMode(store).mentions(SensorMode::Manual);
     options.posture = currentPosture(store);
     return options;
 }

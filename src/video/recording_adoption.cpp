@@ -1,15 +1,11 @@
 #include "video/recording_adoption.h"
 
+#include "catalogue/catalogue_row.h"
 #include "catalogue/recording_names.h"
 #include "catalogue/recording_scan.h"
 #include "video/recording_repair.h"
 
 namespace tarvix {
-namespace {
-
-constexpr int kLengthColumn = 2;  // of the whole list: ID, date, length, memo, path
-
-}  // namespace
 
 bool repairIfCut(const std::string& path, DiagnosticsLog& log) {
     const RecordingCheck check = checkRecording(path);

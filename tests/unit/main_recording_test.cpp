@@ -146,6 +146,8 @@ TEST_F(RecordingInputTest, AClickChoosesTheHeadCellInManualModeAndResetsTheHeadi
         {"0", 600, 602, 300, ""},               // two pixels: a drag
         {"1", 600, 600, 300, "head.resetNow"},
         {"2", 900, 899, 500, "head.resetNow"},
+        // A hand-made "10" holds a 0 but is no manual head by its number.
+        {"10", 600, 600, 300, "head.resetNow"},
     };
     c.repaint();  // lays the picture out
     for (const Case& k : cases) {
@@ -245,6 +247,7 @@ TEST_F(RecordingInputTest, HeadKeysSetPresetsInManualModeAndAreSwallowedWhileRec
         {MainMode::Recording, "0", true, true},  {MainMode::Recording, "1", true, false},
         {MainMode::Recording, "2", true, false}, {MainMode::Ready, "0", false, false},
         {MainMode::Review, "0", false, false},   {MainMode::AllList, "0", false, false},
+        {MainMode::Recording, "10", true, false},  // by its number no manual head
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string("mode ") + std::to_string(modeIndex(k.mode)) + ", sensor mode " +

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "config/config_store.h"
+#include "config/settings.h"
 #include "eye_scenes.h"
 #include "mjpeg_server.h"
 #include "synthetic_eye.h"
@@ -153,7 +154,7 @@ int writeConfig(const Options& options) {
         std::fprintf(stderr, "democam: %s is damaged; not changed\n", options.configFile.c_str());
         return 2;
     }
-    store.setText(tarvix::kKeyCamera, "9");
+    tarvix::setCameraChoice(store, 9);
     store.setText(tarvix::kKeyIpCamera, options.url);
     if (!store.save(options.configFile)) {
         std::fprintf(stderr, "democam: cannot write %s\n", options.configFile.c_str());

@@ -1,16 +1,9 @@
 #include "app/core/catalogue_store.h"
 
+#include "catalogue/catalogue_row.h"
 #include "catalogue/recording_names.h"
 
 namespace tarvix {
-namespace {
-
-// Columns of the all list.
-constexpr int kColumnId = 0;
-constexpr int kColumnMemo = 3;
-constexpr int kColumnPath = 4;
-
-}  // namespace
 
 int CatalogueStore::load() {
     catalogue_.setFilePath(programFolder_.get() + "/" + kCatalogueFileName);
@@ -47,7 +40,7 @@ std::string CatalogueStore::rowPath(CatalogueListKind list, int row) const {
     switch (list) {
         case CatalogueListKind::All:
             table = &catalogue_.allList();
-            pathColumn = kCatalogueColumnCount - 1;
+            pathColumn = kPathColumn;
             break;
         case CatalogueListKind::Id:
             table = &catalogue_.idList();
@@ -68,8 +61,8 @@ std::optional<CatalogueEntry> CatalogueStore::allListEntry(const std::string& pa
     const int row = catalogue_.findAllListRow(path);
     if (row < 0) return std::nullopt;
     const AllList& all = catalogue_.allList();
-    return CatalogueEntry{std::string(all.cell(row, kColumnPath)),
-                          std::string(all.cell(row, kColumnMemo))};
+    return CatalogueEntry{std::string(all.cell(row, kPathColumn)),
+                          std::string(all.cell(row, kMemoColumn))};
 }
 
 bool CatalogueStore::moveRecordingRow(const std::string& path, const std::string& newPath) {
@@ -77,12 +70,12 @@ bool CatalogueStore::moveRecordingRow(const std::string& path, const std::string
     if (row < 0) return false;
     // The ID first: until the path follows, the row still names the old
     // file, which is removed only after both are written.
-    return catalogue_.setAllListCell(row, kColumnId, eightDigitId(idOfName(fileNameOf(newPath)))) &&
-           catalogue_.setAllListCell(row, kColumnPath, newPath);
+    return catalogue_.setAllListCell(row, kIdColumn, eightDigitId(idOfName(fileNameOf(newPath)))) &&
+           catalogue_.setAllListCell(row, kPathColumn, newPath);
 }
 
 bool CatalogueStore::setAllListMemo(const std::string& path, const std::string& memo) {
-    return catalogue_.setAllListCell(catalogue_.findAllListRow(path), kColumnMemo, memo);
+    return catalogue_.setAllListCell(catalogue_.findAllListRow(path), kMemoColumn, memo);
 }
 
 std::optional<std::string> CatalogueStore::referenceMemo(const std::string& path) const {

@@ -1,6 +1,7 @@
 // The window's commands: the command table's rows run, and the menus shown.
 #include "app/core/main_controller.h"
 #include "config/config_store.h"
+#include "config/settings.h"
 
 namespace tarvix {
 
@@ -14,9 +15,9 @@ void MainController::runCommand(int command) {
 PopupMenu MainController::menuButtonMenuNow() const {
     const ConfigStore& config = context_.config;
     MenuChoices choices;
-    choices.sensorMode = config.text(kKeySensorMode);
+    choices.sensorMode = sensorMode(config);
     choices.sensorDirection = config.text(kKeyDirection);
-    choices.cameraValue = config.intValue(kKeyCamera);
+    choices.cameraValue = cameraChoice(config).number;
     choices.ipAddress = config.text(kKeyIpCamera);
     choices.cameraCount = context_.state.cameraCount;
     return menuButtonMenu(context_.state.mode, choices);

@@ -5,6 +5,7 @@
 
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
+#include "config/settings.h"
 
 namespace tarvix {
 namespace {
@@ -84,8 +85,9 @@ void MainController::setMode(MainMode mode) {
 void MainController::applyModeLayout(MainMode mode) {
     ModeConditions c;
     c.trimOwnerMatches = trimOwnerMatches(context_.state);
-    c.sensorModeHas1 = context_.config.textContains(kKeySensorMode, "1");
-    c.sensorModeHas0 = context_.config.textContains(kKeySensorMode, "0");
+    const SensorModeSetting sensor = sensorMode(context_.config);
+    c.sensorModeHas1 = sensor.mentions(SensorMode::Board);
+    c.sensorModeHas0 = sensor.mentions(SensorMode::Manual);
     context_.view.showModeLayout(modeLayout(mode, c));
 }
 
@@ -103,7 +105,9 @@ void MainController::repaint() {
     applyModeLayout(c.state.mode);
     switch (c.state.mode) {
         case MainMode::Recording:
-            if (c.config.intValue(kKeySensorMode) != 0) features_.headInput.drawPortIndicator();
+            if (!sensorMode(c.config).is(SensorMode::Manual)) {
+                features_.headInput.drawPortIndicator();
+            }
             break;
         case MainMode::Ready:
         case MainMode::AllList:

@@ -10,6 +10,7 @@
 #include "catalogue/memo_rules.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
+#include "config/settings.h"
 #include "util/file_copy.h"
 #include "video/overlay.h"
 
@@ -157,7 +158,7 @@ void EditsController::changeId(Concerned which) {
     CopyRequest request;
     request.job.source = row->path;
     request.job.destination = newPath;
-    if (c_.config.textContains(kKeyWriteId, "1")) request.job.idText = idBoxText(*newId);
+    if (isOn(c_.config, Switch::WriteId)) request.job.idText = idBoxText(*newId);
     const CopyOutcome outcome = c_.view.runCopyDialog(request);
     if (outcome.end == RewriteEnd::Complete) {
         // The row names the new file before the old one goes: a crash in
@@ -212,7 +213,7 @@ void EditsController::trimButton() {
     try {
         destination = trimmedCopyPath(
             c_.state.playPath,
-            trimOffsetSeconds(range.rangeStart, frames, width, c_.config.intValue(kKeyFps)));
+            trimOffsetSeconds(range.rangeStart, frames, width, framesPerSecond(c_.config)));
     } catch (const TrimNameError& error) {
         c_.view.showMessage(error.what());
         return;

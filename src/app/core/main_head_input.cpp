@@ -13,14 +13,12 @@
 #include "app/core/app_texts.h"
 #include "app/core/main_head_input.h"
 #include "config/config_store.h"
+#include "config/settings.h"
 #include "sensors/com_ports.h"
 #include "sensors/gyrosc_datagram.h"
 
 namespace tarvix {
 namespace {
-
-constexpr int kSensorBoard = 1;
-constexpr int kSensorPhone = 2;
 
 std::string secondsText(long long ms) {
     char text[32];
@@ -44,10 +42,11 @@ void HeadInputController::restartWatch() {
 }
 
 void HeadInputController::watch() {
-    const int source = c_.config.intValue(kKeySensorMode);
-    if (source != kSensorBoard && source != kSensorPhone) return;  // manual: nothing to hear
-    const std::string name = source == kSensorBoard
-                                 ? "the motion board on COM" + c_.config.text(kKeyComPort)
+    const SensorModeSetting source = sensorMode(c_.config);
+    const bool board = source.is(SensorMode::Board);
+    if (!board && !source.is(SensorMode::Phone)) return;  // manual: nothing to hear
+    const std::string name = board
+                                 ? "the motion board on COM" + std::to_string(comPort(c_.config))
                                  : "the phone on UDP port " + std::to_string(kGyrOscPort);
     const long long now = c_.nowMs();
     switch (watch_.update(head_.samplesReceived(), packetsRefused(), now)) {
@@ -64,8 +63,7 @@ void HeadInputController::watch() {
             c_.log.warn("head", "head input: nothing from " + name + " for " +
                                     secondsText(watch_.msSinceLastSample(now)) +
                                     "; the head figure stands still");
-            c_.view.showHeadInputWarning(source == kSensorBoard ? kHeadBoardQuietText
-                                                                : kHeadPhoneQuietText);
+            c_.view.showHeadInputWarning(board ? kHeadBoardQuietText : kHeadPhoneQuietText);
             drawPortIndicator();
             break;
         case HeadInputWatch::Change::CameBack:
@@ -90,7 +88,7 @@ std::uint64_t HeadInputController::packetsRefused() const {
 }
 
 void HeadInputController::drawPortIndicator() {
-    PortDisplay port = portDisplay(c_.config.intValue(kKeyComPort));
+    PortDisplay port = portDisplay(comPort(c_.config));
     port.quiet = watch_.quiet();
     c_.view.drawSensorIndicator(port);
 }
@@ -104,8 +102,8 @@ void HeadInputController::stopSensors() {
 }
 
 void HeadInputController::chooseManualHead() {
-    if (c_.config.textContains(kKeySensorMode, "0")) return;
-    c_.config.setText(kKeySensorMode, "0");
+    if (sensorMode(c_.config).mentions(SensorMode::Manual)) return;
+    setSensorMode(c_.config, SensorMode::Manual);
     phone_.stopReceiver();
     if (c_.state.mode != MainMode::Recording) return;
     sensor_.stopSerial();
@@ -113,23 +111,23 @@ void HeadInputController::chooseManualHead() {
 }
 
 void HeadInputController::chooseBoard() {
-    if (c_.config.textContains(kKeySensorMode, "1")) return;
+    if (sensorMode(c_.config).mentions(SensorMode::Board)) return;
     if (c_.state.mode != MainMode::Recording) {
         phone_.stopReceiver();
-        c_.config.setText(kKeySensorMode, "1");
+        setSensorMode(c_.config, SensorMode::Board);
         return;
     }
     stopSensors();
-    c_.config.setText(kKeySensorMode, "1");
-    if (const std::optional<int> port = sensor_.checkedPort(c_.config.intValue(kKeyComPort))) {
-        c_.config.setText(kKeyComPort, std::to_string(*port));
+    setSensorMode(c_.config, SensorMode::Board);
+    if (const std::optional<int> port = sensor_.checkedPort(comPort(c_.config))) {
+        setComPort(c_.config, *port);
     }
     sensor_.startSerial();
     c_.setMode(MainMode::Recording);
 }
 
 void HeadInputController::choosePhone() {
-    if (c_.config.textContains(kKeySensorMode, "2")) {
+    if (sensorMode(c_.config).mentions(SensorMode::Phone)) {
         showPhoneSetup();
         // The phone chosen before, while reviewing or in an earlier run,
         // has no receiver yet; choosing it again while recording starts one.
@@ -137,11 +135,11 @@ void HeadInputController::choosePhone() {
         return;
     }
     if (c_.state.mode != MainMode::Recording) {
-        c_.config.setText(kKeySensorMode, "2");
+        setSensorMode(c_.config, SensorMode::Phone);
         return;
     }
     stopSensors();
-    c_.config.setText(kKeySensorMode, "2");
+    setSensorMode(c_.config, SensorMode::Phone);
     c_.setMode(MainMode::Recording);
     // The receiver starts once the examiner has read where to send.
     showPhoneSetup();
@@ -159,9 +157,9 @@ void HeadInputController::chooseDirection(int direction) {
 
 void HeadInputController::startUp() {
     head_.setDirection(c_.config.intValue(kKeyDirection));
-    if (!c_.config.textContains(kKeySensorMode, "1")) return;
-    const std::optional<int> port = sensor_.checkedPort(c_.config.intValue(kKeyComPort));
-    c_.config.setText(kKeyComPort, std::to_string(port.value_or(kNoComPortFound)));
+    if (!sensorMode(c_.config).mentions(SensorMode::Board)) return;
+    const std::optional<int> port = sensor_.checkedPort(comPort(c_.config));
+    setComPort(c_.config, port.value_or(kNoComPortFound));
     // Only wakes the board: it opens the port, sends the start byte and
     // closes the port again.
     sensor_.startSerial();
@@ -173,10 +171,9 @@ void HeadInputController::portIndicatorClicked() {
     c_.view.drawSensorIndicator(portDisplay(0));
     // The search may open the port only after the worker has let it go.
     sensor_.waitSerialFinished(kHandOverWaitMs);
-    if (c_.config.intValue(kKeySensorMode) != 0) {
-        const int current = c_.config.intValue(kKeyComPort);
-        if (const std::optional<int> port = sensor_.nextPortDown(current)) {
-            c_.config.setText(kKeyComPort, std::to_string(*port));
+    if (!sensorMode(c_.config).is(SensorMode::Manual)) {
+        if (const std::optional<int> port = sensor_.nextPortDown(comPort(c_.config))) {
+            setComPort(c_.config, *port);
         }
     }
     drawPortIndicator();

@@ -9,6 +9,7 @@
 #include "app/core/recording_messages.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
+#include "config/settings.h"
 #include "video/camera_source.h"
 
 namespace tarvix {
@@ -50,7 +51,7 @@ void RecordingFlow::startCaptureFlow() {
     }
     p_.head.armHeadingReset();
     c_.setMode(MainMode::Ready);
-    if (c_.config.intValue(kKeySensorMode) == 0) p_.head.setStraightAhead();
+    if (sensorMode(c_.config).is(SensorMode::Manual)) p_.head.setStraightAhead();
 
     const KeypadResult result = c_.view.runNewIdKeypad(0, [this] { return refusalToStart(); });
     // Both ways the preview ends by itself; the countdown waits for it. A

@@ -5,6 +5,7 @@
 
 #include "app/core/main_head_input.h"
 #include "config/config_store.h"
+#include "config/settings.h"
 #include "sensors/manual_head.h"
 
 namespace tarvix {
@@ -18,14 +19,15 @@ constexpr int kClickSlackPixels = 1;
 }  // namespace
 
 bool HeadInputController::manualHeadMode() const {
-    return c_.config.intValue(kKeySensorMode) == 0;
+    return sensorMode(c_.config).is(SensorMode::Manual);
 }
 
 void HeadInputController::resetHeadButton() {
     if (manualHeadMode()) {
         // Without a sensor the heading needs no reset; the button switches
         // the body mark between supine and seated instead.
-        c_.config.setText(kKeyPosture, c_.config.textContains(kKeyPosture, "1") ? "2" : "1");
+        setPosture(c_.config,
+                   posture(c_.config) == Posture::Supine ? Posture::Seated : Posture::Supine);
     } else {
         head_.armHeadingReset();
     }

@@ -8,6 +8,7 @@
 #include "app/core/app_texts.h"
 #include "catalogue/catalogue_row.h"
 #include "config/config_store.h"
+#include "config/settings.h"
 #include "video/playback_math.h"
 
 namespace tarvix {
@@ -210,7 +211,7 @@ void ReviewController::drawTimeDisplay() {
         return;
     }
     c_.view.drawTimeDisplay(reviewTimeDisplay(c_.playback.framePos(), c_.playback.frameCount(),
-                                              c_.config.intValue(kKeyFps)));
+                                              framesPerSecond(c_.config)));
 }
 
 void ReviewController::drawFileTime(const std::string& path) {

@@ -79,8 +79,9 @@ bool isDirection(int command) {
 void prepareLiveMenu(PopupMenu& menu, const MenuChoices& choices) {
     // One head input carries the check mark: manual when the mode text holds
     // a 0, else the board when it holds a 1, else the phone.
-    const bool manual = contains(choices.sensorMode, "0");
-    const bool board = !manual && contains(choices.sensorMode, "1");
+    const SensorMode marked = choices.sensorMode.marked();
+    const bool manual = marked == SensorMode::Manual;
+    const bool board = marked == SensorMode::Board;
     const std::optional<int> checkedCamera = checkedCameraCommand(choices.cameraValue);
     const std::vector<CameraMenuEntry> cameras =
         cameraSubmenu(choices.cameraCount, choices.ipAddress);

@@ -5,6 +5,7 @@
 
 #include "app/core/command_table.h"
 #include "app/core/main_mode.h"
+#include "config/settings.h"
 #include "catalogue/list_actions.h"
 
 namespace tarvix {
@@ -32,7 +33,7 @@ struct MenuPoint {
 
 // The settings and facts the Menu button's menu is prepared from.
 struct MenuChoices {
-    std::string sensorMode;       // key 5
+    SensorModeSetting sensorMode{""};  // key 5
     std::string sensorDirection;  // key 6
     int cameraValue = 0;          // key 7 as a number
     std::string ipAddress;        // key 17

@@ -8,6 +8,7 @@
 #include "app/ui/tarvix2_dlg.h"
 #include "catalogue/catalogue_rebuild.h"
 #include "catalogue/recording_names.h"
+#include "config/settings.h"
 #include "platform/linux/installed_files.h"
 #include "platform/linux/v4l2_camera_control.h"
 #include "sensors/manual_head.h"
@@ -140,7 +141,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->preview = std::make_unique<PreviewWorker>(inputs, s.frameSlot, *program->serial);
     ConfigStore& settings = s.settings;
     program->playback = std::make_unique<PlaybackWorker>(
-        s.playback, s.frameSlot, s.geometry, [&settings] { return configInt(settings, kKeyFps); },
+        s.playback, s.frameSlot, s.geometry, [&settings] { return framesPerSecond(settings); },
         *s.log);
 
     MainPorts ports;
