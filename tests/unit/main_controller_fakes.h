@@ -618,6 +618,13 @@ struct ControllerFakes {
     PictureGeometry geometry;
     ProgramFolder programFolder;
 
+    // Every controller test also checks the modes' transition table: a mode
+    // change the table does not expect is logged, and fails the test here.
+    ~ControllerFakes() {
+        EXPECT_EQ(diagnostics.countContaining("which the transition table does not expect"), 0)
+            << ::testing::PrintToString(diagnostics.lines());
+    }
+
     MainShared shared() { return {playbackControl, geometry, programFolder, diagnostics}; }
     // The workers and services of a running window, with no rebuild offered.
     MainPorts workerPorts() {

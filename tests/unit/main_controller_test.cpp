@@ -32,6 +32,7 @@ class ControllerTest : public ::testing::Test, protected ControllerFakes {
     void acceptId(MainController& c, int id) {
         view.keypad = {true, id};
         c.repaint();
+        c.setMode(MainMode::Ready);  // where the window's start leaves it
         c.features().recording.startCaptureFlow();
     }
     // From an accepted ID on: the preview ends and five ticks pass.
@@ -116,6 +117,7 @@ TEST_F(ControllerTest, KeypadCancelShowsTheIdsRecordingsInReview) {
     MainController c(view, config, allPorts(), shared());
     c.repaint();
     view.keypad = {false, 77};
+    c.setMode(MainMode::Ready);  // where the window's start leaves it
     c.features().recording.startCaptureFlow();
     EXPECT_EQ(c.state().mode, MainMode::Review);
     EXPECT_EQ(c.state().currentId, 77);
@@ -131,6 +133,7 @@ TEST_F(ControllerTest, CaptureFlowStopsPlaybackAndStartsOnePreview) {
     MainController c(view, config, allPorts(), shared());
     playback.start("x.wmv");
     view.keypad = {false, 5};
+    c.setMode(MainMode::Ready);  // where the window's start leaves it
     c.features().recording.startCaptureFlow();
     EXPECT_LT(log.indexOf("playback.stop"), log.indexOf("preview.start"));
     EXPECT_LT(log.indexOf("head.arm"), log.indexOf("keypad:0"));
@@ -175,6 +178,7 @@ TEST_F(ControllerTest, WholeListWaitsForTheWorkersThenShowsTheCatalogue) {
     MainController c(view, config, allPorts(), shared());
     c.repaint();
     view.keypad = {false, 12};
+    c.setMode(MainMode::Ready);  // where the window's start leaves it
     c.features().recording.startCaptureFlow();
     playback.start("a.wmv");
     log.clear();

@@ -38,6 +38,7 @@ class RecordingInputTest : public ::testing::Test, protected ControllerFakes {
         config.setText(kKeySensorMode, sensorMode);
         c.repaint();
         view.keypad = {true, 42};
+        c.setMode(MainMode::Ready);  // where the window's start leaves it
         c.features().recording.startCaptureFlow();
         preview.w.end();
         for (int i = 0; i < kStartCountdownTicks; ++i) c.tick();
@@ -244,9 +245,9 @@ TEST_F(RecordingInputTest, HeadKeysSetPresetsInManualModeAndAreSwallowedWhileRec
         bool presetSet;
     };
     const Case cases[] = {
-        {MainMode::Recording, "0", true, true},  {MainMode::Recording, "1", true, false},
-        {MainMode::Recording, "2", true, false}, {MainMode::Ready, "0", false, false},
-        {MainMode::Review, "0", false, false},   {MainMode::AllList, "0", false, false},
+        {MainMode::Recording, "0", true, true},   {MainMode::Recording, "1", true, false},
+        {MainMode::Recording, "2", true, false},  {MainMode::Ready, "0", false, false},
+        {MainMode::Review, "0", false, false},    {MainMode::AllList, "0", false, false},
         {MainMode::Recording, "10", true, false},  // by its number no manual head
     };
     for (const Case& k : cases) {
@@ -393,6 +394,7 @@ TEST_F(RecordingInputTest, ARefusedRecordingStartIsToldLoggedAndLeavesNothingRun
         config.setText(kKeySensorMode, "0");
         c.repaint();
         view.keypad = {true, 42};
+        c.setMode(MainMode::Ready);  // where the window's start leaves it
         c.features().recording.startCaptureFlow();
         preview.w.end();
         recorder.w.refusesStart = true;
@@ -417,6 +419,7 @@ TEST_F(RecordingInputTest, ARefusedRecordingStartIsToldLoggedAndLeavesNothingRun
 TEST_F(RecordingInputTest, ARefusedPreviewIsToldAndLoggedBeforeTheKeypad) {
     preview.w.refusesStart = true;
     view.keypad = {false, 0};
+    c.setMode(MainMode::Ready);  // where the window's start leaves it
     c.features().recording.startCaptureFlow();
     EXPECT_TRUE(log.has("preview.refused"));
     ASSERT_FALSE(view.messages.empty());

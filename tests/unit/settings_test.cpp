@@ -69,7 +69,7 @@ TEST(CameraChoice, ANineAnywhereIsTheIpCameraElseTheLeadingNumberIsTheDevice) {
         int number;
     };
     const Case cases[] = {
-        {"0", false, 0}, {"4", false, 4}, {"9", true, 9},  {"19", true, 19},
+        {"0", false, 0},  {"4", false, 4}, {"9", true, 9},   {"19", true, 19},
         {" 2", false, 2}, {"", false, -1}, {"x", false, -1}, {"3,9", true, 3},
     };
     for (const Case& k : cases) {
@@ -89,17 +89,19 @@ TEST(OnOffSettings, ADigitOneAnywhereIsOnAndNothingIsReadAsANumber) {
     const std::pair<const char*, bool> cases[] = {
         {"1", true}, {"10", true}, {"on 1", true}, {"0", false}, {"", false}, {"2", false},
     };
-    for (Switch key : {Switch::InterlaceFilter, Switch::WriteId, Switch::WriteDate,
-                       Switch::Antialiasing}) {
+    for (Switch key :
+         {Switch::InterlaceFilter, Switch::WriteId, Switch::WriteDate, Switch::Antialiasing}) {
         for (const auto& [text, on] : cases) {
             store.setText(static_cast<int>(key), text);
-            EXPECT_EQ(isOn(store, key), on) << "key " << static_cast<int>(key) << " \"" << text
-                                            << "\"";
+            EXPECT_EQ(isOn(store, key), on)
+                << "key " << static_cast<int>(key) << " \"" << text << "\"";
         }
     }
     // The posture is read the same way: supine with a 1 anywhere.
     const std::pair<const char*, Posture> postures[] = {
-        {"1", Posture::Supine}, {"10", Posture::Supine}, {"2", Posture::Seated},
+        {"1", Posture::Supine},
+        {"10", Posture::Supine},
+        {"2", Posture::Seated},
         {"", Posture::Seated},
     };
     for (const auto& [text, expected] : postures) {

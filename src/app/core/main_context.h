@@ -4,6 +4,7 @@
 #include "app/core/main_mode.h"
 #include "app/core/main_state.h"
 #include "app/core/main_view.h"
+#include "app/core/mode_transitions.h"
 #include "app/core/window_layout.h"
 #include "config/program_folder.h"
 #include "util/diagnostics_log.h"
@@ -39,8 +40,9 @@ struct MainContext {
     WindowLayout layout;
     // The millisecond clock (of the double Space press and the head watch).
     std::function<long long()> nowMs;
-    // Sets the mode and shows its control set (the main controller's).
-    std::function<void(MainMode)> setMode;
+    // Changes the mode as the transition table says for `event` and shows
+    // the new mode's control set (the main controller's).
+    std::function<void(ModeEvent)> changeMode;
 };
 
 }  // namespace tarvix

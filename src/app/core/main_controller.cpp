@@ -68,10 +68,20 @@ MainController::MainController(MainView& view, ConfigStore& config, const MainPo
                {},
                {},
                steadyMilliseconds,
-               [this](MainMode mode) { setMode(mode); }},
+               [this](ModeEvent event) { changeMode(event); }},
       features_(
           context_, requireAllPorts(ports),
           [this](const PopupMenu& menu, std::optional<MenuPoint> at) { showPopupMenu(menu, at); }) {
+}
+
+void MainController::changeMode(ModeEvent event) {
+    const ModeTransition& transition = transitionOf(event);
+    if (!(transition.from & modeBit(context_.state.mode))) {
+        context_.log.warn("mode", std::string(transition.name) + " in mode " +
+                                      std::to_string(modeIndex(context_.state.mode)) +
+                                      ", which the transition table does not expect");
+    }
+    setMode(transition.to);
 }
 
 void MainController::setMode(MainMode mode) {
@@ -144,7 +154,7 @@ void MainController::wholeList() {
     features_.recording.waitForVideoWorkers(kHandOverWaitMs);
     context_.view.stopMainTimer();
     context_.view.fillPictureWhite();
-    setMode(MainMode::AllList);
+    changeMode(ModeEvent::WholeListOpens);
     features_.storage.fillLengths();
     context_.view.drawNumberBox(ControlId::IdDisplay, context_.state.currentId);
 }

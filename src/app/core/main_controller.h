@@ -112,7 +112,13 @@ class MainController {
     // The repaint sequence: layout for the view's client size, the mode's
     // control set and the displays of the mode.
     void repaint();
-    void setMode(MainMode mode);  // sets the mode and applies its control set
+    // Changes the mode as the transition table (mode_transitions.cpp) says
+    // for `event`, and applies the new mode's control set. The program
+    // changes its mode only so.
+    void changeMode(ModeEvent event);
+    // Sets a mode and applies its control set, the table aside: for tests
+    // that start in a mode.
+    void setMode(MainMode mode);
     // The whole list: every video worker stopped, the catalogue in one list.
     void wholeList();
 

@@ -68,7 +68,7 @@ bool EditsController::deleteRecording(Concerned which) {
     // No row is selected any more: the erased recording's picture must not
     // stay on screen as if it were still the one shown.
     c_.view.fillPictureEmpty();
-    c_.setMode(MainMode::Ready);
+    c_.changeMode(ModeEvent::RecordingErased);
     return true;
 }
 
@@ -196,7 +196,7 @@ void EditsController::setIdButton() {
     c_.view.drawNumberBox(ControlId::IdDisplay, c_.state.currentId);
     c_.config.setText(kKeyIdHistory,
                       rememberId(c_.config.text(kKeyIdHistory), eightDigitId(c_.state.currentId)));
-    if (c_.state.mode == MainMode::AllList) c_.setMode(MainMode::Review);
+    if (c_.state.mode == MainMode::AllList) c_.changeMode(ModeEvent::IdSetInWholeList);
 }
 
 void EditsController::trimButton() {

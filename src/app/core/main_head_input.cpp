@@ -45,9 +45,8 @@ void HeadInputController::watch() {
     const SensorModeSetting source = sensorMode(c_.config);
     const bool board = source.is(SensorMode::Board);
     if (!board && !source.is(SensorMode::Phone)) return;  // manual: nothing to hear
-    const std::string name = board
-                                 ? "the motion board on COM" + std::to_string(comPort(c_.config))
-                                 : "the phone on UDP port " + std::to_string(kGyrOscPort);
+    const std::string name = board ? "the motion board on COM" + std::to_string(comPort(c_.config))
+                                   : "the phone on UDP port " + std::to_string(kGyrOscPort);
     const long long now = c_.nowMs();
     switch (watch_.update(head_.samplesReceived(), packetsRefused(), now)) {
         case HeadInputWatch::Change::WentUnreadable:
@@ -107,7 +106,7 @@ void HeadInputController::chooseManualHead() {
     phone_.stopReceiver();
     if (c_.state.mode != MainMode::Recording) return;
     sensor_.stopSerial();
-    c_.setMode(MainMode::Recording);
+    c_.changeMode(ModeEvent::HeadInputChosen);
 }
 
 void HeadInputController::chooseBoard() {
@@ -123,7 +122,7 @@ void HeadInputController::chooseBoard() {
         setComPort(c_.config, *port);
     }
     sensor_.startSerial();
-    c_.setMode(MainMode::Recording);
+    c_.changeMode(ModeEvent::HeadInputChosen);
 }
 
 void HeadInputController::choosePhone() {
@@ -140,7 +139,7 @@ void HeadInputController::choosePhone() {
     }
     stopSensors();
     setSensorMode(c_.config, SensorMode::Phone);
-    c_.setMode(MainMode::Recording);
+    c_.changeMode(ModeEvent::HeadInputChosen);
     // The receiver starts once the examiner has read where to send.
     showPhoneSetup();
     phone_.startReceiver();

@@ -37,7 +37,7 @@ void MainController::onInitDialog() {
             listFontChoice(c.config.intValue(kKeyFont), c.config.secondValue(kKeyFont)));
     }
     c.view.setupListColumns(parseColumnWidths(c.config.text(kKeyColumns)));
-    setMode(MainMode::Ready);
+    changeMode(ModeEvent::WindowOpens);
 
     // A termination signal during a long load ends the start there: the
     // window's loop, which the signal has already reached, closes it.

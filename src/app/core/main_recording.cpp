@@ -31,7 +31,7 @@ void RecordingFlow::recordingNotStarted() {
     c_.view.stopMainTimer();
     // The preview's last picture must not stay on screen looking live.
     c_.view.fillPictureWhite();
-    c_.setMode(MainMode::Ready);
+    c_.changeMode(ModeEvent::RecordingNotStarted);
     c_.view.showMessage(kRecordingNotStartedText);
 }
 
@@ -50,7 +50,7 @@ void RecordingFlow::startCaptureFlow() {
         }
     }
     p_.head.armHeadingReset();
-    c_.setMode(MainMode::Ready);
+    c_.changeMode(ModeEvent::CaptureFlowStarts);
     if (sensorMode(c_.config).is(SensorMode::Manual)) p_.head.setStraightAhead();
 
     const KeypadResult result = c_.view.runNewIdKeypad(0, [this] { return refusalToStart(); });
@@ -73,7 +73,7 @@ void RecordingFlow::startCaptureFlow() {
                           rememberId(c_.config.text(kKeyIdHistory), eightDigitId(s.currentId)));
     } else {
         c_.view.drawNumberBox(ControlId::IdDisplay, s.currentId);
-        c_.setMode(MainMode::Review);
+        c_.changeMode(ModeEvent::KeypadCancelled);
     }
 }
 
@@ -109,7 +109,7 @@ void RecordingFlow::tickReady() {
     if (s.startCountdown > 0 && previewGone && --s.startCountdown == 0) {
         if (!startRecordingWorker()) return;
         p_.head.armHeadingReset();
-        c_.setMode(MainMode::Recording);
+        c_.changeMode(ModeEvent::RecordingStarts);
     }
 }
 
@@ -132,7 +132,7 @@ void RecordingFlow::stopRecording() {
         p_.catalogue.fillIdList(s.currentId);
         if (writerReleased) p_.playback.showFirstFrame(s.playPath);
     }
-    c_.setMode(MainMode::Review);
+    c_.changeMode(ModeEvent::RecordingStops);
     c_.view.clearRecordMarks();
     review_.drawBar(BarForm::Reset);
     if (empty) {

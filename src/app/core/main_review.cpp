@@ -42,7 +42,7 @@ void ReviewController::togglePlay() {
             pc.setPaused(false);
             return;
         case ToggleAction::OpenSelected:
-            c_.setMode(MainMode::Review);
+            c_.changeMode(ModeEvent::ReviewOpens);
             s.playPath = s.selectedPath;
             pc.setRange(0, c_.layout.bar.width);
             startPlayback();
@@ -182,7 +182,7 @@ void ReviewController::applyListAction(const ListAction& a) {
     }
     if (a.stopMainTimer) c_.view.stopMainTimer();
     if (a.drawFullBar) drawBar(BarForm::Reset);
-    if (a.enterReview) c_.setMode(MainMode::Review);
+    if (a.enterReview) c_.changeMode(ModeEvent::ReviewOpens);
     if (a.showStill) playback_.showFirstFrame(s.playPath);
     if (a.startPlayback) startPlayback();
     if (a.redrawTimeDigits) drawTimeDisplay();

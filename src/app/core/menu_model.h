@@ -5,8 +5,8 @@
 
 #include "app/core/command_table.h"
 #include "app/core/main_mode.h"
-#include "config/settings.h"
 #include "catalogue/list_actions.h"
+#include "config/settings.h"
 
 namespace tarvix {
 
@@ -34,10 +34,10 @@ struct MenuPoint {
 // The settings and facts the Menu button's menu is prepared from.
 struct MenuChoices {
     SensorModeSetting sensorMode{""};  // key 5
-    std::string sensorDirection;  // key 6
-    int cameraValue = 0;          // key 7 as a number
-    std::string ipAddress;        // key 17
-    int cameraCount = 0;          // cameras found at start-up
+    std::string sensorDirection;       // key 6
+    int cameraValue = 0;               // key 7 as a number
+    std::string ipAddress;             // key 17
+    int cameraCount = 0;               // cameras found at start-up
 };
 
 // The Menu button's menu for `mode`, prepared: the head-input check mark,
