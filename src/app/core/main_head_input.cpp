@@ -83,7 +83,7 @@ void HeadInputController::watch() {
 std::uint64_t HeadInputController::packetsRefused() const {
     // Only the board has packets to refuse; the phone's bad datagrams are
     // no head samples either way.
-    return c_.config.intValue(kKeySensorMode) == kSensorBoard ? sensor_.packetsRefused() : 0;
+    return sensorMode(c_.config).is(SensorMode::Board) ? sensor_.packetsRefused() : 0;
 }
 
 void HeadInputController::drawPortIndicator() {
