@@ -35,6 +35,16 @@ eye=$(wait_window '^Eye movement' 10) || fail "the eye-movement window did not o
 # for ten seconds of video).
 wait_window '^Eye movement - [0-9]{22}\.wmv$' 30 >/dev/null || fail "the analysis did not finish"
 eval "$(xdotool getwindowgeometry --shell "$eye")"
+# Placed beside the main window, or over its picture: never over a control
+# the examiner needs in Review.
+for control in menu memo record quit set-id trim erase bar reference-list id-list; do
+  read -r cx cy cw ch <<<"$(rect_of "$control")"
+  cx=$((mx + cx)) cy=$((my + cy))
+  if [ "$X" -lt $((cx + cw)) ] && [ "$cx" -lt $((X + WIDTH)) ] &&
+    [ "$Y" -lt $((cy + ch)) ] && [ "$cy" -lt $((Y + HEIGHT)) ]; then
+    fail "the eye-movement window (${WIDTH}x${HEIGHT}+$X+$Y) covers $control"
+  fi
+done
 # The share of the window's pixels near a colour (the white background
 # first made black, so it never counts).
 colour_in_window() {

@@ -19,6 +19,9 @@ class EyeMovementWindowTest : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
+        // The window keeps its place in the user's configuration: this
+        // test's own.
+        qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
         rightBeating_ = dir_.filePath("right.wmv").toStdString();
         leftBeating_ = dir_.filePath("left.wmv").toStdString();
         democam::EyeMotion right;
@@ -220,6 +223,35 @@ class EyeMovementWindowTest : public QObject {
         window.showForReview();
         QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 30000);
         QCOMPARE(window.degreeScale().source, DegreeSource::Model);
+    }
+
+    // Beside the main window the first time; where the examiner moved it
+    // the next.
+    void theWindowIsPlacedBesideTheMainWindowAndKeepsItsPlace() {
+        std::optional<MainController::ReviewPosition> review =
+            MainController::ReviewPosition{rightBeating_, 0, 120, 0, 119};
+        EyeWindowPorts ports;
+        ports.reviewPosition = [&] { return review; };
+        ports.surroundings = [] {
+            PlacementSurroundings around;
+            around.screen = {0, 0, 1920, 1080};
+            around.mainFrame = {0, 0, 900, 700};
+            around.controls = {{0, 0, 900, 90}};
+            around.freeArea = {100, 100, 700, 500};
+            return around;
+        };
+        const std::string cache = dir_.filePath("cache").toStdString();
+        {
+            EyeMovementWindow window(nullptr, ports, cache, nullLog());
+            window.showForReview();
+            QCOMPARE(window.frameGeometry().topLeft(), QPoint(900, 0));
+            window.move(950, 300);
+            QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(950, 300));
+            window.hide();
+        }
+        EyeMovementWindow window(nullptr, ports, cache, nullLog());
+        window.showForReview();
+        QCOMPARE(window.frameGeometry().topLeft(), QPoint(950, 300));
     }
 
   private:

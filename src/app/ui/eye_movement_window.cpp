@@ -8,10 +8,12 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include "app/ui/eye_figures_text.h"
+#include "app/ui/qt_rect.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
 
@@ -19,6 +21,12 @@ namespace tarvix {
 namespace {
 
 constexpr int kPollMs = 100;
+// The window's place, kept between runs in the user's configuration
+// ($XDG_CONFIG_HOME/tarvix2/eye-window.conf), never in the program folder's
+// settings file, whose eighteen lines the reference system reads too.
+constexpr const char* kSettingsOrganisation = "tarvix2";
+constexpr const char* kSettingsName = "eye-window";
+constexpr const char* kPlaceKey = "place";
 
 // Where the degrees come from, in a sentence or two.
 QString scaleDescription(const DegreeScale& scale, const EyeTrace& trace) {
@@ -140,10 +148,25 @@ void EyeMovementWindow::stopAnalysis(int timeoutMs) {
 
 void EyeMovementWindow::showForReview() {
     show();
+    placeOnce();
     raise();
     activateWindow();
     poll();
     timer_.start(kPollMs);
+}
+
+void EyeMovementWindow::placeOnce() {
+    if (placed_ || !ports_.surroundings) return;
+    placed_ = true;
+    const QRect kept = QSettings(kSettingsOrganisation, kSettingsName).value(kPlaceKey).toRect();
+    const Rect place =
+        placeBesideMainWindow(ports_.surroundings(), {960, 640}, {640, 420},
+                              kept.isValid() ? std::optional(toRect(kept)) : std::nullopt);
+    // The place is the frame's: the title bar and borders come off the
+    // window's own size.
+    const QSize border = frameGeometry().size() - size();
+    resize(place.width - border.width(), place.height - border.height());
+    move(place.x, place.y);
 }
 
 void EyeMovementWindow::showSwitched() {
@@ -170,6 +193,9 @@ void EyeMovementWindow::showSwitched() {
 
 void EyeMovementWindow::hideEvent(QHideEvent* event) {
     timer_.stop();
+    if (placed_) {
+        QSettings(kSettingsOrganisation, kSettingsName).setValue(kPlaceKey, frameGeometry());
+    }
     if (follower_.windowClosed()) showAbandoned(tr("Analysis stopped: the window was closed."));
     QWidget::hideEvent(event);
 }

@@ -11,6 +11,7 @@
 
 #include "app/core/eye_review_follower.h"
 #include "app/core/main_controller.h"
+#include "app/core/window_placement.h"
 #include "app/ui/eye_trace_view.h"
 #include "eye/eye_analysis_worker.h"
 #include "eye/eye_calibration.h"
@@ -25,6 +26,9 @@ struct EyeWindowPorts {
     std::function<std::optional<MainController::ReviewPosition>()> reviewPosition;
     // Holds the playback on a frame.
     std::function<void(int frame)> seek;
+    // What the window is placed among when first shown (beside the main
+    // window, never over its controls); none: where the window system puts it.
+    std::function<PlacementSurroundings()> surroundings;
 };
 
 // The eye-movement window beside the main window (not modal): the trace of
@@ -72,10 +76,14 @@ class EyeMovementWindow : public QWidget {
     bool removeCalibration();
 
   protected:
-    // A hidden window stops following Review and its analysis.
+    // A hidden window stops following Review and its analysis, and keeps
+    // its place for the next time.
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // The first time in a run: where the examiner left it, or beside the
+    // main window.
+    void placeOnce();
     void poll();
     // An analysis still running was stopped: the recording is analysed
     // afresh when it is asked for again.
@@ -105,6 +113,7 @@ class EyeMovementWindow : public QWidget {
     std::shared_ptr<const EyeTrace> trace_;
     EyeReport report_;  // of trace_, made by the worker
     StretchFigures rangeFigures_;
+    bool placed_ = false;
     int rangeFirst_ = -1;
     int rangeLast_ = -1;
 

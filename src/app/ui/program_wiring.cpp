@@ -180,6 +180,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     EyeWindowPorts eye;
     eye.reviewPosition = [&controller] { return controller.features().review.reviewPosition(); };
     eye.seek = [&controller](int frame) { controller.features().review.seekToFrame(frame); };
+    eye.surroundings = [&window] { return window.placementSurroundings(); };
     program->eyeWindow = std::make_unique<EyeMovementWindow>(&window, std::move(eye),
                                                              defaultEyeCacheFolder(), *s.log);
     return program;

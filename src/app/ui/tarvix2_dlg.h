@@ -9,6 +9,7 @@
 
 #include "app/core/main_controller.h"
 #include "app/core/main_view.h"
+#include "app/core/window_placement.h"
 #include "app/ui/main_controls.h"
 #include "app/ui/program_wiring.h"
 #include "platform/linux/document_opener.h"
@@ -98,6 +99,9 @@ class CTarvix2Dlg : public QDialog, public MainView {
                                              const std::string& text) override;
     std::string installedFilesFolder() const override;
     bool openDocument(const std::string& path) override;
+    // The screen, the window's frame, its controls and its picture, in
+    // screen pixels: what the eye-movement window is placed among.
+    PlacementSurroundings placementSurroundings() const;
     void fillPictureEmpty() override;
 
   protected:

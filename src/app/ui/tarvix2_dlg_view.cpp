@@ -385,6 +385,21 @@ bool CTarvix2Dlg::openDocument(const std::string& path) {
     return QDesktopServices::openUrl(url);
 }
 
+PlacementSurroundings CTarvix2Dlg::placementSurroundings() const {
+    const auto global = [this](const QRect& client) {
+        return toRect(QRect(mapToGlobal(client.topLeft()), client.size()));
+    };
+    PlacementSurroundings around;
+    const QScreen* shown = screen();
+    around.screen = toRect(shown ? shown->availableGeometry() : QRect());
+    around.mainFrame = toRect(frameGeometry());
+    for (const auto& [id, control] : controls_.byId) {
+        if (control->isVisible()) around.controls.push_back(global(control->geometry()));
+    }
+    around.freeArea = global(toQRect(program_->services->geometry.picture()));
+    return around;
+}
+
 void CTarvix2Dlg::watchDocumentOpener() {
     // xdg-open gives up within a second when it finds nothing to show the
     // page with; one still running after this long is showing it.
