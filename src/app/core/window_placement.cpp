@@ -53,7 +53,7 @@ Rect placeBesideMainWindow(const PlacementSurroundings& a, PlacementSize wanted,
     const Rect above{s.x, s.y, s.width, m.y - s.y};
     const std::optional<Rect> candidates[] = {
         fit(rightOf, wanted, minimum, false, false), fit(leftOf, wanted, minimum, true, false),
-        fit(below, wanted, minimum, false, false),   fit(above, wanted, minimum, false, true),
+        fit(below, wanted, minimum, false, false), fit(above, wanted, minimum, false, true),
         fit(a.freeArea, wanted, minimum, false, true)};
     for (const auto& c : candidates) {
         if (c && inside(*c, s) && clearOf(*c, a.controls)) return *c;
