@@ -24,14 +24,21 @@
 #include <vector>
 
 #include "video/frame_code.h"
+#include "video/frame_pacer.h"
 #include "video/overlay.h"
 
 namespace {
 
 constexpr int kBoxHeight = 20;
-// Frames a camera picture may be away from its place in the file: the
-// pacing's own tolerance and the reads of a busy machine.
-constexpr double kMaxPacingOffset = 3;
+// Frames a camera picture may be away from its place in the file, as the
+// recording's pacing allows it: a camera that is late (a busy machine, the
+// demo camera itself starved) is padded with repeats for up to the pacer's
+// longest filled gap, so a picture that late is on time by the recording's
+// own rule; then the pacer's own early and late allowances. A stretch lost
+// or frozen for longer fails.
+constexpr double kMaxPacingOffset =
+    30.0 * double(tarvix::FramePacer::kMaxFilledGap.count()) / 1000 +
+    tarvix::FramePacer::kLatePlaces + tarvix::FramePacer::kEarlyPlaces;
 constexpr int kIdBoxWidth = 142;
 constexpr int kDateBoxWidth = 255;
 
