@@ -4,6 +4,7 @@
 
 #include "eye/eye_model.h"
 #include "eye/limbus.h"
+#include "eye/repeated_pictures.h"
 #include "eye/torsion_meter.h"
 #include "video/video_file.h"
 
@@ -33,7 +34,10 @@ std::optional<EyeTrace> traceRecording(const std::string& path,
     TorsionMeter torsion(trace.fps);
     std::vector<IrisWidth> irisWidths;
     cv::Mat frame;
+    cv::Mat previous;
+    std::vector<bool> repeated;
     while (capture.read(frame)) {
+        repeated.push_back(repeatsPicture(frame, previous));
         trace.samples.push_back(tracker.track(frame));
         torsion.add(frame, trace.samples);
         const PupilSample& pupil = trace.samples.back();
@@ -43,8 +47,11 @@ std::optional<EyeTrace> traceRecording(const std::string& path,
             }
         }
         if (goOn && !goOn(int(trace.samples.size()), total)) return std::nullopt;
+        std::swap(frame, previous);  // the next read fills the older buffer
     }
     torsion.finish(trace.samples);
+    // The frames' own times, where the file holds a picture twice.
+    retimeRepeatedPictures(trace.samples, repeated);
     trace.torsionReference = torsion.referenceFrame();
     if (const auto primary = medianPupilCentre(trace)) {
         trace.irisDiameterPx = irisDiameterFromWidths(irisWidths, *primary);

@@ -32,7 +32,8 @@ class TraceCache {
   public:
     // 2: each found frame may carry its torsion, and the torsion's reference frame.
     // 3: the iris's diameter, the eye model's scale.
-    static constexpr int kFormat = 3;
+    // 4: pictures the file holds twice measured at their own times.
+    static constexpr int kFormat = 4;
 
     explicit TraceCache(std::string folder, DiagnosticsLog& log = nullLog())
         : folder_(std::move(folder)), log_(log) {}

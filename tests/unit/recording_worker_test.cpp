@@ -268,9 +268,10 @@ TEST_F(RecordingTest, CamerasOf25And60FpsGiveFilesAsLongAsTheExamination) {
         ASSERT_TRUE(accounting) << log_.text();
         EXPECT_EQ(accounting->stored, written);
         EXPECT_EQ(accounting->repeated, numbers.repeats);
-        // A picture dropped after the last one written leaves no gap.
+        // Pictures dropped after the last one written leave no gap: one, or
+        // two from a 60-fps camera.
         EXPECT_GE(accounting->dropped, numbers.skipped);
-        EXPECT_LE(accounting->dropped, numbers.skipped + 1);
+        EXPECT_LE(accounting->dropped, numbers.skipped + std::max(1, (fps + 29) / 30));
         EXPECT_NEAR(accounting->cameraFps, fps, fps * 0.1);
 
         // From the first picture to the stop: at least up to the last
