@@ -82,16 +82,8 @@ double fastResidualVariance(const Detrended& d, const SineFit& fit, double fps) 
     return sum;
 }
 
-}  // namespace
-
-std::optional<Oscillation> strongestOscillation(const std::vector<PupilSample>& samples, double fps,
-                                                int from, int to) {
-    from = std::max(from, 0);
-    to = std::min(to, int(samples.size()));
-    LineSegment trend;
-    if (!(fps > 0) || to - from < 2 * fps || !fitLine(samples, from, to - 1, trend, 20)) {
-        return std::nullopt;
-    }
+// The found frames' offsets from the straight trend through them.
+Detrended detrend(const std::vector<PupilSample>& samples, const LineSegment& trend) {
     Detrended d;
     for (int i = trend.firstFrame; i <= trend.lastFrame; ++i) {
         if (!samples[i].found) continue;
@@ -100,21 +92,23 @@ std::optional<Oscillation> strongestOscillation(const std::vector<PupilSample>& 
         d.offset.push_back(r);
         d.variance += r.dot(r);
     }
-    const int n = trend.lastFrame - trend.firstFrame + 1;
-    const double low = std::max(kMinFrequency, 2 * fps / n);  // two cycles at least
-    const double high = std::min(kMaxFrequency, kMaxShareOfFrameRate * fps);
-    if (low >= high || d.variance <= 0) return std::nullopt;
+    return d;
+}
 
-    // A coarse spectrum over every frame, lost ones filled by straight
-    // lines between their found neighbours, zero-padded four times.
-    const int size = cv::getOptimalDFTSize(4 * n);
+// The strongest bin of a coarse spectrum over frames [first, first + n)
+// between `low` and `high` (per second): lost frames filled by straight
+// lines between their found neighbours, zero-padded four times. The bin's
+// width in cycles per frame is 1 / `size`; -1 when none is in the band.
+int spectrumPeak(const Detrended& d, int first, int n, double fps, double low, double high,
+                 int& size) {
+    size = cv::getOptimalDFTSize(4 * n);
     cv::Mat xs = cv::Mat::zeros(1, size, CV_64F), ys = cv::Mat::zeros(1, size, CV_64F);
     for (std::size_t k = 0; k < d.frame.size(); ++k) {
-        const int at = int(d.frame[k]) - trend.firstFrame;
+        const int at = int(d.frame[k]) - first;
         xs.at<double>(at) = d.offset[k].x;
         ys.at<double>(at) = d.offset[k].y;
         if (k + 1 < d.frame.size()) {
-            const int next = int(d.frame[k + 1]) - trend.firstFrame;
+            const int next = int(d.frame[k + 1]) - first;
             for (int j = at + 1; j < next; ++j) {
                 const double a = double(j - at) / (next - at);
                 xs.at<double>(j) = (1 - a) * d.offset[k].x + a * d.offset[k + 1].x;
@@ -136,12 +130,12 @@ std::optional<Oscillation> strongestOscillation(const std::vector<PupilSample>& 
             peak = k;
         }
     }
-    if (peak < 0) return std::nullopt;
+    return peak;
+}
 
-    // The exact frequency: the best-fitting sinusoid on the found frames
-    // alone, by golden-section search within a bin either side of the peak.
-    const double bin = 1.0 / size;  // per frame
-    double lo = (peak - 1) * bin, hi = (peak + 1) * bin;
+// The exact frequency (per frame): the best-fitting sinusoid on the found
+// frames alone, by golden-section search in [lo, hi].
+double bestFrequency(const Detrended& d, double lo, double hi) {
     const double g = (std::sqrt(5.0) - 1) / 2;
     double c = hi - g * (hi - lo), e = lo + g * (hi - lo);
     double fc = fitSine(d, c).explained, fe = fitSine(d, e).explained;
@@ -160,7 +154,29 @@ std::optional<Oscillation> strongestOscillation(const std::vector<PupilSample>& 
             fe = fitSine(d, e).explained;
         }
     }
-    const double best = (lo + hi) / 2;
+    return (lo + hi) / 2;
+}
+
+}  // namespace
+
+std::optional<Oscillation> strongestOscillation(const std::vector<PupilSample>& samples, double fps,
+                                                int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, int(samples.size()));
+    LineSegment trend;
+    if (!(fps > 0) || to - from < 2 * fps || !fitLine(samples, from, to - 1, trend, 20)) {
+        return std::nullopt;
+    }
+    const Detrended d = detrend(samples, trend);
+    const int n = trend.lastFrame - trend.firstFrame + 1;
+    const double low = std::max(kMinFrequency, 2 * fps / n);  // two cycles at least
+    const double high = std::min(kMaxFrequency, kMaxShareOfFrameRate * fps);
+    if (low >= high || d.variance <= 0) return std::nullopt;
+    int size = 0;
+    const int peak = spectrumPeak(d, trend.firstFrame, n, fps, low, high, size);
+    if (peak < 0) return std::nullopt;
+    // Within a bin either side of the peak.
+    const double best = bestFrequency(d, (peak - 1.0) / size, (peak + 1.0) / size);
     const SineFit fit = fitSine(d, best);
     // Explained against what the sinusoid leaves at its own pace and faster.
     const double sine =

@@ -16,8 +16,8 @@
 #include <opencv2/core.hpp>
 
 #include "../helpers/eye_recording.h"
+#include "eye/eye_report.h"
 #include "eye/limbus.h"
-#include "eye/nystagmus.h"
 #include "eye/recording_trace.h"
 #include "eye_scenes.h"
 #include "one_core.h"
@@ -70,8 +70,10 @@ void BM_AnalyseTwoMinuteRecording(benchmark::State& state) {
             state.SkipWithError("recording not read");
             return;
         }
-        const auto analysis = tarvix::analyseNystagmus(*trace);
-        benchmark::DoNotOptimize(analysis.quickPhases.data());
+        // The whole report the window and tarvix2-eye make: phases, torsion,
+        // scale and figures.
+        const auto report = tarvix::analyseEyeTrace(*trace, std::nullopt);
+        benchmark::DoNotOptimize(report.analysis.quickPhases.data());
         cpuSeconds += processCpuSeconds() - cpuBefore;
         frames += trace->samples.size();
     }
