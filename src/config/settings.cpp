@@ -58,6 +58,10 @@ int framesPerSecond(const ConfigStore& store) {
     return store.intValue(kKeyFps);
 }
 
+FontSetting listFont(const ConfigStore& store) {
+    return {store.intValue(kKeyFont), store.secondValue(kKeyFont)};
+}
+
 int comPort(const ConfigStore& store) {
     return store.intValue(kKeyComPort);
 }

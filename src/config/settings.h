@@ -83,6 +83,15 @@ bool isOn(const ConfigStore& store, Switch key);
 // "no time".
 int framesPerSecond(const ConfigStore& store);
 
+// Key 12: the lists' font, "size,face": the size in tenths of a point and
+// the face number (0 or less: the default font stays; above 7: no face).
+// Both -1 when the text is no pair.
+struct FontSetting {
+    int tenthsOfPoint = -1;
+    int faceNumber = -1;
+};
+FontSetting listFont(const ConfigStore& store);
+
 // Key 4: the motion board's serial port number; 255 when none was found.
 int comPort(const ConfigStore& store);
 void setComPort(ConfigStore& store, int port);

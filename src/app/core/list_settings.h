@@ -17,7 +17,7 @@ struct ListFontChoice {
     int tenthsOfPoint = 0;  // for Face; 0 or less: the face at its default size
 };
 
-// `size` and `faceNumber` are configInt(12) and configSecond(12).
+// `size` and `faceNumber` as key 12 gives them (listFont).
 ListFontChoice listFontChoice(int size, int faceNumber);
 
 inline constexpr int kAllListColumns = 5;

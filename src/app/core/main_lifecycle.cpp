@@ -7,6 +7,7 @@
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
 #include "config/program_folder.h"
+#include "config/settings.h"
 
 namespace tarvix {
 
@@ -32,9 +33,9 @@ void MainController::onInitDialog() {
     std::error_code ignored;  // an existing folder, or none made, is no error here
     std::filesystem::create_directory(kRecordingFolderName, ignored);
     s.currentId = 0;
-    if (c.config.secondValue(kKeyFont) > 0) {
-        c.view.applyListFont(
-            listFontChoice(c.config.intValue(kKeyFont), c.config.secondValue(kKeyFont)));
+    const FontSetting font = listFont(c.config);
+    if (font.faceNumber > 0) {
+        c.view.applyListFont(listFontChoice(font.tenthsOfPoint, font.faceNumber));
     }
     c.view.setupListColumns(parseColumnWidths(c.config.text(kKeyColumns)));
     changeMode(ModeEvent::WindowOpens);

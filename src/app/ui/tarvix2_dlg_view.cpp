@@ -26,6 +26,7 @@
 #include "app/ui/qt_rect.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "backup/backup_dates.h"
+#include "config/settings.h"
 #include "platform/linux/installed_files.h"
 
 namespace tarvix {
@@ -360,8 +361,8 @@ std::optional<std::string> CTarvix2Dlg::runTextDialog(const std::string& caption
                                                       const std::string& text) {
     // The text takes the lists' font when the settings name a face, so a
     // memo reads as it will in the list.
-    const ListFontChoice choice =
-        listFontChoice(configInt(settings(), kKeyFont), configSecond(settings(), kKeyFont));
+    const FontSetting setting = listFont(settings());
+    const ListFontChoice choice = listFontChoice(setting.tenthsOfPoint, setting.faceNumber);
     const QFont font = faceFont(choice);
     CSetMemo dialog(this, caption, text,
                     choice.kind == ListFontChoice::Kind::Face ? &font : nullptr);
