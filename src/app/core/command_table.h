@@ -78,12 +78,6 @@ enum class MenuId : std::uint8_t {
 // The submenus the Menu button's menus hold.
 enum class SubmenuId : std::uint8_t { None, Direction, Camera };
 
-// A set of modes, one bit a mode.
-using ModeSet = std::uint8_t;
-inline constexpr ModeSet modeBit(MainMode mode) {
-    return ModeSet(1u << modeIndex(mode));
-}
-inline constexpr ModeSet kAllModes = 0x0f;
 inline constexpr ModeSet kLiveModes =
     modeBit(MainMode::Recording) | modeBit(MainMode::Ready) | modeBit(MainMode::Review);
 inline constexpr ModeSet kNotRecording = kAllModes & ~modeBit(MainMode::Recording);

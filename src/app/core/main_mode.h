@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace tarvix {
 
@@ -16,5 +17,12 @@ inline constexpr int kModeCount = 4;
 inline constexpr int modeIndex(MainMode m) {
     return static_cast<int>(m);
 }
+
+// A set of modes, one bit a mode.
+using ModeSet = std::uint8_t;
+inline constexpr ModeSet modeBit(MainMode mode) {
+    return ModeSet(1u << modeIndex(mode));
+}
+inline constexpr ModeSet kAllModes = 0x0f;
 
 }  // namespace tarvix

@@ -2,7 +2,6 @@
 #include <span>
 #include <string_view>
 
-#include "app/core/command_table.h"
 #include "app/core/main_mode.h"
 
 namespace tarvix {
