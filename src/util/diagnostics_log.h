@@ -18,7 +18,7 @@ enum class LogLevel { Info, Warn, Error };
 // every change to a file with its outcome, write failures, repairs and
 // adoptions at start. Any thread may write; a line is never mixed with
 // another. A line is
-//   2026-12-15 22:40:01.123 INFO  record  stopped: 1800 frames from camera, ...
+//   2026-12-15 22:40:01.123 INFO  record  stopped: 1800 frames from camera (0 damaged), ...
 // the local time, the level, the module (one word) and the event, separated
 // by spaces, so that a line splits into its fields with any tool. Never a
 // secret in an event: no password of a camera address, no memo text.

@@ -41,7 +41,8 @@ bool CameraReader::open(const std::string& cameraText, const std::string& addres
     release();
     cameraText_ = cameraText;
     address_ = address;
-    everOpened_ = notOpenLogged_ = refusalLogged_ = stopped_ = lost_ = false;
+    everOpened_ = notOpenLogged_ = refusalLogged_ = damageLogged_ = stopped_ = lost_ = false;
+    damagedPictures_ = 0;
     const bool ipCamera = isIpCameraChoice(cameraText_);
     sourceText_ = ipCamera ? "IP camera " + urlForLog(address_) : "device " + cameraText_;
     if (ipCamera && isHttpUrl(address_)) {
@@ -89,7 +90,7 @@ void CameraReader::noteOpened() {
     }
     everOpened_ = true;
     lost_ = false;
-    refusalLogged_ = false;
+    refusalLogged_ = damageLogged_ = false;
 }
 
 void CameraReader::noteNotOpened() {
@@ -108,6 +109,15 @@ void CameraReader::noteLost(const std::string& why) {
     lostAt_ = Clock::now();
     log_.warn("camera", "camera lost" + (why.empty() ? std::string() : " (" + why + ")") + ": " +
                             sourceText_);
+}
+
+void CameraReader::noteDamaged(const std::string& damage) {
+    ++damagedPictures_;
+    // Once per connection, like a refusal; the recording's accounting line
+    // has the count.
+    if (damageLogged_) return;
+    damageLogged_ = true;
+    log_.warn("camera", "camera picture damaged, kept as decoded (" + damage + "): " + sourceText_);
 }
 
 bool CameraReader::pauseBeforeRetry() {
@@ -129,6 +139,7 @@ bool CameraReader::read(cv::Mat& frame) {
     if (http_) {
         switch (http_->read(frame)) {
             case HttpMjpegSource::Read::Frame:
+                if (!http_->lastDamage().empty()) noteDamaged(http_->lastDamage());
                 return true;
             case HttpMjpegSource::Read::Refused:
                 // The stream goes on; a camera that sends nothing else is

@@ -47,6 +47,10 @@ class CameraReader {
     bool open(const std::string& cameraText, const std::string& address);
     // True once the source has been open at any time since `open`.
     bool opened() const { return everOpened_; }
+    // Pictures since `open` that decoded only past damage (a garbled or cut
+    // JPEG body), given all the same; known for http cameras, which the
+    // program decodes itself.
+    long damagedPictures() const { return damagedPictures_; }
 
     // The next picture, into `frame` (whose buffer is used when it has the
     // right size). False when there is none: not open yet, lost and being
@@ -62,6 +66,7 @@ class CameraReader {
     void noteOpened();
     void noteNotOpened();
     void noteLost(const std::string& why);
+    void noteDamaged(const std::string& damage);
     bool pauseBeforeRetry();
     // True (and the reader stopped) once the worker asked to stop.
     bool stopNow();
@@ -77,6 +82,8 @@ class CameraReader {
     bool everOpened_ = false;
     bool notOpenLogged_ = false;
     bool refusalLogged_ = false;
+    bool damageLogged_ = false;
+    long damagedPictures_ = 0;
     bool stopped_ = false;
     std::chrono::steady_clock::time_point lostAt_{};
     bool lost_ = false;

@@ -1,5 +1,7 @@
 #include "video/frame_pipeline.h"
 
+#include <algorithm>
+#include <cmath>
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -19,10 +21,31 @@ void resizeInto(cv::Mat& frame, cv::Size target, FrameBuffers* buffers) {
 
 }  // namespace
 
+cv::Rect pictureArea(cv::Size picture, int W, int H) {
+    const cv::Rect whole(0, 0, W, H);
+    if (picture.width <= W && picture.height <= H) return whole;
+    const double scale = std::min(double(W) / picture.width, double(H) / picture.height);
+    const int width = std::min(W, int(std::lround(picture.width * scale)));
+    const int height = std::min(H, int(std::lround(picture.height * scale)));
+    // A pixel short is rounding, not another shape: no bar one pixel wide.
+    if (width >= W - 1 && height >= H - 1) return whole;
+    return {(W - width) / 2, (H - height) / 2, width, height};
+}
+
 void scaleToCaptureSize(cv::Mat& frame, int W, int H, FrameBuffers* buffers) {
     if (frame.empty() || W <= 0 || H <= 0) return;
     if (frame.cols > W || frame.rows > H) {
-        resizeInto(frame, cv::Size(W, H), buffers);
+        const cv::Rect area = pictureArea(frame.size(), W, H);
+        if (area.size() == cv::Size(W, H)) {
+            resizeInto(frame, cv::Size(W, H), buffers);
+            return;
+        }
+        cv::Mat out = buffers ? buffers->take(cv::Size(W, H), frame.type()) : cv::Mat();
+        out.create(H, W, frame.type());
+        out.setTo(kLetterboxGrey);
+        cv::Mat inside = out(area);
+        cv::resize(frame, inside, area.size(), 0, 0, cv::INTER_LINEAR);
+        frame = out;
         return;
     }
     if (frame.rows == H) return;

@@ -14,10 +14,23 @@ namespace tarvix {
 // H / rows (linear interpolation): 320 x 240 is doubled to 640 x 480, while
 // 352 x 288 (factors 1 and 1) stays as it is and will not be written. A frame
 // larger than W x H in either direction -- where a whole factor would be 0 --
-// is scaled to exactly W x H, so an HD camera still records. An empty frame,
-// or a capture size that is not positive, leaves the frame alone. A resized
+// is scaled down at one scale for both directions into `pictureArea`, with
+// grey bars where its shape leaves the capture frame empty: an HD camera
+// still records, and the pupil keeps its shape (scaled unequally, a round
+// pupil would become an ellipse and every horizontal movement would be
+// measured in other units than a vertical one). An empty frame, or a
+// capture size that is not positive, leaves the frame alone. A resized
 // frame is taken from `buffers` when given.
 void scaleToCaptureSize(cv::Mat& frame, int W, int H, FrameBuffers* buffers = nullptr);
+
+// Where a camera picture of `picture`'s size, larger than W x H either way,
+// lies in the capture frame: centred, at one scale, the whole frame when the
+// shapes agree to a pixel. A picture that is not larger: the whole frame.
+cv::Rect pictureArea(cv::Size picture, int W, int H);
+
+// The bars' grey, that of the waiting picture: never darker than a pupil,
+// so the eye measurement does not take a bar for one.
+inline const cv::Scalar kLetterboxGrey(110, 110, 110);
 
 // The interlace filter, in place: every odd row that has a row below it
 // becomes the mean (rounded down) of its two neighbours, byte by byte; even

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <opencv2/imgcodecs.hpp>
 
 #include "video/http_url.h"
+#include "video/jpeg_decode.h"
 #include "video/jpeg_header.h"
 
 namespace tarvix {
@@ -200,18 +200,19 @@ HttpMjpegSource::Read HttpMjpegSource::read(cv::Mat& frame) {
 HttpMjpegSource::Read HttpMjpegSource::decodePart(cv::Mat& frame) {
     const auto part = parser_.part();
     Read result = Read::Refused;
+    lastDamage_.clear();
     const auto size = jpegPictureSize(part);
     if (!size) {
         problem_ = "a part that is no JPEG picture";
     } else if (!isDecodablePictureSize(*size)) {
         problem_ = "a picture of " + sizeText(*size) + ", larger than allowed";
     } else {
-        const cv::Mat bytes(1, int(part.size()), CV_8U, const_cast<std::uint8_t*>(part.data()));
-        cv::imdecode(bytes, cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION, &frame);
-        if (frame.empty()) {
+        const JpegDecodeResult decoded = decodeJpeg(part, frame);
+        if (decoded.outcome == JpegDecodeResult::Outcome::Failed) {
             problem_ = "a JPEG picture that does not decode";
         } else {
             result = Read::Frame;
+            lastDamage_ = decoded.damage;
         }
     }
     parser_.nextPart();

@@ -43,6 +43,9 @@ class HttpMjpegSource {
 
     // Why the last open, read or refusal failed, for the diagnostics log.
     const std::string& problem() const { return problem_; }
+    // After a Frame: empty for a whole picture, else what was damaged in it
+    // (a garbled or cut body the decoder passed over).
+    const std::string& lastDamage() const { return lastDamage_; }
 
   private:
     bool connectWithin(int timeoutMs);
@@ -63,6 +66,7 @@ class HttpMjpegSource {
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::string problem_;
+    std::string lastDamage_;
 };
 
 }  // namespace tarvix

@@ -58,6 +58,20 @@ class UnfittingPictures {
     Clock::time_point since_;
 };
 
+// Once per recording: pictures of another shape than the capture size are
+// recorded at one scale between grey bars, and support should know why.
+void noteLetterbox(DiagnosticsLog& log, cv::Size picture, int W, int H, bool& noted) {
+    const cv::Rect area = pictureArea(picture, W, H);
+    if (noted || area.size() == cv::Size(W, H)) return;
+    noted = true;
+    const auto text = [](cv::Size s) {
+        return std::to_string(s.width) + "x" + std::to_string(s.height);
+    };
+    log.info("record", "camera pictures of " + text(picture) + " recorded at one scale as " +
+                           text(area.size()) + " within " + text({W, H}) +
+                           ", grey bars beside (the eye keeps its shape)");
+}
+
 // The frames the camera delivered during a recording and their rate, from
 // the first frame to the last (a camera that came late is not slow).
 class CameraRate {
@@ -88,24 +102,26 @@ std::string hundredthsText(double value) {
 }
 
 // One line per recording that tells support where frames went: those the
-// camera delivered against those stored (the difference: the pacing to the
+// camera delivered (with the damaged pictures among them, recorded as they
+// decoded) against those stored (the difference: the pacing to the
 // file's rate, pictures that did not fit, the frame in hand at the stop,
 // frames lost to a write failure), how long the disk held the recording up
 // at worst, and the rate the camera really gave.
 void logFrameAccounting(DiagnosticsLog& log, const std::string& path, const CameraRate& camera,
-                        const FramePacer& pacer, long stored, long longestWaitMs,
+                        long damaged, const FramePacer& pacer, long stored, long longestWaitMs,
                         bool limitReached) {
     const double gapSeconds = std::chrono::duration<double>(pacer.gapTime()).count();
-    log.info(
-        "record",
-        "stopped: " + (path.empty() ? std::string("(no file name)") : path) + ": " +
-            std::to_string(camera.frames()) + " frames from camera, " + std::to_string(stored) +
-            " stored, paced to " + std::to_string(WmvWriter::kFramesPerSecond) +
-            " fps: " + std::to_string(pacer.repeated()) + " repeated, " +
-            std::to_string(pacer.dropped()) + " dropped, " + std::to_string(pacer.gaps()) +
-            " gaps left open (" + hundredthsText(gapSeconds) + " s), longest encoder wait " +
-            std::to_string(longestWaitMs) + " ms, camera " + hundredthsText(camera.perSecond()) +
-            " fps" + (limitReached ? " (frame limit)" : ""));
+    log.info("record", "stopped: " + (path.empty() ? std::string("(no file name)") : path) + ": " +
+                           std::to_string(camera.frames()) + " frames from camera (" +
+                           std::to_string(damaged) + " damaged), " + std::to_string(stored) +
+                           " stored, paced to " + std::to_string(WmvWriter::kFramesPerSecond) +
+                           " fps: " + std::to_string(pacer.repeated()) + " repeated, " +
+                           std::to_string(pacer.dropped()) + " dropped, " +
+                           std::to_string(pacer.gaps()) + " gaps left open (" +
+                           hundredthsText(gapSeconds) + " s), longest encoder wait " +
+                           std::to_string(longestWaitMs) + " ms, camera " +
+                           hundredthsText(camera.perSecond()) + " fps" +
+                           (limitReached ? " (frame limit)" : ""));
 }
 
 }  // namespace
@@ -217,6 +233,7 @@ void RecordingWorker::run(int id) {
         return true;
     };
     bool goOn = true;
+    bool letterboxNoted = false;
     while (goOn && !thread_.stopRequested()) {
         elapsedMs_ =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
@@ -230,6 +247,7 @@ void RecordingWorker::run(int id) {
         cameraRate.count(cameAt);
         cameraSize = frame.size();
         framesCame = true;
+        noteLetterbox(inputs_.log, cameraSize, W, H, letterboxNoted);
         scaleToCaptureSize(frame, W, H, &buffers);
         const bool fits = frame.cols == W && frame.rows == H;
         unfitting.see(fits, frame.size());
@@ -269,8 +287,8 @@ void RecordingWorker::run(int id) {
     camera.release();
     framesWritten_ = encoder.framesStored();
     if (encoder.failed()) noteWriteFailure(encoder.failure());
-    logFrameAccounting(inputs_.log, path, cameraRate, pacer, framesWritten_,
-                       encoder.longestWaitMs(), limitReached);
+    logFrameAccounting(inputs_.log, path, cameraRate, camera.damagedPictures(), pacer,
+                       framesWritten_, encoder.longestWaitMs(), limitReached);
 
     if (framesWritten_ == 0) {
         // A disk that failed before the first frame was stored is a file

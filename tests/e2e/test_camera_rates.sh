@@ -46,7 +46,7 @@ record_at() {
   first=${BASH_REMATCH[1]} last=${BASH_REMATCH[2]} repeated=${BASH_REMATCH[3]} skipped=${BASH_REMATCH[4]}
   # (Pictures dropped after the last one written leave no gap in the file:
   # one, or two from a 60-fps camera.)
-  grep -qE " INFO  record  stopped: $file: [0-9]+ frames from camera, $frames stored, paced to 30 fps: $repeated repeated, ($skipped|$((skipped + 1))|$((skipped + (fps + 29) / 30))) dropped, 0 gaps left open \(0\.00 s\), " "$diagnostics_log" ||
+  grep -qE " INFO  record  stopped: $file: [0-9]+ frames from camera \(0 damaged\), $frames stored, paced to 30 fps: $repeated repeated, ($skipped|$((skipped + 1))|$((skipped + (fps + 29) / 30))) dropped, 0 gaps left open \(0\.00 s\), " "$diagnostics_log" ||
     fail "$fps fps: no frame accounting of $frames stored, $repeated repeated, $skipped dropped: $(grep 'record  stopped' "$diagnostics_log")"
 
   # The examination ran from the first picture in the file to the stop,

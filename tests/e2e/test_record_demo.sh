@@ -134,7 +134,7 @@ stored=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream
 repeated=${BASH_REMATCH[1]}
 skipped=${BASH_REMATCH[2]}
 # (A picture dropped after the last one written leaves no gap in the file.)
-grep -qE " INFO  record  stopped: $file: [0-9]+ frames from camera, $stored stored, paced to 30 fps: $repeated repeated, ($skipped|$((skipped + 1))) dropped, 0 gaps left open \(0\.00 s\), longest encoder wait [0-9]+ ms, camera [0-9]+\.[0-9]{2} fps\$" "$diagnostics_log" ||
+grep -qE " INFO  record  stopped: $file: [0-9]+ frames from camera \(0 damaged\), $stored stored, paced to 30 fps: $repeated repeated, ($skipped|$((skipped + 1))) dropped, 0 gaps left open \(0\.00 s\), longest encoder wait [0-9]+ ms, camera [0-9]+\.[0-9]{2} fps\$" "$diagnostics_log" ||
   fail "no frame accounting with $stored stored, $repeated repeated and $skipped dropped: $(grep 'record  stopped' "$diagnostics_log")"
 [ "$(grep -c " INFO  trash   moved to the trash: $prog/gazou/" "$diagnostics_log")" -eq 2 ] ||
   fail "the trash trail: $(grep ' trash ' "$diagnostics_log")"

@@ -1,5 +1,5 @@
-// Hostile camera streams through the stream parser, the JPEG header reader
-// and the address parser. Beyond "no crash, no undefined behaviour" it
+// Hostile camera streams through the stream parser, the JPEG header reader,
+// the JPEG decoder and the address parser. Beyond "no crash, no undefined behaviour" it
 // checks the promises the camera reader relies on: no part is ever larger
 // than the bound, the parser's kept bytes stay bounded, a failed stream
 // takes nothing more, and the same bytes give the same parts however they
@@ -8,11 +8,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+// Before fuzz_check.h, whose check macro would rename a member of OpenCV's.
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "video/http_url.h"
+#include "video/jpeg_decode.h"
 #include "video/jpeg_header.h"
 #include "video/mjpeg_stream_parser.h"
 
@@ -64,6 +67,19 @@ void checkJpeg(const std::string& bytes) {
     check(size->width > 0 && size->height > 0 && size->width <= 65535 && size->height <= 65535);
     if (isDecodablePictureSize(*size)) {
         check(std::int64_t(size->width) * size->height <= kMaxPicturePixels);
+    }
+    // The decoder on what the camera reader would give it (small pictures
+    // only, to keep the fuzzer quick): a picture of the announced size, or
+    // none at all.
+    if (std::int64_t(size->width) * size->height > 256 * 256) return;
+    cv::Mat frame;
+    const JpegDecodeResult decoded = decodeJpeg({data, bytes.size()}, frame);
+    if (decoded.outcome == JpegDecodeResult::Outcome::Failed) {
+        check(frame.empty());
+    } else {
+        check(frame.type() == CV_8UC3);
+        check(frame.cols == size->width && frame.rows == size->height);
+        check((decoded.outcome == JpegDecodeResult::Outcome::Damaged) == !decoded.damage.empty());
     }
 }
 

@@ -182,6 +182,36 @@ TEST(HostileStream, GiantPicturesAreRefusedUndecodedAndTheStreamGoesOn) {
               1);  // once, not per picture
 }
 
+TEST(HostileStream, DamagedPicturesComeThroughCountedAndLoggedOnce) {
+    // Ten pictures, every third with a garbled body, then nothing more (a
+    // reconnection gets no picture either): each is read, the damaged ones
+    // counted, and the log says it once per connection.
+    const std::string whole = partWithLength(detailedJpeg(64, 48));
+    const std::string garbled = partWithLength(withGarbledBody(detailedJpeg(64, 48), 7));
+    std::atomic<bool> served{false};
+    ScriptedStreamServer server([&](ScriptedStreamServer::Connection& c) {
+        if (!c.send(kMultipartHead)) return;
+        if (!served.exchange(true)) {
+            for (int i = 0; i < 10; ++i) {
+                if (!c.send(i % 3 == 1 ? garbled : whole)) return;
+            }
+            return;  // closed: the server takes the next connection
+        }
+        while (!c.stopping()) std::this_thread::sleep_for(10ms);
+    });
+    LinesLog log;
+    CameraReader reader(log);
+    ASSERT_TRUE(reader.open("9", server.url()));
+    const ReadTally tally = readUntilBoth(reader, 10, 0, 15000ms);
+    EXPECT_EQ(tally.frames, 10);
+    EXPECT_EQ(tally.lastSize, cv::Size(64, 48));
+    EXPECT_EQ(reader.damagedPictures(), 3);
+    EXPECT_EQ(log.count("camera picture damaged, kept as decoded ("), 1) << log.text();
+    // A new open counts afresh.
+    reader.open("9", server.url());
+    EXPECT_EQ(reader.damagedPictures(), 0);
+}
+
 TEST(CameraReader, ReadsTheDemoCameraAndFfmpegFrameByFrame) {
     DemoCamera camera({"--size", "320x240"});
     CameraReader reader;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <set>
 
 #include "video/frame_pipeline.h"
@@ -79,7 +80,7 @@ TEST(CaptureScaling, FramesAreBroughtToTheCaptureSize) {
         {{330, 240}, 640, 480, {330, 480}},  // factors 1 and 2
         {{640, 480}, 640, 480, {640, 480}},
         {{320, 480}, 640, 480, {320, 480}},     // the row count is H already
-        {{1920, 1080}, 640, 480, {640, 480}},   // larger: exactly W x H
+        {{1920, 1080}, 640, 480, {640, 480}},   // larger: W x H (between bars, below)
         {{800, 480}, 640, 480, {640, 480}},     // wider only
         {{640, 600}, 640, 480, {640, 480}},     // higher only
         {{320, 240}, 1920, 1080, {1920, 960}},  // factors 6 and 4
@@ -97,6 +98,45 @@ TEST(CaptureScaling, FramesAreBroughtToTheCaptureSize) {
     cv::Mat empty;
     scaleToCaptureSize(empty, 640, 480);
     EXPECT_TRUE(empty.empty());
+}
+
+TEST(CaptureScaling, ALargerPictureOfAnotherShapeKeepsItsShapeBetweenGreyBars) {
+    struct Case {
+        cv::Size in;
+        cv::Rect area;  // where the picture lies in 640 x 480
+    };
+    const Case cases[] = {
+        {{1280, 720}, {0, 60, 640, 360}},   // 16:9: bars above and below
+        {{1920, 1080}, {0, 60, 640, 360}},  //
+        {{800, 480}, {0, 48, 640, 384}},    // wider only
+        {{640, 600}, {64, 0, 512, 480}},    // higher only: bars beside
+        {{1280, 960}, {0, 0, 640, 480}},    // 4:3: scaled, no bars
+        {{1282, 960}, {0, 0, 640, 480}},    // a pixel off 4:3 is rounding
+        {{320, 240}, {0, 0, 640, 480}},     // not larger: the whole-factor rule
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.in.width) + "x" + std::to_string(c.in.height));
+        EXPECT_EQ(pictureArea(c.in, 640, 480), c.area);
+    }
+
+    // A square stays a square: a 200 x 200 white square in the middle of a
+    // 1280 x 720 picture becomes 100 x 100 in the middle of the frame.
+    cv::Mat frame(720, 1280, CV_8UC3, cv::Scalar(30, 30, 30));
+    frame(cv::Rect(540, 260, 200, 200)).setTo(cv::Scalar(255, 255, 255));
+    scaleToCaptureSize(frame, 640, 480);
+    ASSERT_EQ(frame.size(), cv::Size(640, 480));
+    cv::Mat grey;
+    cv::extractChannel(frame, grey, 0);
+    const cv::Rect white = cv::boundingRect(grey > 128);
+    EXPECT_NEAR(white.width, 100, 1);
+    EXPECT_NEAR(white.height, 100, 1);
+    EXPECT_NEAR(white.x + white.width / 2.0, 320, 1);
+    EXPECT_NEAR(white.y + white.height / 2.0, 240, 1);
+    // The bars are the waiting picture's grey, the picture itself its own.
+    const auto meanOf = [&](cv::Rect r) { return cv::mean(frame(r))[0]; };
+    EXPECT_EQ(meanOf({0, 0, 640, 60}), 110);
+    EXPECT_EQ(meanOf({0, 420, 640, 60}), 110);
+    EXPECT_NEAR(meanOf({0, 60, 100, 360}), 30, 1);
 }
 
 TEST(CaptureScaling, DoublingInterpolatesLinearly) {

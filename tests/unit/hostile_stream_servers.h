@@ -128,6 +128,33 @@ inline std::string jpegAnnouncing(int width, int height) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A real JPEG of a picture with detail (so its body is long), `width` x
+// `height`.
+inline std::string detailedJpeg(int width, int height) {
+    cv::Mat picture(height, width, CV_8UC3);
+    cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+    std::vector<unsigned char> bytes;
+    cv::imencode(".jpg", picture, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The same JPEG with its body (the coded data after the scan header, up to
+// the end marker) replaced by random bytes: its headers are sound, so it is
+// decoded, and the decoder must pass over the damage. No 0xFF among them,
+// which would make markers of the noise.
+inline std::string withGarbledBody(std::string jpeg, unsigned seed) {
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    if (scan == std::string::npos) return jpeg;
+    const std::size_t headerLength =
+        (std::size_t(static_cast<unsigned char>(jpeg[scan + 2])) << 8) |
+        static_cast<unsigned char>(jpeg[scan + 3]);
+    for (std::size_t i = scan + 2 + headerLength; i + 2 < jpeg.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        jpeg[i] = static_cast<char>((seed >> 16) % 255);
+    }
+    return jpeg;
+}
+
 // The stream of the first hostile camera: one part announcing 2 GiB, then
 // bytes for as long as the client reads.
 inline void sendHugePart(ScriptedStreamServer::Connection& c) {

@@ -11,6 +11,7 @@
 #include "config/config_store.h"
 #include "democam_process.h"
 #include "eventually.h"
+#include "hostile_stream_servers.h"
 #include "lines_log.h"
 #include "stream_servers.h"
 #include "video/camera_source.h"
@@ -97,6 +98,7 @@ class RecordingTest : public ::testing::Test {
 // The frame accounting a recording logs when it stops.
 struct FrameAccounting {
     long fromCamera = -1;
+    long damaged = -1;
     long stored = -1;
     long repeated = -1;
     long dropped = -1;
@@ -106,8 +108,8 @@ struct FrameAccounting {
     double cameraFps = -1;
 };
 
-// Reads "record  stopped: <path>: N frames from camera, M stored, paced to
-// 30 fps: R repeated, D dropped, G gaps left open (S s), longest encoder
+// Reads "record  stopped: <path>: N frames from camera (K damaged), M
+// stored, paced to 30 fps: R repeated, D dropped, G gaps left open (S s), longest encoder
 // wait W ms, camera F fps"; nothing when the line is not there or has
 // another shape.
 std::optional<FrameAccounting> frameAccounting(const LinesLog& log, const std::string& path) {
@@ -118,11 +120,11 @@ std::optional<FrameAccounting> frameAccounting(const LinesLog& log, const std::s
         int used = 0;
         const std::string rest = line.substr(head.size());
         if (std::sscanf(rest.c_str(),
-                        "%ld frames from camera, %ld stored, paced to 30 fps: %ld repeated, %ld "
-                        "dropped, %ld gaps left open (%lf s), longest encoder wait %ld ms, "
-                        "camera %lf fps%n",
-                        &a.fromCamera, &a.stored, &a.repeated, &a.dropped, &a.gaps, &a.gapSeconds,
-                        &a.longestWaitMs, &a.cameraFps, &used) == 8 &&
+                        "%ld frames from camera (%ld damaged), %ld stored, paced to 30 fps: %ld "
+                        "repeated, %ld dropped, %ld gaps left open (%lf s), longest encoder wait "
+                        "%ld ms, camera %lf fps%n",
+                        &a.fromCamera, &a.damaged, &a.stored, &a.repeated, &a.dropped, &a.gaps,
+                        &a.gapSeconds, &a.longestWaitMs, &a.cameraFps, &used) == 9 &&
             used == int(rest.size())) {
             return a;
         }
@@ -211,6 +213,7 @@ TEST_F(RecordingTest, ThreeSecondsFromTheDemoCameraMakeACompleteWmv2WithItsFrame
     EXPECT_EQ(accounting->gaps, 0);
     EXPECT_GE(accounting->longestWaitMs, 0);
     EXPECT_NEAR(accounting->cameraFps, 30, 3);
+    EXPECT_EQ(accounting->damaged, 0);
 
     const auto frames = decodeAllFrames(path);
     ASSERT_EQ(long(frames.size()), written);
@@ -318,7 +321,7 @@ TEST_F(RecordingTest, FrameLimitEndsTheRecordingItselfAfterOneFrameMore) {
     EXPECT_FALSE(shown->manualGrid);
 }
 
-TEST_F(RecordingTest, FramesLargerThanTheCaptureSizeAreScaledDownAndWritten) {
+TEST_F(RecordingTest, FramesLargerThanTheCaptureSizeAreScaledDownAtOneScaleAndWritten) {
     DemoCamera camera({"--size", "1280x720"});
     configure(camera.url());
     RecordingWorker worker(inputs(), slot_, sensor_);
@@ -329,7 +332,16 @@ TEST_F(RecordingTest, FramesLargerThanTheCaptureSizeAreScaledDownAndWritten) {
     EXPECT_EQ(probe["height"], "480");
     const auto frames = decodeAllFrames(worker.recordingPath());
     ASSERT_FALSE(frames.empty());
-    EXPECT_TRUE(readFrameCode(frames.front()).has_value());
+    // 16:9 at half size, 640 x 360 between grey bars of 60 rows (clear of
+    // the overlay's boxes and figure): the picture's own code reads there.
+    const cv::Mat& first = frames.front();
+    EXPECT_TRUE(readFrameCode(first(cv::Rect(0, 60, 640, 360))).has_value());
+    EXPECT_NEAR(meanGrey(first, {150, 5, 300, 50}), 110, 3);
+    EXPECT_NEAR(meanGrey(first, {150, 425, 230, 50}), 110, 3);
+    EXPECT_EQ(log_.count("camera pictures of 1280x720 recorded at one scale as 640x360 within "
+                         "640x480"),
+              1)
+        << log_.text();
 }
 
 TEST_F(RecordingTest, ARecordingWithoutAWrittenFrameSaysWhy) {
@@ -534,4 +546,32 @@ TEST_F(RecordingTest, ACameraThatComesUpAfterTheStartIsRecordedFromThenOn) {
         }
         previous = code;
     }
+}
+
+TEST_F(RecordingTest, DamagedPicturesAreRecordedAndCountedInTheFrameAccounting) {
+    // Thirty pictures at the camera's pace, five of the first twenty with a
+    // garbled body; then the camera sends nothing more.
+    const std::string whole = partWithLength(detailedJpeg(320, 240));
+    const std::string garbled = partWithLength(withGarbledBody(detailedJpeg(320, 240), 3));
+    std::atomic<bool> served{false};
+    ScriptedStreamServer camera([&](ScriptedStreamServer::Connection& c) {
+        if (!c.send(kMultipartHead)) return;
+        if (served.exchange(true)) {
+            while (!c.stopping()) std::this_thread::sleep_for(10ms);
+            return;
+        }
+        for (int i = 0; i < 30; ++i) {
+            if (!c.send(i < 20 && i % 4 == 1 ? garbled : whole)) return;
+            std::this_thread::sleep_for(33ms);
+        }
+    });
+    configure(camera.url());
+    RecordingWorker worker(inputs(), slot_, sensor_);
+    // Until the camera has closed its stream: every picture has been read.
+    record(worker, 4321, [&] { return log_.count("camera lost (the camera closed") > 0; });
+    const std::optional<FrameAccounting> accounting = frameAccounting(log_, worker.recordingPath());
+    ASSERT_TRUE(accounting) << log_.text();
+    EXPECT_EQ(accounting->damaged, 5);
+    EXPECT_EQ(accounting->fromCamera, 30);
+    EXPECT_EQ(log_.count("camera picture damaged, kept as decoded ("), 1) << log_.text();
 }
