@@ -23,7 +23,7 @@ constexpr double kDarkLevels[] = {0.3, 0.5};
 constexpr std::size_t kMaxCandidates = 4;
 // The radius a pupil is measured at (see measureOnce): about the demo eye's
 // pupil at 640 x 480, for which the tolerances below were set.
-constexpr double kWorkRadius = 30;
+constexpr double kWorkRadius = 24;
 // A pupil up to this radius is measured as it is: resampling one hardly
 // larger than kWorkRadius costs more precision than it gains.
 constexpr double kShrinkFrom = 40;
@@ -44,6 +44,13 @@ constexpr double kMaxRimGap = 178 * kPi / 180;
 // with a larger gap is fitted with the shape last seen whole.
 constexpr double kWholeRimGap = 40 * kPi / 180;
 constexpr double kPartRimGap = 70 * kPi / 180;
+// A free fit of a rim seen but for a gap up to this is held firmly enough
+// to beat the old shape, when this many times as many points support it.
+constexpr double kMaxFreeFitGap = 140 * kPi / 180;
+constexpr double kFreeFitBetter = 1.15;
+// The share of its confidence a free fit of a rim with a gap loses as the
+// gap grows from kPartRimGap to half the rim.
+constexpr double kFreeHiddenDoubt = 0.8;
 // Share of the pupil's inner half that must be dark: a lid over the centre
 // makes it light, a reflection takes only a little of it.
 constexpr double kMinDarkCentre = 0.6;
@@ -70,6 +77,7 @@ constexpr double kDoubtfulConfidence = 0.4;
 // hundredths of a pixel; a fit that moves it by more has gone astray.
 constexpr double kMaxReplacement = 0.5;
 
+// The largest gap between neighbouring angles (radians), round the circle.
 // The largest gap between neighbouring angles (radians), round the circle.
 double largestGap(std::vector<double> angles) {
     if (angles.empty()) return 2 * kPi;
@@ -273,16 +281,39 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     const double gap = largestGap(supported);
     m.wholeRim = gap <= kWholeRimGap;
     m.partRim = gap > kPartRimGap;
+    bool shapedFit = false;
     if (m.partRim) {
         // Part of the rim hidden: the shape last seen whole (a circle when
         // none was), only centre and size fitted, by a vote of its own (the
         // free fit's points may hold a few just off the rim that a free
         // ellipse could bend to but this one cannot).
+        // But the eye turns, and its pupil's outline with it, while a lid
+        // hides the rim's top: a free fit that the visible rim supports
+        // clearly better than the old shape does is kept, when enough of
+        // the rim is seen to hold it.
         const auto shaped = fitEllipseOfShapeRobustly(rim.points, kFitTolerance, limits,
                                                       shape.ratio, shape.angle, rim.doubtful);
         if (!shaped) return std::nullopt;
+        // Closely, by the points that may vote: the free fit may have
+        // bent towards the lid's points, which then lie just off the rim.
+        auto closeSupport = [&](const Ellipse& e) {
+            int n = 0;
+            for (std::size_t i = 0; i < rim.points.size(); ++i) {
+                n +=
+                    !rim.doubtful[i] && std::abs(radialDistance(e, rim.points[i])) <= kFitTolerance;
+            }
+            return n;
+        };
+        const Ellipse free = m.ellipse;
         m.ellipse = shaped->ellipse;
         supported = supportedAngles();
+        shapedFit = true;
+        if (gap <= kMaxFreeFitGap &&
+            closeSupport(free) > kFreeFitBetter * closeSupport(shaped->ellipse)) {
+            m.ellipse = free;
+            supported = supportedAngles();
+            shapedFit = false;
+        }
     }
     const int seeing = std::max(1, rim.rays - rim.raysIntoGlint);
     const double rimShare = double(supported.size()) / seeing;
@@ -295,7 +326,16 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
         darkShareInside(sampler, m.ellipse, search.pupilLevel - contrast / 4) > kMaxDarkerCore) {
         return std::nullopt;
     }
-    m.confidence = std::clamp(rimShare * std::min(1.0, contrast / 40) / (1 + fit->rms), 0.0, 1.0);
+    // A free ellipse through a rim hidden in good part (under a lid) is
+    // held by what is left of it: the more is hidden, the less sure its
+    // centre. (The old shape's fit is no surer, but the shape was seen.)
+    const double hidden =
+        m.partRim && !shapedFit
+            ? std::clamp((largestGap(supported) - kPartRimGap) / (kPi - kPartRimGap), 0.0, 1.0)
+            : 0.0;
+    m.confidence = std::clamp(
+        rimShare * std::min(1.0, contrast / 40) / (1 + fit->rms) * (1 - kFreeHiddenDoubt * hidden),
+        0.0, 1.0);
 
     // A pupil: its rim placed again on a lightly smoothed copy (see
     // findRim), the same rays and the same kind of fit. The smoother copy
@@ -307,10 +347,9 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     cv::GaussianBlur((*view)(area), fine_, {3, 3}, 0.6);
     const Rim placed = findRim(sampler, GreySampler(fine_, area.tl()), search);
     const auto replaced =
-        gap > kPartRimGap
-            ? fitEllipseOfShapeRobustly(placed.points, kFitTolerance, limits, shape.ratio,
-                                        shape.angle, placed.doubtful)
-            : fitEllipseRobustly(placed.points, kFitTolerance, limits, placed.doubtful);
+        shapedFit ? fitEllipseOfShapeRobustly(placed.points, kFitTolerance, limits, shape.ratio,
+                                              shape.angle, placed.doubtful)
+                  : fitEllipseRobustly(placed.points, kFitTolerance, limits, placed.doubtful);
     if (replaced && cv::norm(replaced->ellipse.centre - m.ellipse.centre) < kMaxReplacement &&
         std::abs(replaced->ellipse.meanRadius() - m.ellipse.meanRadius()) < kMaxReplacement) {
         m.ellipse = replaced->ellipse;
