@@ -340,6 +340,40 @@ TEST_F(EditTest, DeleteKeyAsksThenErasesToTheTrash) {
     EXPECT_TRUE(view.questions.empty());
 }
 
+// A row whose file is gone (the file trashed, the crash before the list was
+// written): the Delete key says so, and OK removes the row; nothing else.
+TEST_F(EditTest, DeleteKeyOnARowWhoseFileIsGoneSaysSoAndRemovesTheRow) {
+    const std::string neighbour = record("0000005520210301090503.wmv", 3);
+    for (const MainMode mode : {MainMode::Review, MainMode::AllList}) {
+        for (const bool answer : {false, true}) {
+            SCOPED_TRACE(std::string(mode == MainMode::Review ? "Review" : "AllList") +
+                         (answer ? " OK" : " Cancel"));
+            const std::string path = record("0000004220210301090503.wmv", 3);
+            fs::remove(path);
+            c.setMode(mode);
+            c.state().playPath = c.state().selectedPath = path;
+            view.questions.clear();
+            view.okAnswer = answer;
+            log.clear();
+            EXPECT_TRUE(c.handleKey(MainKey::Delete, false));
+            EXPECT_EQ(view.questions,
+                      std::vector<std::string>{std::string(kMissingFileQuestion) + path});
+            EXPECT_EQ(all().findPath(path) < 0, answer);
+            EXPECT_EQ(reloaded().findPath(path) < 0, answer);
+            EXPECT_GE(all().findPath(neighbour), 0);
+            EXPECT_FALSE(log.has("trash:" + path));
+            if (answer && mode == MainMode::Review) {
+                EXPECT_EQ(c.state().mode, MainMode::Ready);
+                EXPECT_TRUE(c.state().playPath.empty());
+            }
+            if (answer && mode == MainMode::AllList) {
+                EXPECT_TRUE(c.state().selectedPath.empty());
+            }
+            store_.removeRecordingRows(path);
+        }
+    }
+}
+
 TEST_F(EditTest, DeleteFromAListOfAMissingFileRemovesOnlyTheStaleRows) {
     const std::string path = record("0000004220210301090503.wmv", 3);
     fs::remove(path);

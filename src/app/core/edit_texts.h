@@ -5,6 +5,9 @@ namespace tarvix {
 // The examiner's messages of the operations on recordings.
 inline constexpr const char* kEraseShownQuestion = "Erase the playing file. OK?";
 inline constexpr const char* kEraseSelectedQuestion = "Erase the selected file. OK?";
+// The Delete key on a row whose file is gone (followed by the path).
+inline constexpr const char* kMissingFileQuestion =
+    "The file of this row is missing. Remove the row from the list?\n";
 inline constexpr const char* kNothingSelectedText = "ファイルが選択されてません";
 inline constexpr const char* kChangeIdRefusedText =
     "ファイルが選択されてないか、参照映像ファイルは変更できません";

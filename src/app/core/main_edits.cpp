@@ -86,7 +86,28 @@ void EditsController::eraseAfterQuestion() {
     const bool review = c_.state.mode == MainMode::Review;
     const std::string& path = review ? c_.state.playPath : c_.state.selectedPath;
     if (path.empty()) return;  // no row selected: nothing is asked
+    if (!fileExists(path)) {
+        removeRowOfMissingFile(path, review);
+        return;
+    }
     if (c_.view.askOkCancel(review ? kEraseShownQuestion : kEraseSelectedQuestion)) eraseButton();
+}
+
+void EditsController::removeRowOfMissingFile(const std::string& missing, bool review) {
+    // The path is copied: removing the rows moves the lists' selection, and
+    // the selection's handler rewrites playPath and selectedPath.
+    const std::string path = missing;
+    if (!c_.view.askOkCancel(kMissingFileQuestion + path)) return;
+    p_.catalogue.removeRecordingRows(path);
+    c_.log.info("file", "row of a missing recording removed: " + path);
+    if (review) {
+        c_.state.playPath.clear();
+        c_.view.fillPictureEmpty();
+        c_.setMode(MainMode::Ready);
+    } else {
+        c_.state.selectedPath.clear();
+    }
+    showCounter();
 }
 
 void EditsController::deleteFromList(Concerned which) {

@@ -36,7 +36,10 @@ class EditsController {
 
     // The Erase button and key: the recording of the mode, no question.
     void eraseButton();
-    // The Delete key: the question first, when a recording is concerned.
+    // The Delete key: the question first, when a recording is concerned. A
+    // row whose file is gone (deleted by a crash's moment before the list
+    // was written, or by another program) is said to be so, and OK removes
+    // the row.
     void eraseAfterQuestion();
     // Delete from a list's menu.
     void deleteFromList(Concerned which);
@@ -67,6 +70,8 @@ class EditsController {
     // Moves a recording the examiner deleted to the trash, saying so when
     // the file is missing or cannot be moved.
     void deleteToTrash(const std::string& path);
+    // The Delete key on a row whose file is gone: asked, then the rows go.
+    void removeRowOfMissingFile(const std::string& missing, bool review);
     // After a copy that did not complete: the examiner is told (a cancel
     // needs no message).
     void reportCopyEnd(const CopyOutcome& outcome, const std::string& source);
