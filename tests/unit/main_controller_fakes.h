@@ -353,6 +353,7 @@ class FakeStorage : public RecordingStorage {
         log_.add("storage.adopt");
         return adoption;
     }
+    void removeLeftoverWorkingFiles() override { log_.add("storage.leftovers"); }
 
   private:
     EventLog& log_;

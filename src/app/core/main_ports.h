@@ -49,6 +49,9 @@ class RecordingStorage {
     // The recordings in the recording folder and below that have no row:
     // made whole where a crash cut them, then listed.
     virtual AdoptionReport adoptRecordingsWithoutRow() = 0;
+    // The hidden working files a crash left in the recording folder and
+    // below (a memo write's, a copy's) removed and logged.
+    virtual void removeLeftoverWorkingFiles() = 0;
 };
 
 }  // namespace tarvix

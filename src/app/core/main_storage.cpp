@@ -141,6 +141,8 @@ bool StorageController::loadCatalogueAtStart() {
         p_.rebuild.runRebuildDialog(kRebuildOfferText);
         p_.catalogue.load();
     }
+    // What a crash left half-made goes before anything is counted or listed.
+    p_.storage.removeLeftoverWorkingFiles();
     // Recordings on disk that the catalogue misses get their rows.
     const AdoptionReport report = p_.storage.adoptRecordingsWithoutRow();
     if (report.adopted > 0) c_.view.showMessage(adoptionMessage(report));

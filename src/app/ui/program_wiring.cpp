@@ -7,6 +7,7 @@
 #include "app/dialogs/cmake_db.h"
 #include "app/ui/tarvix2_dlg.h"
 #include "catalogue/catalogue_rebuild.h"
+#include "catalogue/leftover_copies.h"
 #include "catalogue/recording_names.h"
 #include "config/settings.h"
 #include "platform/linux/installed_files.h"
@@ -68,6 +69,10 @@ AdoptionReport RecordingStorageOver::adoptRecordingsWithoutRow() {
     // The catalogue's own length probe, so the whole list measures the same.
     return tarvix::adoptRecordingsWithoutRow(catalogue_, folder(), services_.lengthProbe,
                                              *services_.log);
+}
+
+void RecordingStorageOver::removeLeftoverWorkingFiles() {
+    tarvix::removeLeftoverWorkingFiles(folder(), *services_.log);
 }
 
 bool CatalogueRebuildOver::hasRecordings() {

@@ -94,6 +94,7 @@ class RecordingStorageOver final : public RecordingStorage {
         : services_(services), catalogue_(catalogue) {}
     Room roomForRecording() override;
     AdoptionReport adoptRecordingsWithoutRow() override;
+    void removeLeftoverWorkingFiles() override;
 
   private:
     std::string folder() const;

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/diagnostics_log.h"
+
+namespace tarvix {
+
+// True for the name of a hidden working file the program makes beside a
+// recording and renames over it (or to the copy's name) once it is
+// complete: ".NAME.tags" (a memo being written into the recording NAME) or
+// ".NAME.copy" (a copy to the reference list, or a save as, named NAME),
+// NAME a recording's name (isRecordingFileName). A kill or a power cut in
+// the middle leaves one: a whole recording's size, invisible to the
+// examiner. Nothing else matches.
+bool isLeftoverWorkingFileName(std::string_view name);
+
+// Removes every such leftover in `folder` and its subfolders (regular files
+// only, links neither followed nor removed) and logs each with its size; a
+// removal that fails is logged too. Gives the paths removed.
+//
+// Removing is always the sound end: the recording is only replaced, and a
+// copy only named, once the working file is complete and checked, so a
+// leftover never holds the one copy of anything (a memo not yet in the
+// file is not in the catalogue either).
+std::vector<std::string> removeLeftoverWorkingFiles(const std::string& folder, DiagnosticsLog& log);
+
+}  // namespace tarvix
