@@ -43,9 +43,8 @@ std::vector<std::string> removeLeftoverWorkingFiles(const std::string& folder,
                                      std::to_string(typeError ? 0 : size) + " bytes");
             removed.push_back(path);
         } else {
-            log.warn("leftover",
-                     "a working file a crash left could not be removed: " + path + ": " +
-                         removeError.message());
+            log.warn("leftover", "a working file a crash left could not be removed: " + path +
+                                     ": " + removeError.message());
         }
     }
     if (ec && ec != std::errc::no_such_file_or_directory) {

@@ -31,8 +31,8 @@ TEST(LeftoverWorkingFiles, OnlyTheProgramsOwnWorkingFilesGo) {
         top / ".0000004220210301090503.wmv.tags.old",  // not the name
         top / "x.0000004220210301090503.wmv.tags",
         top / "..0000004220210301090503.wmv.tags",
-        top / ".000000422021030109050.wmv.tags",    // 25 bytes: no recording's name
-        top / ".notes-of-the-week-0001.txt.tags",   // 26 bytes, no video
+        top / ".000000422021030109050.wmv.tags",   // 25 bytes: no recording's name
+        top / ".notes-of-the-week-0001.txt.tags",  // 26 bytes, no video
         top / "Tarvix2list.txt",
         top / "old" / ".0000004220210301090503.wmv",
     };
