@@ -103,7 +103,7 @@ void EditsController::removeRowOfMissingFile(const std::string& missing, bool re
     if (review) {
         c_.state.playPath.clear();
         c_.view.fillPictureEmpty();
-        c_.setMode(MainMode::Ready);
+        c_.changeMode(ModeEvent::RecordingErased);
     } else {
         c_.state.selectedPath.clear();
     }
