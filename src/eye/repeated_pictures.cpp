@@ -13,7 +13,7 @@ namespace {
 // in thousands (its noise, or its eye: a pupil of radius 40 moved 2 px
 // changes 300).
 constexpr int kStep = 2;
-constexpr int kMinChange = 5;              // grey levels in any channel
+constexpr int kMinChange = 5;              // grey levels
 constexpr double kMaxChangedShare = 5e-4;  // of the compared pixels
 // Pictures either side whose frame numbers set a picture's time: about a
 // second at 25 pictures a second, over several runs between repeats.
@@ -54,22 +54,22 @@ bool repeatsPicture(const cv::Mat& frame, const cv::Mat& previous) {
         previous.type() != CV_8UC3) {
         return false;
     }
-    long compared = 0;
+    // The green channel (an infrared camera's three are alike, and green
+    // carries most of a colour one's brightness); a new picture is told
+    // within its first rows, mostly.
+    const long compared = long((frame.rows / kStep) * (frame.cols / kStep));
+    const long allowed = long(kMaxChangedShare * double(compared));
     long changed = 0;
     for (int y = kStep / 2; y < frame.rows; y += kStep) {
         const auto* a = frame.ptr<cv::Vec3b>(y);
         const auto* b = previous.ptr<cv::Vec3b>(y);
         for (int x = kStep / 2; x < frame.cols; x += kStep) {
-            ++compared;
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(int(a[x][c]) - int(b[x][c])) >= kMinChange) {
-                    ++changed;
-                    break;
-                }
+            if (std::abs(int(a[x][1]) - int(b[x][1])) >= kMinChange && ++changed > allowed) {
+                return false;
             }
         }
     }
-    return compared > 0 && double(changed) <= kMaxChangedShare * double(compared);
+    return compared > 0;
 }
 
 void retimeRepeatedPictures(std::vector<PupilSample>& samples, const std::vector<bool>& repeated) {

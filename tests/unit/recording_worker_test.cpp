@@ -289,15 +289,18 @@ TEST_F(RecordingTest, CamerasOf25And60FpsGiveFilesAsLongAsTheExamination) {
         EXPECT_NEAR(listed.frameCount, written, 1);
 
         // Each frame shows the picture of its time: within the pacing's
-        // tolerance, a picture's period when repeated, and what a busy
-        // machine's reads add.
+        // tolerance, a picture's period when repeated, and the longest late
+        // read the pacer fills (a busy machine holds the reader up).
         double worst = 0;
         for (long i = 0; i < written; ++i) {
             const double cameraPlaces =
                 double(numbers.numbers[std::size_t(i)] - numbers.numbers.front()) * 30 / fps;
             worst = std::max(worst, std::abs(cameraPlaces - double(i)));
         }
-        EXPECT_LT(worst, FramePacer::kLatePlaces + 30.0 / fps + 1) << "places";
+        const double filledPlaces = 30.0 * double(FramePacer::kMaxFilledGap.count()) / 1000;
+        EXPECT_LT(worst,
+                  filledPlaces + FramePacer::kLatePlaces + FramePacer::kEarlyPlaces + 30.0 / fps)
+            << "places";
     }
 }
 
