@@ -269,13 +269,14 @@ rect_of() {
 # point_of TARGET... [at SHARE%]: the client point at the middle of the
 # place, or SHARE percent of its width from its left edge.
 point_of() {
-  local share=50 x y w h
+  local share=50 rect x y w h
   if [ "$#" -ge 3 ] && [ "${*: -2:1}" = at ]; then
     share=${*: -1}
     share=${share%\%}
     set -- "${@:1:$#-2}"
   fi
-  read -r x y w h <<<"$(rect_of "$@")"
+  rect=$(rect_of "$@") || return 1  # an unknown place ends the test here
+  read -r x y w h <<<"$rect"
   echo "$((x + w * share / 100)) $((y + h / 2))"
 }
 
@@ -285,9 +286,10 @@ point_of() {
 # are a double-click: a test that means two single clicks on a row clicks it
 # at two places.
 click_button() {
-  local button=$1 x y
+  local button=$1 point x y
   shift
-  read -r x y <<<"$(point_of "$@")"
+  point=$(point_of "$@")  # an unknown place ends the test here
+  read -r x y <<<"$point"
   xdotool mousemove $((mx + x)) $((my + y)) click "$button"
 }
 click() { click_button 1 "$@"; }
