@@ -23,6 +23,58 @@ const QColor kTraceColour(20, 60, 160);
 const QColor kQuickColour(215, 30, 30);
 const QColor kCursorColour(150, 0, 0);
 
+// A trace's line, as polylines between its gaps (a polyline strokes many
+// times faster than one painter path of the same points). Where several
+// frames fall on one pixel column (a long recording), only the column's
+// first, lowest, highest and last points are drawn: the same picture from a
+// fraction of the segments.
+class TracePath {
+  public:
+    void add(QPointF pt, bool fold) {
+        const int column = int(std::floor(pt.x()));
+        if (!drawing_) {
+            lines_.emplace_back();
+            lines_.back() << pt;
+            drawing_ = true;
+        } else if (fold && column == column_) {
+            low_ = std::min(low_, pt.y());
+            high_ = std::max(high_, pt.y());
+            last_ = pt;
+            return;
+        } else {
+            flushColumn();
+            lines_.back() << pt;
+        }
+        column_ = column;
+        low_ = high_ = pt.y();
+        last_ = pt;
+        folded_ = fold;
+    }
+    void breakLine() {
+        flushColumn();
+        drawing_ = false;
+    }
+    void draw(QPainter& p) {
+        flushColumn();
+        for (const QPolygonF& line : lines_) p.drawPolyline(line);
+    }
+
+  private:
+    void flushColumn() {
+        if (!drawing_ || !folded_) return;
+        lines_.back() << QPointF(last_.x(), low_) << QPointF(last_.x(), high_) << last_;
+        folded_ = false;
+    }
+
+    std::vector<QPolygonF> lines_;
+    bool drawing_ = false;
+    bool folded_ = false;
+    int column_ = 0;
+    double low_ = 0;
+    double high_ = 0;
+    QPointF last_;
+};
+
 std::vector<bool> quickFrames(const NystagmusAnalysis& analysis, int frames) {
     std::vector<bool> quick(std::size_t(std::max(0, frames)), false);
     for (const auto& q : analysis.quickPhases) {
@@ -91,16 +143,20 @@ void EyeTraceView::setRange(int firstFrame, int lastFrame) {
     if (firstFrame == rangeFirst_ && lastFrame == rangeLast_) return;
     rangeFirst_ = firstFrame;
     rangeLast_ = lastFrame;
-    invalidatePlot();
+    // Laid over the drawn plots at paint time, as the cursor is: a range
+    // being dragged never redraws an hour of trace.
+    update();
 }
 
 void EyeTraceView::showFrames(int firstFrame, int lastFrame) {
+    if (firstFrame == shownFrom_ && lastFrame == shownTo_) return;
     shownFrom_ = firstFrame;
     shownTo_ = lastFrame;
     invalidatePlot();
 }
 
 void EyeTraceView::showWholeTrace() {
+    if (shownFrom_ < 0) return;
     shownFrom_ = shownTo_ = -1;
     invalidatePlot();
 }
@@ -154,9 +210,10 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
     const QRect top(kLeftMargin, kTopMargin, plotWidth, plotHeight);
     const QRect middle(kLeftMargin, top.bottom() + kPlotGap + kTopMargin, plotWidth, plotHeight);
     const QRect bottom(kLeftMargin, middle.bottom() + kPlotGap + kTopMargin, plotWidth, plotHeight);
-    // The plots are drawn once into a picture; the cursor, which moves with
-    // every frame of the playback, is drawn over it, so an hour-long trace
-    // is not redrawn ten times a second.
+    // The plots are drawn once into a picture; the review range and the
+    // cursor, which move with the examiner's hand and every frame of the
+    // playback, are drawn over it, so an hour-long trace is not redrawn ten
+    // times a second.
     const qreal ratio = devicePixelRatioF();
     if (plotStale_ || plot_.size() != size() * ratio) {
         plot_ = QPixmap(size() * ratio);
@@ -172,6 +229,20 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
         plotStale_ = false;
     }
     p.drawPixmap(0, 0, plot_);
+    if (rangeLast_ >= rangeFirst_) {
+        // Multiplied into the white background it is the range's light
+        // blue; the trace over it stays readable.
+        const double frameWidth = double(plotWidth) / shownCount();
+        const double x0 = xOfFrame(rangeFirst_) - 0.5 * frameWidth;
+        const double x1 = xOfFrame(rangeLast_) + 0.5 * frameWidth;
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        for (const QRect& area : {top, middle, bottom}) {
+            p.fillRect(QRectF(x0, area.top(), x1 - x0, area.height()).intersected(area),
+                       kRangeShade);
+        }
+        p.restore();
+    }
     if (cursor_ >= shownFirst() && cursor_ < shownFirst() + shownCount()) {
         p.setPen(QPen(kCursorColour, 1.5));
         const double x = xOfFrame(cursor_);
@@ -229,15 +300,11 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
     high += pad;
     auto yOf = [&](double v) { return area.bottom() - (v - low) / (high - low) * area.height(); };
 
-    // Backgrounds: the review range, then the lost stretches over it.
+    // Background: the lost stretches (the review range is laid over at
+    // paint time).
     p.save();
     p.setClipRect(area);
     p.fillRect(area, Qt::white);
-    if (rangeLast_ >= rangeFirst_) {
-        const double x0 = xOfFrame(rangeFirst_) - 0.5 * frameWidth;
-        const double x1 = xOfFrame(rangeLast_) + 0.5 * frameWidth;
-        p.fillRect(QRectF(x0, area.top(), x1 - x0, area.height()), kRangeShade);
-    }
     for (int i = first; i < n; ++i) {
         if (samples[std::size_t(i)].found) continue;
         int j = i;
@@ -249,27 +316,20 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
     }
     // The trace: slow stretches in blue, quick phases in red, gaps open.
     for (bool quickPart : {false, true}) {
-        QPainterPath path;
-        bool drawing = false;
+        TracePath path;
         for (int i = first; i < n; ++i) {
             const auto& s = samples[std::size_t(i)];
             const bool inPart =
                 quickPart ? (quickAt[std::size_t(i)] || (i + 1 < n && quickAt[std::size_t(i + 1)]))
                           : true;
             if (!s.found || !inPart) {
-                drawing = false;
+                path.breakLine();
                 continue;
             }
-            const QPointF pt(xOfFrame(i), yOf(value(i)));
-            if (drawing) {
-                path.lineTo(pt);
-            } else {
-                path.moveTo(pt);
-                drawing = true;
-            }
+            path.add(QPointF(xOfFrame(i), yOf(value(i))), frameWidth < 1);
         }
-        p.setPen(QPen(quickPart ? kQuickColour : kTraceColour, quickPart ? 2 : 1.2));
-        p.drawPath(path);
+        p.setPen(QPen(quickPart ? kQuickColour : kTraceColour, quickPart ? 2 : 1));
+        path.draw(p);
     }
     p.setPen(Qt::NoPen);
     p.setBrush(kQuickColour);
