@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
     const double switching = longestHoldMs([&] { return window.hasTrace(); }, drag, 120000);
     const double dragging = longestHoldMs([] { return false; }, drag, 5000);
     const double longest = std::max({analysing, switching, dragging});
-    std::printf("longest hold of the window's thread: %.1f ms while analysing, %.1f ms when "
-                "Review moved on mid-analysis, %.1f ms dragging the range over the trace\n",
-                analysing, switching, dragging);
+    std::printf(
+        "longest hold of the window's thread: %.1f ms while analysing, %.1f ms when "
+        "Review moved on mid-analysis, %.1f ms dragging the range over the trace\n",
+        analysing, switching, dragging);
     std::printf("hold-vs-50ms %.2f\n", longest / 50);
     return window.hasTrace() ? 0 : 1;
 }
