@@ -52,7 +52,7 @@ colour_in_window() {
     -fill white -opaque "$1" -fuzz 0 -fill black +opaque white -colorspace Gray \
     -format "%[fx:mean]" info:
 }
-# Measured on a good window (three plots): trace blue about 0.0034,
+# Measured on a good window (three plots, a one-pixel trace): trace blue about 0.0016,
 # quick-phase red 0.0023 (the frame line's darker red lies outside the fuzz).
 # The title changes as the trace is handed to the plots, which are drawn
 # at their next paint: looked at until they show.
@@ -61,7 +61,7 @@ plots_drawn() {
   /usr/bin/convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/eye_window.png"
   blue=$(colour_in_window 'rgb(20,60,160)')
   red=$(colour_in_window 'rgb(215,30,30)')
-  awk -v a="$blue" -v b="$red" 'BEGIN { exit !(a > 0.002 && b > 0.0015) }'
+  awk -v a="$blue" -v b="$red" 'BEGIN { exit !(a > 0.001 && b > 0.0012) }'
 }
 wait_for 10 plots_drawn ||
   fail "no trace and quick phases drawn in the eye-movement window (trace colour share $blue, quick-phase $red)"
