@@ -17,8 +17,11 @@ namespace tarvix {
 namespace {
 
 constexpr auto kRepeatQuietPeriod = std::chrono::minutes(1);
-// A piece of a line that never ends is written once it is this long.
-constexpr std::size_t kLongestPendingLine = 4096;
+// A piece of a line that never ends is written once it is this long. Both
+// bounds are far above any address the settings can hold, so an address is
+// never cut where its password would lose the '@' that marks it.
+constexpr std::size_t kLongestPendingLine = 16384;
+constexpr std::size_t kLongestPiece = 4096;
 
 // "[tcp @ 0x55ba1c1d1b80] Connection ..." names a new object at every
 // attempt: the address digits are dropped for the comparison.
@@ -45,7 +48,7 @@ void writeFfmpegLine(void* context, int level, const char* format, va_list args)
     // password is masked only where the whole address is in one text.
     thread_local std::string pending;
     thread_local int printPrefix = 1;
-    char piece[1024];
+    char piece[kLongestPiece];
     av_log_format_line2(context, level, format, args, piece, sizeof piece, &printPrefix);
     pending += piece;
     if (pending.empty()) return;

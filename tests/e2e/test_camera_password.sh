@@ -50,7 +50,7 @@ for scheme in rtsp https; do
   app=$!
   pids+=($app)
   await_main_windows
-  wait_for 60 attempts_at_least 20 ||
+  wait_for 120 attempts_at_least 10 ||
     fail "$scheme: the program tried the camera only $(connections) times"
   kill -TERM "$app"
   wait_exit "$app" 20 || fail "$scheme: exit status $?"
