@@ -25,7 +25,7 @@ record_at() {
   point_at_democam "$prog/Tarvix2config.ini" "$democam_port"
   start_program "$prog"
   start_recording "$id"
-  sleep 8
+  record_for 8
   xdotool windowfocus --sync "$main" key F2
   wait_for 10 is_red now $bx $by || fail "$fps fps: the record button is not back after F2"
   no_message_box || fail "$fps fps: a message box appeared at the stop"
@@ -60,7 +60,7 @@ record_at() {
     fail "$fps fps: the file's length $duration s is not the examination's (camera pictures $first to $last)"
 
   # The whole list measures and shows the length: whole seconds, cut down.
-  xdotool mousemove $((mx + W / 2 + 90)) $((my + 47)) click 1  # ALL list
+  click all-list-button
   length_measured() { [ "$(row_length "$(catalogue_rows "$prog" "$(printf %08d "$id")")")" != 0 ]; }
   wait_for 5 length_measured || fail "$fps fps: the whole list did not measure the length"
   local listed
@@ -71,8 +71,7 @@ record_at() {
       exit !(s >= int(lo) && s <= int(hi)) }' ||
     fail "$fps fps: listed '$listed' for camera pictures $first to $last"
   echo "$fps fps: listed '$listed'"
-  xdotool mousemove $((mx + W - 48)) $((my + 57)) click 1  # EXIT
-  wait_exit "$app" 20 || fail "$fps fps: exit status $?"
+  quit_and_wait "$fps fps"
   kill "$democam_pid" 2>/dev/null || true
 
   # The eye measurement: the slow phase runs right at 60 px/s.
