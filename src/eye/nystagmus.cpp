@@ -46,6 +46,8 @@ constexpr double kMinJumpShare = 0.3;
 // Beats outnumbered this many times by larger ones the other way near them
 // are none.
 constexpr double kMaxAgainstTheTrain = 3;
+// Two quick phases come no closer than this.
+constexpr double kMinBeatGapSeconds = 0.06;
 // A beat is looked for across at most this long a loss (a blink), and a
 // slow phase measured over at most this long a stretch.
 constexpr double kMaxBridgeSeconds = 1.0;
@@ -407,6 +409,27 @@ std::vector<FoundBeat> beatsAtCuts(const std::vector<PupilSample>& samples,
     return beats;
 }
 
+// Two beats the same way closer than a quick phase can follow another are
+// one quick phase the lines cut in two (a high frame rate shows its
+// overshoot): they are merged.
+void mergeCloseBeats(std::vector<FoundBeat>& beats, double fps) {
+    const int margin = int(std::lround(kMinBeatGapSeconds * fps));
+    std::vector<FoundBeat> merged;
+    for (const FoundBeat& b : beats) {
+        if (!merged.empty() && b.lastSlow - merged.back().nextSlow < margin &&
+            cosine(b.quick.jump, merged.back().quick.jump) >= kTrainCosine) {
+            FoundBeat& m = merged.back();
+            m.nextSlow = b.nextSlow;
+            m.quick.lastFrame = b.quick.lastFrame;
+            m.quick.jump += b.quick.jump;
+            m.quick.hiddenInLostFrames |= b.quick.hiddenInLostFrames;
+            continue;
+        }
+        merged.push_back(b);
+    }
+    beats = std::move(merged);
+}
+
 // Slow phases between two beats the same way (a nystagmus that turns round
 // has no slow phase at the turn), in pixels per second.
 std::vector<SlowPhase> slowPhasesBetween(const std::vector<PupilSample>& samples,
@@ -497,6 +520,8 @@ NystagmusAnalysis analyseNystagmus(const EyeTrace& trace, double minJump) {
     auto kept = cutsNotAgainstTheTrain(seg, cutsInATrain(seg, judged, trace.fps), trace.fps);
     if (areBendsOfAPendularSwing(trace, kept.size(), fit.noise)) kept.clear();
     std::vector<FoundBeat> beats = beatsAtCuts(samples, seg, kept);
+    mergeCloseBeats(beats, trace.fps);
+    dropBeatsAgainstTheFastestSteps(samples, trace.fps, fit.noise, beats);
     addVelocityBeats(samples, trace.fps, fit.noise, minJump, beats);
     for (const FoundBeat& b : beats) out.quickPhases.push_back(b.quick);
     out.slowPhases = slowPhasesBetween(samples, seg, beats, fit.noise, trace.fps, minJump);

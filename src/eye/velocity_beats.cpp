@@ -14,8 +14,9 @@ constexpr double kTrainSeconds = 3;
 constexpr double kMinWayAgreement = 0.7;  // mean cosine of their jumps to their way
 // The slow drift around a frame: the median step within this either side.
 constexpr double kDriftSeconds = 0.5;
-// A quick phase lasts at most this long.
+// A quick phase lasts at most this long, and two come no closer than this.
 constexpr double kMaxQuickSeconds = 0.15;
+constexpr double kMinBeatGapSeconds = 0.06;
 // A run is of steps that move the way of the beats by more than this many
 // of the tracker's noise per step (a slow phase runs the other way), the
 // first of them faster than the drift by more than the steps around it
@@ -28,6 +29,16 @@ constexpr double kJumpNoises = 4;
 constexpr double kMinJumpShare = 0.3;
 constexpr double kMinJumpCosine = 0.7;
 constexpr double kMaxJumpPerSweep = 3;
+
+// The fastest steps: beyond this share of the largest one's deviation from
+// the median step, which must be this many of the noise per step; at least
+// this many of them within the train's reach, agreeing this well (mean
+// cosine to their way). Looked for once per this long a block.
+constexpr double kFastestShare = 0.5;
+constexpr double kFastestNoises = 6;
+constexpr int kMinFastest = 3;
+constexpr double kMinFastestAgreement = 0.8;
+constexpr double kFastestBlockSeconds = 0.25;
 
 struct Way {
     cv::Point2d unit;
@@ -95,9 +106,73 @@ Drift driftAround(const Steps& s, int i, int reach, cv::Point2d way) {
     return d;
 }
 
-bool overlapsABeat(const std::vector<FoundBeat>& beats, int lastSlow, int nextSlow) {
+// The way the fastest steps within `reach` of step i go, if they agree: a
+// jerk nystagmus's quick phases are its fastest movement and all go one
+// way, while a pendular swing's and a steady gaze's saccades go both ways.
+// The fastest are those beyond half the largest step's deviation from the
+// median step, which must itself stand clear of the noise.
+std::optional<cv::Point2d> fastestWay(const Steps& s, int i, int reach, double stepNoise) {
+    const int first = std::max(0, i - reach);
+    const int last = std::min(int(s.step.size()) - 1, i + reach);
+    std::vector<double> xs, ys;
+    for (int j = first; j <= last; ++j) {
+        if (!s.valid[std::size_t(j)]) continue;
+        xs.push_back(s.step[std::size_t(j)].x);
+        ys.push_back(s.step[std::size_t(j)].y);
+    }
+    if (xs.size() < 8) return std::nullopt;
+    const cv::Point2d middle(median(xs), median(ys));
+    double largest = 0;
+    for (int j = first; j <= last; ++j) {
+        if (s.valid[std::size_t(j)])
+            largest = std::max(largest, cv::norm(s.step[std::size_t(j)] - middle));
+    }
+    if (largest < kFastestNoises * stepNoise) return std::nullopt;
+    cv::Point2d sum;
+    int count = 0;
+    for (int j = first; j <= last; ++j) {
+        if (!s.valid[std::size_t(j)]) continue;
+        const cv::Point2d d = s.step[std::size_t(j)] - middle;
+        const double size = cv::norm(d);
+        if (size < kFastestShare * largest) continue;
+        sum += d / size;
+        ++count;
+    }
+    if (count < kMinFastest || cv::norm(sum) < kMinFastestAgreement * count) return std::nullopt;
+    return sum / cv::norm(sum);
+}
+
+// The fastest steps' way near each step, taken once per block of steps.
+class FastestWays {
+  public:
+    FastestWays(const Steps& s, double fps, double stepNoise)
+        : steps_(s),
+          reach_(int(std::lround(kTrainSeconds * fps))),
+          block_(std::max(1, int(std::lround(kFastestBlockSeconds * fps)))),
+          noise_(stepNoise) {}
+    std::optional<cv::Point2d> at(int i) {
+        const int b = i / block_;
+        if (b != cached_) {
+            cached_ = b;
+            way_ = fastestWay(steps_, b * block_ + block_ / 2, reach_, noise_);
+        }
+        return way_;
+    }
+
+  private:
+    const Steps& steps_;
+    int reach_, block_;
+    double noise_;
+    int cached_ = -1;
+    std::optional<cv::Point2d> way_;
+};
+
+// Whether a run from step `lastSlow` to `nextSlow` is a beat already found:
+// it overlaps one or comes within `margin` frames of it (two quick phases
+// are never that close; the lines may place a beat's frames a little off).
+bool nearABeat(const std::vector<FoundBeat>& beats, int lastSlow, int nextSlow, int margin) {
     return std::any_of(beats.begin(), beats.end(), [&](const FoundBeat& b) {
-        return lastSlow <= b.nextSlow && nextSlow >= b.lastSlow;
+        return lastSlow <= b.nextSlow + margin && nextSlow + margin >= b.lastSlow;
     });
 }
 
@@ -122,19 +197,61 @@ double sweptBefore(const std::vector<PupilSample>& samples, int from, int to, cv
 
 }  // namespace
 
+void dropBeatsAgainstTheFastestSteps(const std::vector<PupilSample>& samples, double fps,
+                                     double noise, std::vector<FoundBeat>& beats) {
+    if (beats.empty() || !(fps > 0)) return;
+    const Steps s = stepsOf(samples);
+    FastestWays fastest(s, fps, noise * std::sqrt(2.0));
+    std::vector<FoundBeat> kept;
+    for (const FoundBeat& b : beats) {
+        const int at = std::clamp(b.lastSlow, 0, std::max(0, int(s.step.size()) - 1));
+        const auto way = s.step.empty() ? std::nullopt : fastest.at(at);
+        const double size = cv::norm(b.quick.jump);
+        if (way && size > 0 && b.quick.jump.dot(*way) / size < -kMinWayAgreement) continue;
+        kept.push_back(b);
+    }
+    beats = std::move(kept);
+}
+
+namespace {
+
+// A beat the lines found over more found frames than a quick phase lasts
+// is doubtful: a short slow phase between two beats left out with them.
+bool spansTooLong(const FoundBeat& b, int maxSteps) {
+    return b.nextSlow - b.lastSlow > maxSteps + 1 && !b.quick.hiddenInLostFrames;
+}
+
+void insertInOrder(std::vector<FoundBeat>& beats, const FoundBeat& b) {
+    const auto at = std::lower_bound(
+        beats.begin(), beats.end(), b,
+        [](const FoundBeat& x, const FoundBeat& y) { return x.lastSlow < y.lastSlow; });
+    beats.insert(at, b);
+}
+
+}  // namespace
+
 void addVelocityBeats(const std::vector<PupilSample>& samples, double fps, double noise,
                       double minJump, std::vector<FoundBeat>& beats) {
-    if (beats.size() < 2 || !(fps > 0)) return;
+    if (!(fps > 0)) return;
     const Steps s = stepsOf(samples);
     const double train = kTrainSeconds * fps;
     const int reach = std::max(2, int(std::lround(kDriftSeconds * fps)));
     const int maxSteps = std::max(1, int(std::lround(kMaxQuickSeconds * fps)));
+    const int margin = int(std::lround(kMinBeatGapSeconds * fps));
     const double stepNoise = noise * std::sqrt(2.0);
     const std::vector<FoundBeat> byLines = beats;
+    std::vector<FoundBeat> doubtful, added;
+    std::erase_if(beats, [&](const FoundBeat& b) {
+        if (spansTooLong(b, maxSteps)) doubtful.push_back(b);
+        return spansTooLong(b, maxSteps);
+    });
+    FastestWays fastest(s, fps, stepNoise);
     const int steps = int(s.step.size());
     for (int i = 0; i < steps; ++i) {
         if (!s.valid[std::size_t(i)]) continue;
-        const auto way = wayNear(byLines, i, train);
+        auto way = wayNear(byLines, i, train);
+        // The fastest steps overrule beats of the lines that go against them.
+        if (const auto f = fastest.at(i); f && (!way || way->unit.dot(*f) < 0)) way = Way{*f, 0};
         if (!way) continue;
         // A step of the run moves clearly the way of the beats; the first
         // is faster than the drift by more than the steps around it spread.
@@ -153,7 +270,7 @@ void addVelocityBeats(const std::vector<PupilSample>& samples, double fps, doubl
         while (last + 1 < steps && onTheWay(last + 1) && last - first + 1 < maxSteps) ++last;
         i = last;
         const int lastSlow = first, nextSlow = last + 1;
-        if (overlapsABeat(beats, lastSlow, nextSlow)) continue;
+        if (nearABeat(beats, lastSlow, nextSlow, margin)) continue;
         cv::Point2d jump;
         for (int j = first; j <= last; ++j) jump += s.step[std::size_t(j)] - drift.step;
         const double along = jump.dot(way->unit);
@@ -171,10 +288,12 @@ void addVelocityBeats(const std::vector<PupilSample>& samples, double fps, doubl
         b.quick.firstFrame = nextSlow - lastSlow > 1 ? lastSlow + 1 : nextSlow;
         b.quick.lastFrame = nextSlow - lastSlow > 1 ? nextSlow - 1 : nextSlow;
         b.quick.jump = jump;
-        const auto at = std::lower_bound(
-            beats.begin(), beats.end(), b,
-            [](const FoundBeat& x, const FoundBeat& y) { return x.lastSlow < y.lastSlow; });
-        beats.insert(at, b);
+        insertInOrder(beats, b);
+        added.push_back(b);
+    }
+    // A doubtful beat stays unless the velocity found the beats inside it.
+    for (const FoundBeat& d : doubtful) {
+        if (!nearABeat(added, d.lastSlow, d.nextSlow, 0)) insertInOrder(beats, d);
     }
 }
 

@@ -21,11 +21,12 @@ namespace {
 constexpr double kFps = 30;
 
 // Positions of every frame traced with `noise` pixels of Gaussian noise.
-EyeTrace traceOf(const std::vector<cv::Point2d>& path, double noise, unsigned seed) {
+EyeTrace traceOf(const std::vector<cv::Point2d>& path, double noise, unsigned seed,
+                 double fps = kFps) {
     std::mt19937 random(seed);
     std::normal_distribution<double> jitter(0, noise);
     EyeTrace trace;
-    trace.fps = kFps;
+    trace.fps = fps;
     for (const cv::Point2d& p : path) {
         PupilSample s;
         s.found = true;
@@ -65,14 +66,16 @@ int thresholdBeats(const EyeTrace& trace, double threshold) {
     return beats;
 }
 
-// Quick phases with no true quick phase starting within them or two frames
-// either side.
-int falseBeats(const NystagmusAnalysis& a, const std::vector<double>& trueStarts) {
+// Quick phases with no true quick phase starting within them or 2.5 frames
+// of 30 a second either side.
+int falseBeats(const NystagmusAnalysis& a, const std::vector<double>& trueStarts,
+               double fps = kFps) {
     int wrong = 0;
     for (const QuickPhase& q : a.quickPhases) {
         bool near = false;
         for (double t : trueStarts) {
-            near |= t * kFps >= q.firstFrame - 2.5 && t * kFps <= q.lastFrame + 2.5;
+            near |= t * fps >= q.firstFrame - 2.5 * fps / kFps &&
+                    t * fps <= q.lastFrame + 2.5 * fps / kFps;
         }
         wrong += near ? 0 : 1;
     }
@@ -205,27 +208,32 @@ struct IrregularNystagmus {
 
 }  // namespace
 
-// Such a nystagmus traced at 30 frames a second: every beat counted (within
-// 5 %, never fewer than a velocity threshold at half the smaller beat's
-// speed finds), beating right with slow phases that speed up.
+// Such a nystagmus traced at 30, 60 and 200 frames a second: every beat
+// counted (within 5 %, never fewer than a velocity threshold at 100 px/s
+// finds, nor than there are), none where there is none, beating right with slow phases that
+// speed up. At 60 frames a second the lines alone read the fast end of a
+// slow phase, between two still moments, as a beat backwards.
 TEST(NystagmusLimits, AnIrregularNystagmusIsCountedBeatForBeat) {
-    for (unsigned seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE(::testing::Message() << "seed " << seed);
-        const IrregularNystagmus eye(30, seed);
-        std::vector<cv::Point2d> path;
-        for (int i = 0; i < int(30 * kFps); ++i) path.push_back({320 + eye.at(i / kFps), 240});
-        const EyeTrace trace = traceOf(path, 0.1, seed);
-        const int frames = int(trace.samples.size());
-        const auto a = analyseNystagmus(trace);
-        const auto s = summariseNystagmus(trace, a, 0, frames);
-        std::vector<double> truth;
-        for (double q : eye.quickStart) {
-            if (q < (frames - 1) / kFps) truth.push_back(q);
+    for (double fps : {30.0, 60.0, 200.0}) {
+        for (unsigned seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(::testing::Message() << fps << " frames/s, seed " << seed);
+            const IrregularNystagmus eye(30, seed);
+            std::vector<cv::Point2d> path;
+            for (int i = 0; i < int(30 * fps); ++i) path.push_back({320 + eye.at(i / fps), 240});
+            const EyeTrace trace = traceOf(path, 0.1, seed, fps);
+            const int frames = int(trace.samples.size());
+            const auto a = analyseNystagmus(trace);
+            const auto s = summariseNystagmus(trace, a, 0, frames);
+            std::vector<double> truth;
+            for (double q : eye.quickStart) {
+                if (q < (frames - 1) / fps) truth.push_back(q);
+            }
+            EXPECT_NEAR(s.beats, double(truth.size()), 0.05 * double(truth.size()));
+            // The threshold may count a quick phase twice at a high rate.
+            EXPECT_GE(s.beats, std::min(thresholdBeats(trace, 100), int(truth.size())) - 1);
+            EXPECT_LE(falseBeats(a, truth, fps), 1);
+            EXPECT_EQ(s.direction, BeatDirection::Right);
+            EXPECT_EQ(s.shape, SlowPhaseShape::Increasing);
         }
-        EXPECT_NEAR(s.beats, double(truth.size()), 0.05 * double(truth.size()));
-        EXPECT_GE(s.beats, thresholdBeats(trace, 100) - 1);
-        EXPECT_LE(falseBeats(a, truth), 1);
-        EXPECT_EQ(s.direction, BeatDirection::Right);
-        EXPECT_EQ(s.shape, SlowPhaseShape::Increasing);
     }
 }
