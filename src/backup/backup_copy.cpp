@@ -51,10 +51,7 @@ bool copyByReading(int from, int to, off_t offset, const std::function<bool()>& 
             done += w;
         }
         sinceCheck += static_cast<std::size_t>(n);
-        offset += n;
         if (sinceCheck >= kBlockBytes) {
-            ::sync_file_range(to, offset - static_cast<off_t>(sinceCheck),
-                              static_cast<off_t>(sinceCheck), SYNC_FILE_RANGE_WRITE);
             sinceCheck = 0;
             if (stopRequested()) {
                 reason = "stopped";
@@ -74,10 +71,6 @@ bool copyBytes(int from, int to, const std::function<bool()>& stopRequested, std
         const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kBlockBytes, 0);
         if (n == 0) return true;
         if (n > 0) {
-            // Starts writing the block to the disk now, without waiting: the
-            // sync before the rename then finds little left to do, instead of
-            // the whole file.
-            ::sync_file_range(to, copied, n, SYNC_FILE_RANGE_WRITE);
             copied += n;
             continue;
         }

@@ -41,8 +41,7 @@ bool FrameEncoder::open(const std::string& path, cv::Size size) {
 }
 
 bool FrameEncoder::append(cv::Mat frame) {
-    const bool bgr = frame.size() == size_ && frame.type() == CV_8UC3;
-    if (!open_ || !(bgr || WmvWriter::isYuvFrame(frame, size_))) return false;
+    if (!open_ || frame.size() != size_ || frame.type() != CV_8UC3) return false;
     Shared& s = *shared_;
     const auto since = std::chrono::steady_clock::now();
     {

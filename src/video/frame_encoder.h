@@ -47,8 +47,7 @@ class FrameEncoder {
     bool open(const std::string& path, cv::Size size);
     bool isOpen() const { return open_; }
 
-    // Queues a frame of the writer's size (BGR, or YUV as `WmvWriter::write`
-    // takes it); the frame must not be changed
+    // Queues a frame of the writer's size; the frame must not be changed
     // afterwards. Waits while the queue is full. False (nothing queued) when
     // the writer is not open, the size differs, writing has failed or a stop
     // was asked for while waiting.

@@ -11,7 +11,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -113,27 +112,44 @@ bool WmvWriter::isYuvFrame(const cv::Mat& frame, cv::Size size) {
 
 bool WmvWriter::write(const cv::Mat& frame) {
     if (!isOpen() || failed() || drained_) return false;
-    const bool yuv = isYuvFrame(frame, {width_, height_});
-    if (!yuv && (frame.cols != width_ || frame.rows != height_ || frame.type() != CV_8UC3))
-        return false;
+    if (isYuvFrame(frame, {width_, height_})) return writeYuv(frame);
+    if (frame.cols != width_ || frame.rows != height_ || frame.type() != CV_8UC3) return false;
     if (av_frame_make_writable(picture_) < 0) return false;
-    if (yuv) {
-        const std::uint8_t* luma = frame.data;
-        const std::uint8_t* blue = luma + width_ * height_;
-        const std::uint8_t* red = blue + width_ * height_ / 4;
-        av_image_copy_plane(picture_->data[0], picture_->linesize[0], luma, width_, width_,
-                            height_);
-        av_image_copy_plane(picture_->data[1], picture_->linesize[1], blue, width_ / 2, width_ / 2,
-                            height_ / 2);
-        av_image_copy_plane(picture_->data[2], picture_->linesize[2], red, width_ / 2, width_ / 2,
-                            height_ / 2);
-    } else {
-        const std::uint8_t* planes[1] = {frame.data};
-        const int strides[1] = {int(frame.step)};
-        sws_scale(scaler_, planes, strides, 0, height_, picture_->data, picture_->linesize);
-    }
+    const std::uint8_t* planes[1] = {frame.data};
+    const int strides[1] = {int(frame.step)};
+    sws_scale(scaler_, planes, strides, 0, height_, picture_->data, picture_->linesize);
     picture_->pts = written_;
     return encode(picture_) && frameDone();
+}
+
+bool WmvWriter::writeYuv(const cv::Mat& yuv) {
+    // The encoder gets the picture itself, not a copy: it holds a reference
+    // to the matrix (released when the encoder lets the frame go) and only
+    // reads it.
+    AVFrame* frame = av_frame_alloc();
+    auto* held = new cv::Mat(yuv);
+    const auto release = [](void* opaque, std::uint8_t*) { delete static_cast<cv::Mat*>(opaque); };
+    AVBufferRef* buffer =
+        frame ? av_buffer_create(yuv.data, yuv.total(), release, held, AV_BUFFER_FLAG_READONLY)
+              : nullptr;
+    if (!buffer) {
+        delete held;
+        av_frame_free(&frame);
+        return false;
+    }
+    frame->buf[0] = buffer;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width_;
+    frame->height = height_;
+    frame->data[0] = yuv.data;
+    frame->data[1] = yuv.data + width_ * height_;
+    frame->data[2] = frame->data[1] + width_ * height_ / 4;
+    frame->linesize[0] = width_;
+    frame->linesize[1] = frame->linesize[2] = width_ / 2;
+    frame->pts = written_;
+    const bool encoded = encode(frame);
+    av_frame_free(&frame);
+    return encoded && frameDone();
 }
 
 bool WmvWriter::copyPacket(AVPacket* packet) {

@@ -83,6 +83,7 @@ class WmvWriter {
     long framesStored() const { return stored_; }
 
   private:
+    bool writeYuv(const cv::Mat& yuv);
     bool encode(AVFrame* frame);
     int mux(AVPacket* packet);  // one frame's
     bool frameDone();
