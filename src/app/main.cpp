@@ -54,11 +54,19 @@ int main(int argc, char** argv) {
     if (!enterProgramFolder(line)) return 1;
     tarvix::tameVideoLibraryLogs();
     QApplication app(argc, argv);
-    // Standard buttons (OK, Cancel) in the examiner's language, e.g. Japanese.
+    // One language for the program's own texts and Qt's (OK, Cancel, the
+    // file dialogs): Japanese on a Japanese system, English on any other, so
+    // a German system never mixes German buttons with English texts. The
+    // reference system's own Japanese texts are never translated.
+    const bool japanese = QLocale().language() == QLocale::Japanese;
+    QTranslator ownTranslations;
     QTranslator qtTranslations;
-    if (qtTranslations.load(QLocale(), "qtbase", "_",
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(&qtTranslations);
+    if (japanese) {
+        if (ownTranslations.load(":/i18n/tarvix2_ja.qm")) app.installTranslator(&ownTranslations);
+        if (qtTranslations.load(QLocale(QLocale::Japanese), "qtbase", "_",
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            app.installTranslator(&qtTranslations);
+        }
     }
     tarvix::CTarvix2App tarvix;
     return tarvix.run();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 #include <fstream>
 
@@ -252,6 +253,37 @@ class EyeMovementWindowTest : public QObject {
         EyeMovementWindow window(nullptr, ports, cache, nullLog());
         window.showForReview();
         QCOMPARE(window.frameGeometry().topLeft(), QPoint(950, 300));
+    }
+
+    // A Japanese examiner reads the window in Japanese: the program's own
+    // texts come from its translations.
+    void theWindowReadsInJapanese() {
+        QTranslator japanese;
+        QVERIFY(japanese.load(TARVIX_TRANSLATIONS));
+        QCoreApplication::installTranslator(&japanese);
+        std::optional<MainController::ReviewPosition> review =
+            MainController::ReviewPosition{rightBeating_, 30, 120, 60, 89};
+        EyeWindowPorts ports;
+        ports.reviewPosition = [&] { return review; };
+        {
+            EyeMovementWindow window(nullptr, ports, dir_.filePath("cache").toStdString(),
+                                     nullLog());
+            window.showForReview();
+            QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 20000);
+            QTRY_VERIFY(window.rangeSummaryText().contains("範囲 (フレーム 60-89)"));
+            QCOMPARE(window.windowTitle(), QString("眼振解析 - right.wmv"));
+            const QString whole = window.wholeSummaryText();
+            QVERIFY2(whole.contains("録画全体") && whole.contains("左向き") &&
+                         whole.contains("緩徐相速度 (度/秒)"),
+                     qPrintable(whole));
+            QCOMPARE(window.traceView().caption(), QString("左向き"));
+            if (const QString keep = qEnvironmentVariable("EYE_WINDOW_JA_PNG"); !keep.isEmpty()) {
+                window.resize(1100, 760);
+                QTest::qWait(50);
+                window.grab().save(keep);
+            }
+        }
+        QCoreApplication::removeTranslator(&japanese);
     }
 
   private:

@@ -6,20 +6,21 @@
 namespace tarvix {
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("EyeFigures", text);
-}
+// The translation context of these words.
+struct EyeFigures {
+    Q_DECLARE_TR_FUNCTIONS(EyeFigures)
+};
 
 QString linearBeatWord(AxisBeat b) {
     switch (b) {
         case AxisBeat::Right:
-            return tr("right");
+            return EyeFigures::tr("right");
         case AxisBeat::Left:
-            return tr("left");
+            return EyeFigures::tr("left");
         case AxisBeat::Up:
-            return tr("up");
+            return EyeFigures::tr("up");
         case AxisBeat::Down:
-            return tr("down");
+            return EyeFigures::tr("down");
         default:
             return {};
     }
@@ -28,17 +29,17 @@ QString linearBeatWord(AxisBeat b) {
 QString beatText(AxisBeat b) {
     switch (b) {
         case AxisBeat::Right:
-            return tr("right-beating");
+            return EyeFigures::tr("right-beating");
         case AxisBeat::Left:
-            return tr("left-beating");
+            return EyeFigures::tr("left-beating");
         case AxisBeat::Up:
-            return tr("up-beating");
+            return EyeFigures::tr("up-beating");
         case AxisBeat::Down:
-            return tr("down-beating");
+            return EyeFigures::tr("down-beating");
         case AxisBeat::TowardsRightEar:
-            return tr("towards the right ear");
+            return EyeFigures::tr("towards the right ear");
         case AxisBeat::TowardsLeftEar:
-            return tr("towards the left ear");
+            return EyeFigures::tr("towards the left ear");
         case AxisBeat::None:
             break;
     }
@@ -48,15 +49,35 @@ QString beatText(AxisBeat b) {
 QString shapeText(SlowPhaseShape s) {
     switch (s) {
         case SlowPhaseShape::Linear:
-            return tr("constant velocity");
+            return EyeFigures::tr("constant velocity");
         case SlowPhaseShape::Increasing:
-            return tr("increasing velocity");
+            return EyeFigures::tr("increasing velocity");
         case SlowPhaseShape::Decreasing:
-            return tr("decreasing velocity");
+            return EyeFigures::tr("decreasing velocity");
         case SlowPhaseShape::Unknown:
             break;
     }
     return QStringLiteral("\u2013");
+}
+
+// Why a stretch has no torsion, in the examiner's language (the JSON
+// keeps the core's English, torsionGapText).
+QString torsionGapWords(TorsionGap g) {
+    switch (g) {
+        case TorsionGap::NoPupil:
+            return EyeFigures::tr("no pupil found");
+        case TorsionGap::NoIris:
+            return EyeFigures::tr(
+                "the iris's outer edge was not found (light too dim, too little contrast between "
+                "iris and sclera, or the iris hidden or out of the picture)");
+        case TorsionGap::NoMatch:
+            return EyeFigures::tr(
+                "the iris's pattern did not match the reference frame's (too little iris texture "
+                "seen: light too dim, a blurred or too small iris)");
+        case TorsionGap::None:
+            break;
+    }
+    return {};
 }
 
 bool torsional(AxisBeat b) {
@@ -72,7 +93,7 @@ QString cell(const QString& text, bool right = false) {
 
 QString headlineText(const ClinicalReading& r) {
     if (r.kind == NystagmusKind::Pendular) {
-        return tr("Pendular nystagmus, %1 per s").arg(r.pendularFrequency, 0, 'f', 1);
+        return EyeFigures::tr("Pendular nystagmus, %1 per s").arg(r.pendularFrequency, 0, 'f', 1);
     }
     QStringList linear;
     QString torsion;
@@ -85,35 +106,37 @@ QString headlineText(const ClinicalReading& r) {
     }
     QString text;
     if (linear.size() == 2) {
-        text = tr("%1- and %2-beating").arg(linear[0], linear[1]);
+        text = EyeFigures::tr("%1- and %2-beating").arg(linear[0], linear[1]);
     } else if (linear.size() == 1) {
         text = beatText(r.components.front());
     }
     if (!torsion.isEmpty()) {
-        text = text.isEmpty() ? tr("torsional nystagmus %1").arg(torsion)
-                              : tr("%1, torsional %2").arg(text, torsion);
+        text = text.isEmpty() ? EyeFigures::tr("torsional nystagmus %1").arg(torsion)
+                              : EyeFigures::tr("%1, torsional %2").arg(text, torsion);
     }
-    if (text.isEmpty()) return tr("No nystagmus");
+    if (text.isEmpty()) return EyeFigures::tr("No nystagmus");
     text[0] = text[0].toUpper();
     return text;
 }
 
 QString stretchTableHtml(const QString& heading, const StretchFigures& f) {
-    if (f.pixels.toFrame <= f.pixels.fromFrame) return heading + tr(": no frames");
+    if (f.pixels.toFrame <= f.pixels.fromFrame) return heading + EyeFigures::tr(": no frames");
     const ClinicalReading r = readStretch(f);
-    const QString unit = r.inDegrees ? tr("deg/s") : tr("px/s");
+    const QString unit = r.inDegrees ? EyeFigures::tr("deg/s") : EyeFigures::tr("px/s");
     QString html = QStringLiteral("<b>%1</b>, %2 s: <b>%3</b>")
                        .arg(heading.toHtmlEscaped())
                        .arg(f.pixels.seconds, 0, 'f', 1)
                        .arg(headlineText(r).toHtmlEscaped());
     html += QStringLiteral("<table cellspacing='0'><tr>");
-    for (const QString& h : {QString(), tr("SPV (%1)").arg(unit), tr("Beating"), tr("Beats/s"),
-                             tr("Slow phase"), tr("Lost")}) {
+    for (const QString& h :
+         {QString(), EyeFigures::tr("SPV (%1)").arg(unit), EyeFigures::tr("Beating"),
+          EyeFigures::tr("Beats/s"), EyeFigures::tr("Slow phase"), EyeFigures::tr("Lost")}) {
         html += QStringLiteral("<th style='padding: 1px 6px' align='left' nowrap>%1</th>").arg(h);
     }
     html += QStringLiteral("</tr>");
-    const QString names[] = {tr("Horizontal (+ right)"), tr("Vertical (+ up)"),
-                             tr("Torsional (+ clockwise, deg/s)")};
+    const QString names[] = {EyeFigures::tr("Horizontal (+ right)"),
+                             EyeFigures::tr("Vertical (+ up)"),
+                             EyeFigures::tr("Torsional (+ clockwise, deg/s)")};
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
         const AxisReading& row = r.rows[i];
         // A slow phase under 0.05 reads 0.0, never "-0.0".
@@ -131,17 +154,18 @@ QString stretchTableHtml(const QString& heading, const StretchFigures& f) {
     }
     html += QStringLiteral("</table>");
     if (f.torsion.gap != TorsionGap::None) {
-        html += tr("Torsion not measured: %1. ")
-                    .arg(QString::fromStdString(torsionGapText(f.torsion.gap)).toHtmlEscaped());
+        html += EyeFigures::tr("Torsion not measured: %1. ")
+                    .arg(torsionGapWords(f.torsion.gap).toHtmlEscaped());
     }
     const NystagmusSummary& shown = f.degrees ? *f.degrees : f.pixels;
     if (r.kind == NystagmusKind::Pendular) {
-        html += tr("Pendular amplitude %1 %2 (peak, along its axis).")
+        html += EyeFigures::tr("Pendular amplitude %1 %2 (peak, along its axis).")
                     .arg(shown.pendularAmplitude, 0, 'f', r.inDegrees ? 2 : 1)
-                    .arg(r.inDegrees ? tr("deg") : tr("px"));
+                    .arg(r.inDegrees ? EyeFigures::tr("deg") : EyeFigures::tr("px"));
     } else if (shown.slowPhasesMeasured >= 3) {
-        html += tr("Slow-phase speed %1 %3 at the start of the stretch, %2 %3 at its end "
-                   "(%4 slow phases).")
+        html += EyeFigures::tr(
+                    "Slow-phase speed %1 %3 at the start of the stretch, %2 %3 at its end "
+                    "(%4 slow phases).")
                     .arg(shown.slowPhaseSpeedFirst, 0, 'f', 1)
                     .arg(shown.slowPhaseSpeedLast, 0, 'f', 1)
                     .arg(unit)
