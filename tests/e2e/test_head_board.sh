@@ -27,11 +27,12 @@ record_for 4
 
 # The port indicator shows the port; a click restarts the recording.
 click port-indicator
-for _ in $(seq 50); do
-  [ -n "$(ls "$trash" 2>/dev/null)" ] && break
-  sleep 0.1
-done
-[ "$(ls "$trash" 2>/dev/null | wc -l)" -eq 1 ] || fail "the indicator click did not restart the recording"
+# The restart closes the first file (its trailer) and moves it to the trash:
+# on a busy machine that takes a while.
+trashed_one() { [ -n "$(ls "$trash" 2>/dev/null)" ]; }
+wait_for 20 trashed_one ||
+  fail "the indicator click did not restart the recording: $(tail -n 5 "$diagnostics_log")"
+[ "$(ls "$trash" | wc -l)" -eq 1 ] || fail "the indicator click trashed $(ls "$trash")"
 first="$trash/$(ls "$trash")"
 record_for 5
 xdotool windowfocus --sync "$main" key F2
