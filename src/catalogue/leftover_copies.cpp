@@ -1,6 +1,7 @@
 #include "catalogue/leftover_copies.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "catalogue/recording_scan.h"
 
@@ -14,12 +15,17 @@ bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// ".NAME.copy" or ".NAME.tags", NAME anything.
+bool hasWorkingFileForm(std::string_view name) {
+    return name.size() > 1 + kTagsSuffix.size() && name.front() == '.' &&
+           (endsWith(name, kTagsSuffix) || endsWith(name, kCopySuffix));
+}
+
 }  // namespace
 
 bool isLeftoverWorkingFileName(std::string_view name) {
-    if (name.empty() || name.front() != '.') return false;
+    if (!hasWorkingFileForm(name)) return false;
     name.remove_prefix(1);
-    if (!endsWith(name, kTagsSuffix) && !endsWith(name, kCopySuffix)) return false;
     name.remove_suffix(kTagsSuffix.size());  // both suffixes are five bytes
     return isRecordingFileName(name);
 }
@@ -51,6 +57,33 @@ std::vector<std::string> removeLeftoverWorkingFiles(const std::string& folder,
         log.warn("leftover", "looking for working files a crash left in " + folder +
                                  " stopped: " + ec.message());
     }
+    return removed;
+}
+
+bool removeJournalledWorkingFile(const std::string& journal, DiagnosticsLog& log) {
+    namespace fs = std::filesystem;
+    std::string path;
+    {
+        std::ifstream in(journal);
+        if (!in) return false;
+        std::getline(in, path);
+    }
+    bool removed = false;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (!path.empty() && fs::is_regular_file(status) &&
+        hasWorkingFileForm(fs::path(path).filename().string())) {
+        const auto size = fs::file_size(path, ec);
+        if (fs::remove(path, ec)) {
+            log.info("leftover", "removed a working file a crash left: " + path + ", " +
+                                     std::to_string(ec ? 0 : size) + " bytes");
+            removed = true;
+        } else {
+            log.warn("leftover", "a working file a crash left could not be removed: " + path +
+                                     ": " + ec.message());
+        }
+    }
+    fs::remove(journal, ec);
     return removed;
 }
 

@@ -26,4 +26,11 @@ bool isLeftoverWorkingFileName(std::string_view name);
 // file is not in the catalogue either).
 std::vector<std::string> removeLeftoverWorkingFiles(const std::string& folder, DiagnosticsLog& log);
 
+// The working file the file job's journal names (FileJob::setJournal: a
+// save as may write into any folder) removed, when it is still there, is a
+// regular file and has the working files' form (".NAME.copy" or
+// ".NAME.tags"); then the journal goes. Logged like the above; true when a
+// file was removed.
+bool removeJournalledWorkingFile(const std::string& journal, DiagnosticsLog& log);
+
 }  // namespace tarvix

@@ -265,8 +265,7 @@ unsigned mp3infp_Save(const char* path) {
         target.has_parent_path() ? target.parent_path().string() : std::string(".");
     // Hidden, and not ending in .wmv: never taken for a recording. The
     // program removes one left by a crash at its next start by this name.
-    const std::string copy =
-        (fs::path(folder) / ("." + target.filename().string() + ".tags")).string();
+    const std::string copy = tarvix::workingFilePath(path, ".tags");
     // Open until the end: the recording's inode cannot be reused meanwhile,
     // so its number names it alone when the copy replaces it.
     UniqueFd in(::open(path, O_RDONLY | O_CLOEXEC));

@@ -63,6 +63,13 @@ bool copyThroughBuffer(int in, std::uint64_t offset, std::uint64_t length, int o
 
 }  // namespace
 
+std::string workingFilePath(const std::string& target, const char* suffix) {
+    namespace fs = std::filesystem;
+    const fs::path path(target);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    return (folder / ("." + path.filename().string() + suffix)).string();
+}
+
 bool hasFreeSpace(const std::string& folder, std::uint64_t bytes) {
     struct statvfs fs {};
     if (::statvfs(folder.c_str(), &fs) != 0) return false;
@@ -104,7 +111,7 @@ bool copyFileSafely(const std::string& from, const std::string& to, bool replace
     namespace fs = std::filesystem;
     const fs::path target(to);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string temporary = (folder / ("." + target.filename().string() + ".copy")).string();
+    const std::string temporary = workingFilePath(to, ".copy");
 
     UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return fail(why, "the file cannot be opened");

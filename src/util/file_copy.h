@@ -30,6 +30,11 @@ bool copyFileSafely(const std::string& from, const std::string& to, bool replace
 bool appendFileRange(int in, std::uint64_t offset, std::uint64_t length, int out,
                      std::string* why = nullptr, const CopyWatch* watch = nullptr);
 
+// The hidden working file beside `target` that a job writes and renames to
+// `target` once complete: ".NAME" + `suffix` in target's folder (".copy"
+// for a copy, ".tags" for a memo written into a recording).
+std::string workingFilePath(const std::string& target, const char* suffix);
+
 // True when the filesystem holding `folder` has `bytes` free for this user.
 bool hasFreeSpace(const std::string& folder, std::uint64_t bytes);
 

@@ -11,6 +11,10 @@
 
 namespace tarvix {
 
+// The program's file job journal: beside the diagnostics log (the state
+// folder, never the program folder, which may be read-only).
+std::string defaultFileJobJournal();
+
 // How a file job ended.
 enum class FileJobEnd { None, Complete, Failed, Cancelled };
 
@@ -56,7 +60,12 @@ class FileJob {
     // False, nothing started, while the previous job still runs.
     // `cancellable`: whether the body looks at a stop (a progress dialog
     // offers Cancel only then).
-    bool start(std::string what, bool cancellable, Body body);
+    // `workingFile`: the hidden file the body writes (workingFilePath), noted
+    // in the journal (setJournal) while the job runs, so that the next start
+    // finds it wherever it is if the program dies meanwhile.
+    bool start(std::string what, bool cancellable, Body body, std::string workingFile = {});
+    // The file that names the running job's working file; none by default.
+    void setJournal(std::string path) { shared_->journal = std::move(path); }
     bool active() const { return thread_.active(); }
     void requestStop() { thread_.requestStop(); }
     bool waitFinished(int timeoutMs) { return thread_.waitFinished(timeoutMs); }
@@ -80,6 +89,7 @@ class FileJob {
         std::atomic<bool> cancellable{false};
         std::atomic<std::uint64_t> bytesDone{0};
         std::atomic<std::uint64_t> bytesTotal{0};
+        std::string journal;  // set before any job starts
     };
 
     const std::shared_ptr<Shared> shared_;

@@ -93,9 +93,10 @@ after_crash "copy to reference" "$gazou/.${reference##*/}.copy"
 [ ! -e "$reference" ] || fail "copy to reference: a copy was named after the kill"
 grep -aq "^99000000<tvx>" "$list" && fail "copy to reference: a row of the unfinished copy"
 
-# 3. A save as killed (into the recording folder, under another
-# recording's name).
-target="$gazou/0000004220210301090559.wmv"
+# 3. A save as killed, into a folder of the examiner's choice (found at
+# the next start through the file job's note, not by a scan).
+mkdir -p "$work/elsewhere"
+target="$work/elsewhere/exam.wmv"
 start_program "$prog"
 select_recording
 before=$(visible_windows)
@@ -105,9 +106,9 @@ wait_for 10 more_windows_than "$before" || fail "save as: no file dialog"
 sleep 0.5
 xdotool key ctrl+a type "$target"
 xdotool key Return
-kill_when_made "$gazou/.${target##*/}.copy" "save as"
-after_crash "save as" "$gazou/.${target##*/}.copy"
-[ ! -e "$target" ] || fail "save as: a copy was named after the kill"
+kill_when_made "$work/elsewhere/.exam.wmv.copy" "save as"
+after_crash "save as" "$work/elsewhere/.exam.wmv.copy"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "save as: left there: $(ls -A "$work/elsewhere")"
 
 # 4. Races: while the memo is written, another program renames a file over
 # the recording, then (the recording back) deletes it. A hard link keeps

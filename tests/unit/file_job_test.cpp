@@ -88,6 +88,48 @@ TEST(FileJobTest, ASecondJobIsRefusedWhileOneRunsAndAThrowIsAFailure) {
     EXPECT_EQ(job.failure(), "no memory");
 }
 
+// The journal names the job's working file while the body runs, and only
+// then, so that a start after a crash finds it; a job without one, or a
+// refused start, leaves the journal alone.
+TEST(FileJobTest, TheJournalNamesTheWorkingFileWhileTheJobRuns) {
+    TestFolder folder("tarvix_journal_", false);
+    const std::string journal = (folder.path() / "journal").string();
+    const std::string working = workingFilePath("/exams/out/exam.wmv", ".copy");
+    EXPECT_EQ(working, "/exams/out/.exam.wmv.copy");
+    auto noted = [&] {
+        std::ifstream in(journal);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failing job" : "a job that works");
+        FileJob job;
+        job.setJournal(journal);
+        std::atomic<bool> go{false};
+        std::string seenWhileRunning;
+        ASSERT_TRUE(job.start(
+            "copy", true,
+            [&](FileJob::Run&) {
+                seenWhileRunning = noted();
+                while (!go) std::this_thread::yield();
+                return std::string(fails ? "disk full" : "");
+            },
+            working));
+        EXPECT_FALSE(job.start(
+            "second", false, [](FileJob::Run&) { return std::string(); },
+            "/elsewhere/.other.wmv.copy"));
+        go = true;
+        ASSERT_TRUE(job.waitFinished(kBoundMs));
+        EXPECT_EQ(seenWhileRunning, working);
+        EXPECT_FALSE(fs::exists(journal));
+        ASSERT_TRUE(
+            job.start("nothing written", false, [](FileJob::Run&) { return std::string(); }));
+        ASSERT_TRUE(job.waitFinished(kBoundMs));
+        EXPECT_FALSE(fs::exists(journal));
+    }
+}
+
 class SafeCopyTest : public ::testing::Test {
   protected:
     TestFolder folder_{"tarvix_copy_", false};

@@ -64,3 +64,43 @@ TEST(LeftoverWorkingFiles, OnlyTheProgramsOwnWorkingFilesGo) {
     EXPECT_TRUE(removeLeftoverWorkingFiles((top / "gone").string(), log).empty());
     EXPECT_EQ(log.formatted().size(), 3u);
 }
+
+// The file job's journal names the working file of a job a crash stopped,
+// in any folder (a save as): that file goes if it still has the working
+// files' form and is a regular file; the journal goes in every case.
+TEST(LeftoverWorkingFiles, TheJournalledWorkingFileGoesWhereverItIs) {
+    tarvix::testing::TestFolder folder("tarvix_journalled_", false);
+    const fs::path elsewhere = folder.path() / "usb stick";
+    fs::create_directories(elsewhere);
+    const fs::path journal = folder.path() / "journal";
+    const fs::path target = elsewhere / "target.wmv";
+    std::ofstream(target) << "keep";
+    struct Case {
+        const char* what;
+        fs::path named;
+        bool made;     // a regular file is made by that name
+        bool removed;  // the removal's result
+        bool stays;    // something is still at that name after
+    } cases[] = {
+        {"a save as's copy", elsewhere / ".exam of monday.wmv.copy", true, true, false},
+        {"a memo's copy", elsewhere / ".0000004220210301090503.wmv.tags", true, true, false},
+        {"gone already", elsewhere / ".exam.wmv.copy", false, false, false},
+        {"not a working file's name", elsewhere / "exam.wmv", true, false, true},
+        {"a link by that name", elsewhere / ".link.wmv.copy", false, false, true},
+    };
+    fs::create_symlink(target, elsewhere / ".link.wmv.copy");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.made) std::ofstream(c.named) << "half";
+        std::ofstream(journal) << c.named.string() << "\n";
+        LinesLog log;
+        EXPECT_EQ(removeJournalledWorkingFile(journal.string(), log), c.removed);
+        EXPECT_EQ(fs::exists(fs::symlink_status(c.named)), c.stays);
+        EXPECT_EQ(log.countContaining("removed a working file a crash left: " + c.named.string()),
+                  c.removed ? 1 : 0);
+        EXPECT_FALSE(fs::exists(journal));
+    }
+    EXPECT_TRUE(fs::exists(target));
+    LinesLog log;
+    EXPECT_FALSE(removeJournalledWorkingFile(journal.string(), log));  // no journal: nothing
+}

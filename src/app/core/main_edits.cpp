@@ -146,7 +146,7 @@ FileJobEnd EditsController::copyOnWorker(const std::string& source, const std::s
             copyFileSafely(source, target, replace, &failure, &watch);
             return failure;
         },
-        why);
+        workingFilePath(target, ".copy"), why);
 }
 
 void EditsController::reportCopyEnd(const CopyOutcome& outcome, const std::string& source) {
@@ -296,7 +296,7 @@ bool EditsController::writeMemoTag(const std::string& path, const std::string& m
             *result = tags.writeMemo(path, memo);
             return memoTagMessage(*result);
         },
-        message);
+        workingFilePath(path, ".tags"), message);
     if (end == FileJobEnd::Complete) return true;
     if (end == FileJobEnd::None) {
         c_.log.warn("memo",

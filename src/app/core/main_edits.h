@@ -87,8 +87,10 @@ class EditsController {
     // Runs `body` on the file job's worker as `what` and waits for its end
     // while the window goes on painting (main_file_jobs.cpp). `failure`
     // gets why it failed. None: the window closed and the job still runs.
+    // `workingFile`: the hidden file the job writes (noted for the next
+    // start, should the program die meanwhile).
     FileJobEnd runFileJob(const std::string& what, bool cancellable, FileJob::Body body,
-                          std::string& failure);
+                          const std::string& workingFile, std::string& failure);
 
     MainContext& c_;
     EditPorts p_;

@@ -15,9 +15,10 @@
 namespace tarvix {
 
 FileJobEnd EditsController::runFileJob(const std::string& what, bool cancellable,
-                                       FileJob::Body body, std::string& failure) {
+                                       FileJob::Body body, const std::string& workingFile,
+                                       std::string& failure) {
     FileJob& job = p_.fileJob;
-    if (!job.start(what, cancellable, std::move(body))) {
+    if (!job.start(what, cancellable, std::move(body), workingFile)) {
         c_.log.warn("file", "file job refused, the last one still runs: " + what);
         failure = kFileJobBusyText;
         return FileJobEnd::Failed;

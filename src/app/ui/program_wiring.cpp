@@ -72,6 +72,8 @@ AdoptionReport RecordingStorageOver::adoptRecordingsWithoutRow() {
 }
 
 void RecordingStorageOver::removeLeftoverWorkingFiles() {
+    // The job's own note first: a save as may have written into any folder.
+    removeJournalledWorkingFile(defaultFileJobJournal(), *services_.log);
     tarvix::removeLeftoverWorkingFiles(folder(), *services_.log);
 }
 
@@ -131,6 +133,12 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     program->rebuild = std::make_unique<CatalogueRebuildOver>(s, &window);
     program->backup = std::make_unique<BackupWorker>(*s.log);
     program->fileJob = std::make_unique<FileJob>(*s.log);
+    {
+        const std::string journal = defaultFileJobJournal();
+        std::error_code noFolder;  // then the journal's write is told in the log
+        std::filesystem::create_directories(std::filesystem::path(journal).parent_path(), noFolder);
+        program->fileJob->setJournal(journal);
+    }
     program->rewriter = std::make_unique<RecordingRewriter>(*s.log);
 
     program->serial = std::make_unique<SerialSensorWorker>(s.settings, s.head, s.comPorts, *s.log);
