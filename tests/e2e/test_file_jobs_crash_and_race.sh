@@ -81,9 +81,15 @@ after_crash "memo" "$gazou/.$name.wmv.tags"
 reference="$gazou/99000000${name:8}.wmv"
 start_program "$prog"
 select_recording
-read -r x y <<<"$(point_of row 1 of all-list at 10%)"
+# The double-click beside select_recording's click, so that one is not
+# taken as the first of a double-click.
+read -r x y <<<"$(point_of row 1 of all-list at 5%)"
 xdotool mousemove $((mx + x)) $((my + y)) click --repeat 2 --delay 60 1
-wait_for 10 test "$(visible_windows)" -gt 0 && sleep 1
+review_shows_recording() {
+  is_red now "$bx" "$by" &&
+    ! share_above now "40x40+$((W / 2 - 20))+$((H / 2 - 20))" "rgb(200,200,255)" 4% 0.9
+}
+wait_for 10 review_shows_recording || fail "copy to reference: the double-click did not show the recording"
 read -r from_x from_y <<<"$(point_of picture)"
 read -r to_x to_y <<<"$(point_of reference-list)"
 xdotool mousemove $((mx + from_x)) $((my + from_y)) mousedown 1 \
@@ -99,12 +105,10 @@ mkdir -p "$work/elsewhere"
 target="$work/elsewhere/exam.wmv"
 start_program "$prog"
 select_recording
-before=$(visible_windows)
-with_popup right_click row 1 of all-list at 10%
+with_popup right_click row 1 of all-list at 5%
 xdotool key Down Down Down Return
-wait_for 10 more_windows_than "$before" || fail "save as: no file dialog"
-sleep 0.5
-xdotool key ctrl+a type "$target"
+dialog=$(wait_window '^Save As$' 10) || fail "save as: no file dialog"
+xdotool windowfocus --sync "$dialog" key ctrl+a type "$target"
 xdotool key Return
 kill_when_made "$work/elsewhere/.exam.wmv.copy" "save as"
 after_crash "save as" "$work/elsewhere/.exam.wmv.copy"
