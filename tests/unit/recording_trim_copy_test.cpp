@@ -179,25 +179,10 @@ TEST_F(TrimCopyTest, FilesItCannotCopyAreTrimmedByDecodingAsExactly) {
     }
 }
 
-// The child of the kill test: runs one trim and reports its progress line
-// by line until it ends (or is killed).
-TEST(TrimCopyChild, RunsATrimAndReportsItsProgress) {
-    const char* source = std::getenv("TARVIX_TRIM_CHILD_SOURCE");
-    const char* destination = std::getenv("TARVIX_TRIM_CHILD_DESTINATION");
-    if (!source || !destination) GTEST_SKIP() << "run by the kill test only";
-    RecordingRewriter rewriter;
-    ASSERT_TRUE(rewriter.start({source, destination, 5, 3000, std::nullopt}));
-    while (!rewriter.waitFinished(1))
-        std::printf("%d\n", rewriter.framesDone()), std::fflush(stdout);
-    std::printf("end %d\n", int(rewriter.end())), std::fflush(stdout);
-}
-
 TEST_F(TrimCopyTest, ATrimKilledAtAnyMomentLeavesTheOriginalUntouched) {
     constexpr int kFrames = 40 * kGroup;
     writeRecording(source_, kFrames);
     const std::string original = bytesOf(source_);
-    ::setenv("TARVIX_TRIM_CHILD_SOURCE", source_.c_str(), 1);
-    ::setenv("TARVIX_TRIM_CHILD_DESTINATION", destination_.c_str(), 1);
     // Killed before it began, in the re-encoded head, in the copy, after it.
     for (const int killAt : {0, 3, 100, 400, 1 << 30}) {
         SCOPED_TRACE(killAt);
@@ -218,8 +203,6 @@ TEST_F(TrimCopyTest, ATrimKilledAtAnyMomentLeavesTheOriginalUntouched) {
         std::fclose(progress);
         EXPECT_EQ(bytesOf(source_), original);
     }
-    ::unsetenv("TARVIX_TRIM_CHILD_SOURCE");
-    ::unsetenv("TARVIX_TRIM_CHILD_DESTINATION");
     const RecordingCheck check = checkRecording(source_);
     EXPECT_TRUE(check.complete);
     EXPECT_EQ(check.frames, kFrames);
