@@ -40,6 +40,9 @@ constexpr double kSupportTolerance = 1.2;
 // third of the pupil hides about 140 degrees and its lashes some more; one
 // down to the centre hides 180 and the rays beside the corners.
 constexpr double kMaxRimGap = 178 * kPi / 180;
+// The same for a pupil of known shape and size (see measureOnce).
+constexpr double kKnownPupilRimGap = 205 * kPi / 180;
+constexpr double kKnownPupilRimShare = 0.4;
 // A rim seen all round but for gaps up to this fixes the pupil's shape; one
 // with a larger gap is fitted with the shape last seen whole.
 constexpr double kWholeRimGap = 40 * kPi / 180;
@@ -47,7 +50,7 @@ constexpr double kPartRimGap = 70 * kPi / 180;
 // A free fit of a rim seen but for a gap up to this is held firmly enough
 // to beat the old shape, when this many times as many points support it.
 constexpr double kMaxFreeFitGap = 140 * kPi / 180;
-constexpr double kFreeFitBetter = 1.15;
+constexpr double kFreeFitBetter = 1.3;
 // The share of its confidence a free fit of a rim with a gap loses as the
 // gap grows from kPartRimGap to half the rim.
 constexpr double kFreeHiddenDoubt = 0.8;
@@ -318,8 +321,17 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     const int seeing = std::max(1, rim.rays - rim.raysIntoGlint);
     const double rimShare = double(supported.size()) / seeing;
     const double mid = (search.pupilLevel + search.irisLevel) / 2;
-    if (rimShare < settings_.minRimShare || int(supported.size()) < rim.rays / 3 ||
-        fit->rms > settings_.maxFitError || largestGap(supported) > kMaxRimGap ||
+    // A pupil of the size just seen, fitted with its known shape, may show
+    // less of its rim: thick lashes and mascara under a lid over its top
+    // third hide half of it, while its centre is still in sight (the dark
+    // inner half below guards the centre).
+    const bool known =
+        shapedFit && recent_ && frame_ - recent_->frame <= kMemoryFrames &&
+        std::abs(m.ellipse.meanRadius() * scale / recent_->radius - 1) < kMaxTrackedSizeChange;
+    const double minShare = known ? kKnownPupilRimShare : settings_.minRimShare;
+    const double maxGap = known ? kKnownPupilRimGap : kMaxRimGap;
+    if (rimShare < minShare || int(supported.size()) < rim.rays / 3 ||
+        fit->rms > settings_.maxFitError || largestGap(supported) > maxGap ||
         m.ellipse.a > limits.maxRadius || m.ellipse.b > limits.maxRadius ||
         m.ellipse.meanRadius() * scale < settings_.minRadius ||
         darkShareInside(sampler, m.ellipse, mid) < kMinDarkCentre ||

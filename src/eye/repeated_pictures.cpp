@@ -18,6 +18,12 @@ constexpr double kMaxChangedShare = 5e-4;  // of the compared pixels
 // Pictures either side whose frame numbers set a picture's time: about a
 // second at 25 pictures a second, over several runs between repeats.
 constexpr int kSpreadPictures = 12;
+// A camera paced into the file repeats a picture for at most a few frames
+// (six at 5 pictures a second); a longer run of the same picture is a
+// camera that froze or went dark, not pacing, and its frames keep what
+// their picture showed, unmoved (a dark stretch's lost pupil stays lost
+// instead of taking the next picture's).
+constexpr int kMaxPacedRun = 8;
 
 // The time (in frames) of each distinct picture, from a straight line
 // through the frame numbers of the pictures around it.
@@ -84,10 +90,19 @@ void retimeRepeatedPictures(std::vector<PupilSample>& samples, const std::vector
         return samples[std::size_t(pictures[k])];
     };
     std::vector<PupilSample> retimed(static_cast<std::size_t>(n));
-    std::size_t k = 0;  // the picture nearest to the frame's time
+    std::size_t k = 0;      // the picture nearest to the frame's time
+    std::size_t shown = 0;  // the picture the frame holds
     for (int i = 0; i < n; ++i) {
         while (k + 1 < pictures.size() && times[k + 1] - i < i - times[k]) ++k;
+        while (shown + 1 < pictures.size() && pictures[shown + 1] <= i) ++shown;
         PupilSample& sample = retimed[std::size_t(i)];
+        const int run = (shown + 1 < pictures.size() ? pictures[shown + 1] : n) - pictures[shown];
+        // A frame whose own picture showed no pupil gets none from a
+        // picture beside it.
+        if (run > kMaxPacedRun || !picture(shown).found) {
+            sample = picture(shown);
+            continue;
+        }
         sample = picture(k);
         // Moved to the frame's time along its own path: the slower of its
         // movements from the picture before and to the one after. At a quick

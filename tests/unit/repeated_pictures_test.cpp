@@ -135,6 +135,18 @@ TEST(RepeatedPictures, ATraceWithoutRepeatsOrWithLostPicturesIsNotInvented) {
     for (const PupilSample& s : blink.samples) lost += s.found ? 0 : 1;
     EXPECT_GE(lost, 5);
     EXPECT_LE(lost, 8);
+    // A camera that goes dark for half a second: one lost picture, then
+    // the same dark picture again and again. Its frames stay lost (they took
+    // the pupil of the next picture), the found pictures either side stay.
+    PacedTrace dark = pacedTrace(30, 3, [](double s) { return 50 + 20 * s; });
+    for (int i = 30; i < 46; ++i) {
+        dark.samples[i].found = false;
+        dark.repeated[i] = i > 30;
+    }
+    retimeRepeatedPictures(dark.samples, dark.repeated);
+    for (int i = 30; i < 46; ++i) EXPECT_FALSE(dark.samples[i].found) << i;
+    EXPECT_TRUE(dark.samples[29].found);
+    EXPECT_TRUE(dark.samples[46].found);
 }
 
 TEST(RepeatedPictures, APictureCodedAgainIsARepeatANewOneIsNot) {
