@@ -168,6 +168,197 @@
     </message>
 </context>
 <context>
+    <name>tarvix</name>
+    <message>
+        <source>
+
+The list of recordings (Tarvix2list.txt) could not be saved. The recordings themselves are safe in their folder. The program tries again after every change, and recordings missing from the list are added at the next start.</source>
+        <translation>録画のリスト (Tarvix2list.txt) を保存できませんでした。録画そのものはフォルダーに無事に残っています。変更のたびに保存し直し、リストにない録画は次の起動で追加されます。</translation>
+    </message>
+    <message>
+        <source>The saving folder has too little free space for a recording (less than about 3 minutes of video).
+Free some space or choose another saving folder, then press Start capture again.
+Folder: </source>
+        <translation>保存フォルダーの空き容量が録画には足りません (映像約 3 分未満)。
+空きを作るか別の保存フォルダーを選んでから、もう一度 Start capture を押してください。
+フォルダー: </translation>
+    </message>
+    <message>
+        <source>The saving folder does not exist or cannot be reached (a disk that is not connected?).
+Connect it or choose another saving folder, then press Start capture again.
+Folder: </source>
+        <translation>保存フォルダーがないか、届きません (ディスクが接続されていない?)。
+接続するか別の保存フォルダーを選んでから、もう一度 Start capture を押してください。
+フォルダー: </translation>
+    </message>
+    <message>
+        <source>RECORDING STOPPED: the video file could not be written (</source>
+        <translation>録画停止: 動画ファイルに書き込めませんでした (</translation>
+    </message>
+    <message>
+        <source>).
+What was recorded until then is kept and listed. Free some space before the next recording.</source>
+        <translation>)。
+それまでに録画された分は保存され、リストにあります。次の録画の前に空き容量を作ってください。</translation>
+    </message>
+    <message>
+        <source>NO HEAD DATA from the motion board - the head figure is not moving</source>
+        <translation>頭位データなし (モーションボード) - 頭の図は動いていません</translation>
+    </message>
+    <message>
+        <source>NO HEAD DATA from the phone - the head figure is not moving</source>
+        <translation>頭位データなし (スマートフォン) - 頭の図は動いていません</translation>
+    </message>
+    <message>
+        <source>UNREADABLE HEAD DATA: the motion board sends unreadable data - the head figure is not moving</source>
+        <translation>頭位データが読めません: モーションボードから読めないデータが届いています - 頭の図は動いていません</translation>
+    </message>
+    <message>
+        <source>Could not move the file to the trash:
+</source>
+        <translation>ファイルをゴミ箱に移せませんでした:
+</translation>
+    </message>
+    <message>
+        <source>The recording did not start: the last recording is still being finished (a camera or disk that does not answer?).
+Nothing is being recorded. Press Start capture again in a moment.</source>
+        <translation>録画が始まりませんでした: 前の録画の終了処理がまだ続いています (カメラかディスクが応答しない?)。
+何も録画されていません。少し待ってからもう一度 Start capture を押してください。</translation>
+    </message>
+    <message>
+        <source>The camera picture did not start: the last camera reader has not ended yet.
+The picture is not live. Press Start capture again in a moment.</source>
+        <translation>カメラの映像が始まりませんでした: 前のカメラの読み取りがまだ終わっていません。
+映像はライブではありません。少し待ってからもう一度 Start capture を押してください。</translation>
+    </message>
+    <message>
+        <source>The recording cannot be played yet: the last playback has not ended.
+Click the picture again in a moment.</source>
+        <translation>録画をまだ再生できません: 前の再生が終わっていません。
+少し待ってからもう一度映像をクリックしてください。</translation>
+    </message>
+    <message>
+        <source>The file of this row is missing. Remove the row from the list?
+</source>
+        <translation>この行のファイルがありません。リストから行を削除しますか?
+</translation>
+    </message>
+    <message>
+        <source>No program to show the help page was found.
+Open this file in a web browser:
+</source>
+        <translation>ヘルプページを表示するプログラムが見つかりませんでした。
+このファイルをウェブブラウザーで開いてください:
+</translation>
+    </message>
+    <message>
+        <source>The new file could not be made (</source>
+        <translation>新しいファイルを作れませんでした (</translation>
+    </message>
+    <message>
+        <source>).
+The original recording is unchanged and still listed.</source>
+        <translation>)。
+元の録画は変わらず、リストにあります。</translation>
+    </message>
+    <message>
+        <source>The copy could not be saved:
+</source>
+        <translation>コピーを保存できませんでした:
+</translation>
+    </message>
+    <message>
+        <source>The last file operation has not ended yet; try again in a moment.</source>
+        <translation>前のファイル操作がまだ終わっていません。少し待ってからもう一度試してください。</translation>
+    </message>
+    <message>
+        <source>Writing the memo into </source>
+        <translation>メモを書き込み中: </translation>
+    </message>
+    <message>
+        <source>
+The recording and its memo in the list are unchanged.</source>
+        <translation>
+録画とリストのメモは変わっていません。</translation>
+    </message>
+    <message>
+        <source>Copying to </source>
+        <translation>コピー中: </translation>
+    </message>
+    <message>
+        <source>Nothing was recorded.
+</source>
+        <translation>何も録画されませんでした。
+</translation>
+    </message>
+    <message>
+        <source>
+The recording was not added to the list.</source>
+        <translation>
+録画はリストに追加されていません。</translation>
+    </message>
+    <message>
+        <source>No file name could be made in the saving folder (its path is too long).</source>
+        <translation>保存フォルダーにファイル名を作れませんでした (パスが長すぎます)。</translation>
+    </message>
+    <message>
+        <source>The camera did not open. Check the camera choice and that the camera is connected.</source>
+        <translation>カメラが開きませんでした。カメラの選択と、カメラが接続されていることを確かめてください。</translation>
+    </message>
+    <message>
+        <source>The video file could not be created. Check that the saving folder exists and that the disk has space.</source>
+        <translation>動画ファイルを作れませんでした。保存フォルダーがあること、ディスクに空きがあることを確かめてください。</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s pictures do not fit the capture size in the settings, so none could be written.</source>
+        <translation>カメラの映像が設定の録画サイズに合わないため、1 枚も書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>The camera delivered no picture.</source>
+        <translation>カメラから映像が届きませんでした。</translation>
+    </message>
+    <message>
+        <source> recording(s) found in the recording folder were not in the list and have been added</source>
+        <translation> 件の録画が録画フォルダーにあってリストになかったため、追加しました</translation>
+    </message>
+    <message>
+        <source> cut short by a crash or power failure, made playable again</source>
+        <translation> 件はクラッシュか停電で途切れていたものを再生できるように直しました</translation>
+    </message>
+    <message>
+        <source>A backup is still copying. Wait until it has finished, then start the next one.</source>
+        <translation>バックアップがまだコピー中です。終わるのを待ってから次を始めてください。</translation>
+    </message>
+    <message>
+        <source>The path of this folder is too long (more than 199 bytes). Choose a folder with a shorter path.
+</source>
+        <translation>このフォルダーのパスが長すぎます (199 バイトを超えています)。短いパスのフォルダーを選んでください。
+</translation>
+    </message>
+    <message>
+        <source>the backup folder is no longer on the drive the backup started on (unplugged or unmounted?): nothing more was copied</source>
+        <translation>バックアップフォルダーが、バックアップを始めたドライブ上にありません (抜かれたか、マウントが外れた?): それ以上はコピーしていません</translation>
+    </message>
+    <message>
+        <source>The backup folder is on the same disk as the recordings:
+</source>
+        <translation>バックアップフォルダーが録画と同じディスクにあります:
+</translation>
+    </message>
+    <message>
+        <source>
+
+A backup there does not protect the recordings if that disk fails. Is the backup drive connected?
+
+OK: back up there anyway. Cancel: no backup.</source>
+        <translation>
+
+そのディスクが故障すると、そこへのバックアップでは録画を守れません。バックアップ用のドライブは接続されていますか?
+
+OK: それでもそこへバックアップする。Cancel: バックアップしない。</translation>
+    </message>
+</context>
+<context>
     <name>tarvix::EyeMovementWindow</name>
     <message>
         <source>Eye movement</source>

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "util/added_text.h"
 
 namespace tarvix {
 
@@ -10,26 +11,29 @@ inline constexpr const char* kBackupFolderTitle = "Folder for Backup : ";
 inline constexpr const char* kSavingFolderTitle = "Folder for Saving : ";
 // A second backup while the first still copies would share nothing with it,
 // but two copies to one drive only slow each other down.
-inline constexpr const char* kBackupStillRunningText =
-    "A backup is still copying. Wait until it has finished, then start the next one.";
+inline constexpr const char* kBackupStillRunningText = TARVIX_ADDED_TEXT(
+    "A backup is still copying. Wait until it has finished, then start the next one.");
 // The configuration keeps at most 199 bytes: a longer path would be cut and
 // then name another folder.
-inline constexpr const char* kFolderPathTooLongText =
+inline constexpr const char* kFolderPathTooLongText = TARVIX_ADDED_TEXT(
     "The path of this folder is too long (more than 199 bytes). Choose a folder with a "
-    "shorter path.\n";
+    "shorter path.\n");
 
 // Why the files after an unplugged or unmounted backup drive were not copied:
 // its mount point is then a folder of the system disk, and copies there
 // would protect nothing.
-inline constexpr const char* kBackupDriveGoneReason =
+inline constexpr const char* kBackupDriveGoneReason = TARVIX_ADDED_TEXT(
     "the backup folder is no longer on the drive the backup started on (unplugged or "
-    "unmounted?): nothing more was copied";
+    "unmounted?): nothing more was copied");
 // Asked before a backup into a folder on the recordings' own disk (a drive
 // not plugged in leaves its mount point as a folder of the system disk).
+inline constexpr const char* kSameDiskText =
+    TARVIX_ADDED_TEXT("The backup folder is on the same disk as the recordings:\n");
+inline constexpr const char* kSameDiskTail = TARVIX_ADDED_TEXT(
+    "\n\nA backup there does not protect the recordings if that disk fails. Is the backup "
+    "drive connected?\n\nOK: back up there anyway. Cancel: no backup.");
 inline std::string backupOnSameDiskText(const std::string& folder) {
-    return "The backup folder is on the same disk as the recordings:\n" + folder +
-           "\n\nA backup there does not protect the recordings if that disk fails. Is the "
-           "backup drive connected?\n\nOK: back up there anyway. Cancel: no backup.";
+    return kSameDiskText + folder + kSameDiskTail;
 }
 
 }  // namespace tarvix

@@ -10,7 +10,8 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$ts" "$work/check.ts"
-"$lupdate" -silent -no-obsolete -locations none -I "$src" "$@" -ts "$work/check.ts" 2>"$work/lupdate.err" || { cat "$work/lupdate.err" >&2; exit 1; }
+"$lupdate" -silent -no-obsolete -locations none -tr-function-alias QT_TR_NOOP+=TARVIX_ADDED_TEXT \
+  -I "$src" "$@" -ts "$work/check.ts" 2>"$work/lupdate.err" || { cat "$work/lupdate.err" >&2; exit 1; }
 missing=$(python3 - "$work/check.ts" <<'PY'
 import sys, xml.etree.ElementTree as ET
 for m in ET.parse(sys.argv[1]).getroot().iter('message'):

@@ -1,4 +1,5 @@
 #pragma once
+#include "util/added_text.h"
 
 namespace tarvix {
 
@@ -7,7 +8,7 @@ inline constexpr const char* kEraseShownQuestion = "Erase the playing file. OK?"
 inline constexpr const char* kEraseSelectedQuestion = "Erase the selected file. OK?";
 // The Delete key on a row whose file is gone (followed by the path).
 inline constexpr const char* kMissingFileQuestion =
-    "The file of this row is missing. Remove the row from the list?\n";
+    TARVIX_ADDED_TEXT("The file of this row is missing. Remove the row from the list?\n");
 inline constexpr const char* kNothingSelectedText = "ファイルが選択されてません";
 inline constexpr const char* kChangeIdRefusedText =
     "ファイルが選択されてないか、参照映像ファイルは変更できません";
@@ -15,8 +16,8 @@ inline constexpr const char* kSameLengthText = "same length, no change !";
 inline constexpr const char* kNoHelpFileText = "no help-file.";
 // The help page is there but nothing on this machine shows web pages: the
 // examiner is given its path to open it by other means (followed by the path).
-inline constexpr const char* kNoHelpViewerText =
-    "No program to show the help page was found.\nOpen this file in a web browser:\n";
+inline constexpr const char* kNoHelpViewerText = TARVIX_ADDED_TEXT(
+    "No program to show the help page was found.\nOpen this file in a web browser:\n");
 inline constexpr const char* kMemoCaption = "memo of ";
 inline constexpr const char* kCameraAddressCaption =
     "IPカメラのアドレスを設定してください。   http://x.x.x.x:8080/?action=stream";
@@ -26,19 +27,21 @@ inline constexpr const char* kCannotBeFound = " can't be found.";
 inline constexpr const char* kCannotBeDeleted = " can't be deleted.";
 // Said when a copy did not complete; the examiner must know that nothing
 // was lost and what to try.
-inline constexpr const char* kCopyFailedText = "The new file could not be made (";
+inline constexpr const char* kCopyFailedText =
+    TARVIX_ADDED_TEXT("The new file could not be made (");
 inline constexpr const char* kCopyFailedTail =
-    ").\nThe original recording is unchanged and still listed.";
-inline constexpr const char* kSaveAsFailedText = "The copy could not be saved:\n";
+    TARVIX_ADDED_TEXT(").\nThe original recording is unchanged and still listed.");
+inline constexpr const char* kSaveAsFailedText =
+    TARVIX_ADDED_TEXT("The copy could not be saved:\n");
 // A file operation asked for while the last one (cancelled, or left running
 // at a close that timed out) has not ended yet.
 inline constexpr const char* kFileJobBusyText =
-    "The last file operation has not ended yet; try again in a moment.";
+    TARVIX_ADDED_TEXT("The last file operation has not ended yet; try again in a moment.");
 // What the progress dialog says runs.
-inline constexpr const char* kMemoJobText = "Writing the memo into ";
+inline constexpr const char* kMemoJobText = TARVIX_ADDED_TEXT("Writing the memo into ");
 // After a memo that did not reach the file: the list agrees with the file.
 inline constexpr const char* kMemoUnchangedTail =
-    "\nThe recording and its memo in the list are unchanged.";
-inline constexpr const char* kCopyJobText = "Copying to ";
+    TARVIX_ADDED_TEXT("\nThe recording and its memo in the list are unchanged.");
+inline constexpr const char* kCopyJobText = TARVIX_ADDED_TEXT("Copying to ");
 
 }  // namespace tarvix

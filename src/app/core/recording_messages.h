@@ -15,4 +15,15 @@ std::string emptyRecordingMessage(RecordingProblem problem);
 // start (at least one).
 std::string adoptionMessage(const AdoptionReport& report);
 
+// The pieces of those messages, for the list of texts this program adds.
+extern const char* const kNothingRecordedText;
+extern const char* const kNotListedTail;
+extern const char* const kNoPathReason;
+extern const char* const kCameraNotOpenReason;
+extern const char* const kWriterNotOpenReason;
+extern const char* const kNoFrameOfSizeReason;
+extern const char* const kNoPictureReason;
+extern const char* const kAdoptedText;
+extern const char* const kRepairedText;
+
 }  // namespace tarvix

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialogs/shown_text.h"
+
 namespace tarvix {
 namespace {
 
@@ -18,7 +20,7 @@ QString megabytes(std::uint64_t bytes) {
 FileJobDlg::FileJobDlg(QWidget* parent, FileJob& job) : QDialog(parent), job_(job) {
     setWindowTitle("thread");  // the copy dialog's title: the same kind of wait
     setObjectName("FileJobDlg");
-    auto* what = new QLabel(QString::fromStdString(job_.what()), this);
+    auto* what = new QLabel(shownText(job_.what()), this);
     what->setObjectName("what");
     status_ = new QLabel(this);
     status_->setObjectName("status");

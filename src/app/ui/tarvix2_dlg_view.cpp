@@ -19,6 +19,7 @@
 #include "app/dialogs/cset_memo.h"
 #include "app/dialogs/ctrim.h"
 #include "app/dialogs/file_job_dlg.h"
+#include "app/dialogs/shown_text.h"
 #include "app/dialogs/trans.h"
 #include "app/ui/button_images.h"
 #include "app/ui/display_drawing.h"
@@ -221,7 +222,7 @@ void CTarvix2Dlg::showRecordingWarning(const std::string& text) {
         font.setBold(true);
         warning_->setFont(font);
     }
-    warning_->setText(QString::fromStdString(text));
+    warning_->setText(shownText(text));
     // Across the top of the picture, above every control, so it is seen at
     // once and stays in view in Review.
     const QRect picture = toQRect(program_->services->geometry.picture());
@@ -251,7 +252,7 @@ void CTarvix2Dlg::showHeadInputWarning(const std::string& text) {
         font.setBold(true);
         headWarning_->setFont(font);
     }
-    headWarning_->setText(QString::fromStdString(text));
+    headWarning_->setText(shownText(text));
     // Over the picture's top left, where the head figure is drawn: the
     // frozen figure is covered by what is wrong with it. A widget over the
     // picture, so it is never in the file.
@@ -272,8 +273,8 @@ void CTarvix2Dlg::showMessage(const std::string& text) {
         program_->services->log->warn("window", "message not shown (ending): " + text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
-                    QMessageBox::Ok, isVisible() ? this : nullptr);
+    QMessageBox box(QMessageBox::NoIcon, kMessageCaption, shownText(text), QMessageBox::Ok,
+                    isVisible() ? this : nullptr);
     // The text can be selected and copied: a path in it (the help page, a
     // file that could not be deleted) is then not typed by hand.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -317,7 +318,7 @@ std::optional<std::string> CTarvix2Dlg::chooseFolder(const std::string& title) {
 
 bool CTarvix2Dlg::askOkCancel(const std::string& text) {
     if (endingBySignal_) return false;  // nobody is there to answer
-    QMessageBox box(QMessageBox::NoIcon, kMessageCaption, QString::fromStdString(text),
+    QMessageBox box(QMessageBox::NoIcon, kMessageCaption, shownText(text),
                     QMessageBox::Ok | QMessageBox::Cancel, isVisible() ? this : nullptr);
     return box.exec() == QMessageBox::Ok;
 }
