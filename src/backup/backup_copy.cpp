@@ -11,6 +11,7 @@
 
 #include "backup/backup_drive.h"
 #include "backup/backup_texts.h"
+#include "catalogue/head_track.h"
 #include "catalogue/recording_names.h"
 #include "util/unique_fd.h"
 
@@ -106,6 +107,7 @@ struct CopyBatch::Waiting {
     std::string name;
     UniqueFd copy;
     timespec times[2];
+    bool companion = false;
 };
 
 CopyBatch::CopyBatch(std::string folder, std::function<bool()> stopRequested,
@@ -123,6 +125,19 @@ CopyBatch::~CopyBatch() {
 }
 
 CopyResult CopyBatch::add(const std::string& source) {
+    const CopyResult result = addFile(source, false);
+    const bool recordingThere =
+        result.outcome == CopyOutcome::Waiting || result.outcome == CopyOutcome::AlreadyThere;
+    const std::string track = headTrackPath(source);
+    struct stat trackInfo {};
+    // A recording backed up before it had a track, or whose track came
+    // later, gets it now.
+    if (recordingThere && !track.empty() && ::stat(track.c_str(), &trackInfo) == 0)
+        addFile(track, true);
+    return result;
+}
+
+CopyResult CopyBatch::addFile(const std::string& source, bool companion) {
     const std::string name = fileNameOf(source);
     struct stat existing {};
     if (::lstat(pathInFolder(folder_, name).c_str(), &existing) == 0)
@@ -141,7 +156,8 @@ CopyResult CopyBatch::add(const std::string& source) {
                     name,
                     UniqueFd(::openat(folderFd_, partial.c_str(),
                                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
-                    {sourceInfo.st_atim, sourceInfo.st_mtim}});
+                    {sourceInfo.st_atim, sourceInfo.st_mtim},
+                    companion});
     if (copy->copy.get() < 0) return {CopyOutcome::Failed, why("create the copy", errno)};
     // The folder's path must still lead to the drive the run began on: an
     // unplugged drive leaves its mount point's own folder on the system disk.
@@ -179,18 +195,21 @@ std::vector<CopyBatch::Finished> CopyBatch::finish() {
             const int error = renameNoReplace(folderFd_, partial, copy->name);
             if (error == 0) {
                 named = true;
-                finished.push_back({copy->source, {CopyOutcome::Copied, ""}});
+                if (!copy->companion) finished.push_back({copy->source, {CopyOutcome::Copied, ""}});
                 continue;
             }
             if (error == EEXIST) {
                 ::unlinkat(folderFd_, partial.c_str(), 0);
-                finished.push_back({copy->source, {CopyOutcome::AlreadyThere, ""}});
+                if (!copy->companion)
+                    finished.push_back({copy->source, {CopyOutcome::AlreadyThere, ""}});
                 continue;
             }
             reason = why("rename the copy", error);
         }
         ::unlinkat(folderFd_, partial.c_str(), 0);
-        finished.push_back({copy->source, {CopyOutcome::Failed, reason}});
+        // A track that could not be copied leaves the recording's copy as it
+        // is: the backup of the recording itself stands.
+        if (!copy->companion) finished.push_back({copy->source, {CopyOutcome::Failed, reason}});
     }
     // The new names; some file systems refuse a folder's sync, and the
     // files themselves are synced already.
@@ -204,7 +223,7 @@ std::vector<std::string> CopyBatch::abandon() {
     std::vector<std::string> sources;
     for (const std::unique_ptr<Waiting>& copy : waiting_) {
         ::unlinkat(folderFd_, partialCopyName(copy->name).c_str(), 0);
-        sources.push_back(copy->source);
+        if (!copy->companion) sources.push_back(copy->source);
     }
     waiting_.clear();
     bytes_ = 0;
@@ -216,8 +235,10 @@ CopyResult copyIntoFolder(const std::string& source, const std::string& folder,
                           std::optional<std::uint64_t> folderFileSystem) {
     CopyBatch batch(folder, stopRequested, folderFileSystem);
     const CopyResult added = batch.add(source);
+    // The track of a recording copied before may still be waiting.
+    const std::vector<CopyBatch::Finished> finished = batch.finish();
     if (added.outcome != CopyOutcome::Waiting) return added;
-    return batch.finish().front().result;
+    return finished.front().result;
 }
 
 }  // namespace tarvix

@@ -56,7 +56,9 @@ class CopyBatch {
     CopyBatch& operator=(const CopyBatch&) = delete;
 
     // Writes `source` into its partial copy: Waiting, or AlreadyThere,
-    // Failed or Stopped (then nothing of it is left in the folder).
+    // Failed or Stopped (then nothing of it is left in the folder). Its head
+    // track, when it has one, goes with it as a companion: synced and named
+    // in the same batch, never counted or reported as a recording.
     CopyResult add(const std::string& source);
     bool empty() const { return waiting_.empty(); }
     bool full() const { return bytes_ >= kBatchBytes || waiting_.size() >= kBatchFiles; }
@@ -73,6 +75,7 @@ class CopyBatch {
 
   private:
     struct Waiting;
+    CopyResult addFile(const std::string& source, bool companion);
     const std::string folder_;
     const std::function<bool()> stopRequested_;
     const std::optional<std::uint64_t> folderFileSystem_;

@@ -101,7 +101,7 @@ void GyrOscReceiver::receiveLoop(int s, int& result) {
             return;
         }
         const auto q = decodeGyrOscDatagram({datagram, static_cast<std::size_t>(n)});
-        if (q) head_.combineSample(q->w, q->x, q->y, q->z);
+        if (q) head_.combineSample(q->w, q->x, q->y, q->z, HeadSource::Phone);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "sensors/head_orientation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -49,13 +50,46 @@ std::string HeadOrientation::directionText() const {
     return directionText_;
 }
 
-void HeadOrientation::combineSample(float w, float x, float y, float z) {
+const char* headSourceWord(HeadSource source) {
+    switch (source) {
+        case HeadSource::Board:
+            return "board";
+        case HeadSource::Phone:
+            return "phone";
+        case HeadSource::Preset:
+            return "preset";
+        case HeadSource::None:
+            break;
+    }
+    return "none";
+}
+
+void HeadOrientation::combineSample(float w, float x, float y, float z, HeadSource from) {
     std::lock_guard lock(mutex_);
     sample_ = {w, x, y, z};
     ++samplesCombined_;
     const Quaternion p = multiply(reference_, sample_);
-    head_ = {p.w, mappedComponent(p, directionText_, 0), mappedComponent(p, directionText_, 3),
-             mappedComponent(p, directionText_, 6)};
+    publish({p.w, mappedComponent(p, directionText_, 0), mappedComponent(p, directionText_, 3),
+             mappedComponent(p, directionText_, 6)},
+            from);
+}
+
+void HeadOrientation::publish(const Quaternion& head, HeadSource from) {
+    head_ = head;
+    kept_[keptCount_ % kKeptSamples] = {head, from, std::chrono::steady_clock::now()};
+    ++keptCount_;
+}
+
+HeadSample HeadOrientation::headAt(std::chrono::steady_clock::time_point at) const {
+    std::lock_guard lock(mutex_);
+    if (keptCount_ == 0) return {head_, HeadSource::None, at};
+    const std::size_t kept = std::min(keptCount_, kKeptSamples);
+    // Newest first: the picture is usually only a few samples old.
+    for (std::size_t back = 1; back <= kept; ++back) {
+        const HeadSample& s = kept_[(keptCount_ - back) % kKeptSamples];
+        if (s.at <= at) return s;
+    }
+    return kept_[(keptCount_ - kept) % kKeptSamples];
 }
 
 std::uint64_t HeadOrientation::samplesCombined() const {
@@ -89,7 +123,7 @@ Quaternion HeadOrientation::readHead() const {
 
 void HeadOrientation::writeHead(const Quaternion& head) {
     std::lock_guard lock(mutex_);
-    head_ = head;
+    publish(head, HeadSource::Preset);
 }
 
 Quaternion HeadOrientation::sample() const {

@@ -75,7 +75,7 @@ bool SerialSensorWorker::readAvailable(int fd) {
     if (n <= 0) return false;  // a hang-up reads as 0 or EIO
     for (ssize_t i = 0; i < n; ++i) {
         if (const std::optional<Quaternion> q = decoder_.feed(bytes[i])) {
-            head_.combineSample(q->w, q->x, q->y, q->z);
+            head_.combineSample(q->w, q->x, q->y, q->z, HeadSource::Board);
         }
     }
     packetsRefused_.store(decoder_.packetsRefused(), std::memory_order_relaxed);

@@ -18,6 +18,18 @@ bool plainSleep(int ms) {
     return true;
 }
 
+// A V4L2 device gives its buffer's time (the monotonic clock the steady
+// clock is) as the position; other back ends give a position in the stream
+// or nothing, told apart by lying outside the last few seconds.
+Clock::time_point deviceBufferTime(cv::VideoCapture& capture) {
+    const auto now = Clock::now();
+    const double ms = capture.get(cv::CAP_PROP_POS_MSEC);
+    if (!(ms > 0)) return now;
+    const auto stamp = Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms)));
+    return stamp <= now && now - stamp < std::chrono::seconds(5) ? stamp : now;
+}
+
 }  // namespace
 
 CameraReader::CameraReader(DiagnosticsLog& log, Pause pause, std::function<bool()> stopRequested)
@@ -140,6 +152,7 @@ bool CameraReader::read(cv::Mat& frame) {
         switch (http_->read(frame)) {
             case HttpMjpegSource::Read::Frame:
                 if (!http_->lastDamage().empty()) noteDamaged(http_->lastDamage());
+                capturedAt_ = http_->arrivedAt();
                 return true;
             case HttpMjpegSource::Read::Refused:
                 // The stream goes on; a camera that sends nothing else is
@@ -157,7 +170,10 @@ bool CameraReader::read(cv::Mat& frame) {
                 return false;
         }
     }
-    if (capture_.read(frame) && !frame.empty()) return true;
+    if (capture_.read(frame) && !frame.empty()) {
+        capturedAt_ = deviceBufferTime(capture_);
+        return true;
+    }
     noteLost({});
     pauseBeforeRetry();
     return false;

@@ -56,6 +56,11 @@ class CameraReader {
     // right size). False when there is none: not open yet, lost and being
     // opened again (after the pause), a picture refused, or stopped.
     bool read(cv::Mat& frame);
+    // When the last picture `read` gave was taken, as well as the source
+    // tells: the kernel's receive time of an http picture, a device's buffer
+    // time, else the moment `read` had it. Under load a picture waits before
+    // it is read; what is drawn into it belongs to this moment.
+    std::chrono::steady_clock::time_point capturedAt() const { return capturedAt_; }
 
     void release();
 
@@ -87,6 +92,7 @@ class CameraReader {
     bool stopped_ = false;
     std::chrono::steady_clock::time_point lostAt_{};
     bool lost_ = false;
+    std::chrono::steady_clock::time_point capturedAt_{};
 };
 
 }  // namespace tarvix

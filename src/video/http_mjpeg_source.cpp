@@ -3,10 +3,13 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <ctime>
 
 #include "video/http_url.h"
 #include "video/jpeg_decode.h"
@@ -48,6 +51,36 @@ std::string sizeText(const JpegPictureSize& size) {
     return std::to_string(size.width) + " x " + std::to_string(size.height);
 }
 
+// recv into `buffer` with the kernel's receive time of the bytes, moved onto
+// the steady clock; the time of the call when there is none, or when the
+// wall clock was set in between (a time outside the last seconds).
+ssize_t receiveStamped(int fd, std::vector<std::uint8_t>& buffer, Clock::time_point& at) {
+    iovec io{buffer.data(), buffer.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(fd, &message, 0);
+    const auto now = Clock::now();
+    at = now;
+    if (n <= 0) return n;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+        timespec stamp{};
+        std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        const auto wall = std::chrono::system_clock::now();
+        const auto received = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+        const auto age = wall - received;
+        if (age >= age.zero() && age < std::chrono::seconds(5))
+            at = now - std::chrono::duration_cast<Clock::duration>(age);
+    }
+    return n;
+}
+
 }  // namespace
 
 HttpMjpegSource::HttpMjpegSource(std::string url, int openTimeoutMs, int readTimeoutMs,
@@ -74,6 +107,10 @@ bool HttpMjpegSource::open() {
         return false;
     }
     buffer_.resize(kReceiveBytes);
+    // The kernel stamps what it receives (see receiveStamped); without it
+    // the time of the read stands in.
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     while (!parser_.headComplete()) {
         if (!receive(msLeft(deadline))) {
             close();
@@ -160,7 +197,7 @@ bool HttpMjpegSource::receive(int timeoutMs) {
             problem_ = "nothing received within " + std::to_string(timeoutMs) + " ms";
             return false;
         }
-        const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+        const ssize_t n = receiveStamped(fd_, buffer_, receivedAt_);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             problem_ = n == 0 ? "the camera closed the connection" : "receive failed";
@@ -190,7 +227,10 @@ HttpMjpegSource::Read HttpMjpegSource::read(cv::Mat& frame) {
     for (;;) {
         feedBuffered();
         if (parser_.failed()) return lose(parser_.failure());
-        if (parser_.hasPart()) return decodePart(frame);
+        if (parser_.hasPart()) {
+            arrivedAt_ = receivedAt_;
+            return decodePart(frame);
+        }
         if (!receive(msLeft(deadline))) {
             return lose(problem_.empty() ? "no picture within the read time-out" : problem_);
         }

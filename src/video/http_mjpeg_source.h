@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <opencv2/core.hpp>
@@ -46,6 +47,10 @@ class HttpMjpegSource {
     // After a Frame: empty for a whole picture, else what was damaged in it
     // (a garbled or cut body the decoder passed over).
     const std::string& lastDamage() const { return lastDamage_; }
+    // After a Frame: when the system received the bytes that completed it.
+    // A picture may wait in the socket while the program is busy; the head
+    // figure drawn into it belongs to this moment, not to the read.
+    std::chrono::steady_clock::time_point arrivedAt() const { return arrivedAt_; }
 
   private:
     bool connectWithin(int timeoutMs);
@@ -67,6 +72,8 @@ class HttpMjpegSource {
     std::size_t end_ = 0;
     std::string problem_;
     std::string lastDamage_;
+    std::chrono::steady_clock::time_point receivedAt_{};  // of the bytes in buffer_
+    std::chrono::steady_clock::time_point arrivedAt_{};
 };
 
 }  // namespace tarvix

@@ -45,7 +45,7 @@ void PreviewWorker::run() {
         if (!gotFrame) continue;
         cameraSize = frame.size();
         scaleToCaptureSize(frame, W, H, &buffers);
-        drawHeadFigure(frame, 0, inputs_.head.readHead(), inputs_.headModel);
+        drawHeadFigure(frame, 0, inputs_.head.headAt(camera.capturedAt()).head, inputs_.headModel);
         showFrame(slot_, frame, true);  // always smooth (HALFTONE), whatever key 14 says
     }
     sensor_.stopSerial();

@@ -1,16 +1,33 @@
 #include "video/recording_adoption.h"
 
 #include "catalogue/catalogue_row.h"
+#include "catalogue/head_track.h"
 #include "catalogue/recording_names.h"
 #include "catalogue/recording_scan.h"
 #include "video/recording_repair.h"
+#include "video/wmv_writer.h"
 
 namespace tarvix {
+namespace {
+
+// A recording cut by a crash keeps its head track, whose rows may run a
+// few frames past what the repair could keep: cut to the frames it holds.
+void fitHeadTrack(const std::string& path, DiagnosticsLog& log) {
+    const std::optional<std::vector<HeadTrackRow>> rows = readHeadTrack(path);
+    if (!rows || rows->empty()) return;
+    const long frames = checkRecording(path).frames;
+    if (rows->back().frame < frames) return;
+    if (!copyHeadTrackCut(path, path, 0, frames, WmvWriter::kFramesPerSecond))
+        log.warn("adopt", "head track not cut to the repaired frames: " + headTrackPath(path));
+}
+
+}  // namespace
 
 bool repairIfCut(const std::string& path, DiagnosticsLog& log) {
     const RecordingCheck check = checkRecording(path);
     if (!check.opens || check.frames == 0 || check.complete) return false;
     const bool repaired = repairRecording(path, log);
+    if (repaired) fitHeadTrack(path, log);
     log.info(
         "adopt",
         std::string(repaired ? "repaired before listing: " : "listed without repair: ") + path);
@@ -31,6 +48,7 @@ AdoptionReport adoptRecordingsWithoutRow(Catalogue& catalogue, const std::string
         bool repaired = false;
         if (!check.complete) {
             repaired = repairRecording(path, log);
+            if (repaired) fitHeadTrack(path, log);
             if (!repaired) log.warn("adopt", "listed without repair (it may not play): " + path);
         }
         if (!catalogue.addRecordingRow(path, "")) {

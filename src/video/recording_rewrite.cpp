@@ -1,10 +1,12 @@
 #include "video/recording_rewrite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <opencv2/videoio.hpp>
 
+#include "catalogue/head_track.h"
 #include "video/frame_encoder.h"
 #include "video/overlay.h"
 #include "video/recording_repair.h"
@@ -91,6 +93,11 @@ void RecordingRewriter::run(const RewriteJob& job) {
     } else {
         log_.info("rewrite", rewriteKind(job) + ": " + job.source + " -> " + job.destination +
                                  ": complete, " + std::to_string(expected) + " frames");
+        // The head track follows, cut to the same frames. The new recording
+        // stands without it: it is complete and checked.
+        if (!copyHeadTrackCut(job.source, job.destination, std::max(0, job.firstFrame), expected,
+                              WmvWriter::kFramesPerSecond))
+            log_.warn("rewrite", "head track not copied: " + headTrackPath(job.destination));
     }
     end_ = end;
 }

@@ -9,6 +9,7 @@
 #include "video/frame_encoder.h"
 #include "video/frame_pacer.h"
 #include "video/frame_pipeline.h"
+#include "video/head_track_writer.h"
 #include "video/overlay.h"
 #include "video/show_frame.h"
 #include "video/waiting_picture.h"
@@ -198,6 +199,9 @@ void RecordingWorker::run(int id) {
     // A stop ends a wait for the disk: the frame in hand is then not written.
     FrameEncoder encoder(inputs_.log, [this] { return thread_.stopRequested(); });
     const bool writerOpen = encoder.open(path, cv::Size(W, H));
+    // Beside the file, one row per stored frame: the head its figure shows.
+    HeadTrackWriter track(inputs_.log);
+    if (writerOpen) track.open(path, WmvWriter::kFramesPerSecond);
 
     FrameBuffers buffers;
     cv::Size cameraSize;
@@ -211,12 +215,14 @@ void RecordingWorker::run(int id) {
     // on the camera's time (see frame_pacer.h).
     FramePacer pacer(WmvWriter::kFramesPerSecond);
     cv::Mat lastWritten;
-    // Appends `picture` `copies` times; false once the recording must end
-    // (a failed write, the frame limit). A writer that never opened takes
-    // nothing, and the pictures are still shown.
-    const auto write = [&](const cv::Mat& picture, int copies) {
+    HeadSample lastWrittenHead;
+    // Appends `picture` (whose figure shows `head`) `copies` times; false once the recording must
+    // end (a failed write, the frame limit). A writer that never opened takes nothing, and the
+    // pictures are still shown.
+    const auto write = [&](const cv::Mat& picture, const HeadSample& head, int copies) {
         for (int i = 0; i < copies; ++i) {
             const bool taken = encoder.append(picture);
+            if (taken) track.append(head);
             framesWritten_ = encoder.framesStored();
             if (encoder.failed()) {
                 // Published at once, not after the close: the examiner is
@@ -242,6 +248,9 @@ void RecordingWorker::run(int id) {
         cv::Mat frame = cameraSize.empty() ? cv::Mat() : buffers.take(cameraSize, CV_8UC3);
         const bool gotFrame = camera.read(frame);
         const auto cameAt = Clock::now();
+        // The head of the moment the picture was taken, for its figure and
+        // its track row alike: under load the picture is read late.
+        const HeadSample head = inputs_.head.headAt(camera.capturedAt());
         if (waitingSchedule.due(gotFrame)) showFrame(slot_, waiting, true);
         if (!gotFrame) continue;
         cameraRate.count(cameAt);
@@ -252,7 +261,7 @@ void RecordingWorker::run(int id) {
         const bool fits = frame.cols == W && frame.rows == H;
         unfitting.see(fits, frame.size());
         const RecordingFrameOptions options = readRecordingFrameOptions(settings);
-        drawRecordingFrame(frame, options, W, H, idText, localTimeNow(), inputs_.head.readHead(),
+        drawRecordingFrame(frame, options, W, H, idText, localTimeNow(), head.head,
                            inputs_.headModel);
         // A picture the whole-factor rule leaves at another size cannot go
         // into the file. Rather than stretch it out of its proportions into
@@ -267,23 +276,25 @@ void RecordingWorker::run(int id) {
         showFrame(slot_, frame, false, options.manualGrid);
         if (!fits) {
             // Its time is not in the file: nothing is repeated over it.
-            goOn = write(lastWritten, pacer.interrupt(cameAt));
+            goOn = write(lastWritten, lastWrittenHead, pacer.interrupt(cameAt));
             continue;
         }
 
         if (thread_.stopRequested()) break;  // the frame in hand is shown, not written
         const FramePacer::Step step = pacer.take(cameAt);
-        goOn = write(lastWritten, step.repeatsOfLast);
+        goOn = write(lastWritten, lastWrittenHead, step.repeatsOfLast);
         if (goOn && step.write) {
-            goOn = write(frame, 1);
+            goOn = write(frame, head, 1);
             lastWritten = frame;
+            lastWrittenHead = head;
         }
     }
     // The last picture up to the stop (not when the camera had stopped).
-    if (goOn) write(lastWritten, pacer.interrupt(Clock::now()));
+    if (goOn) write(lastWritten, lastWrittenHead, pacer.interrupt(Clock::now()));
 
     sensor_.stopSerial();
     encoder.close();  // the file is complete (or set to its true length) from here on
+    track.close();
     camera.release();
     framesWritten_ = encoder.framesStored();
     if (encoder.failed()) noteWriteFailure(encoder.failure());

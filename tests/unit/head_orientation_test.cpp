@@ -23,7 +23,7 @@ void expectQuaternion(const Quaternion& q, float w, float x, float y, float z, f
 // An orientation whose reference is the identity, so `head` is the mapped
 // sample itself.
 void makeReferenceIdentity(HeadOrientation& o) {
-    o.combineSample(1, 0, 0, 0);
+    o.combineSample(1, 0, 0, 0, HeadSource::Board);
     o.resetHeadingNow();
 }
 
@@ -66,7 +66,7 @@ TEST(HeadOrientation, EveryDirectionMapsTheSensorAxes) {
         HeadOrientation o;
         o.setDirection(c.direction);
         makeReferenceIdentity(o);
-        o.combineSample(0.9f, 0.1f, 0.2f, 0.3f);
+        o.combineSample(0.9f, 0.1f, 0.2f, 0.3f, HeadSource::Board);
         expectQuaternion(o.readHead(), 0.9f, c.h1, c.h2, c.h3);
         expectQuaternion(o.sample(), 0.9f, 0.1f, 0.2f, 0.3f, 0);
     }
@@ -78,10 +78,10 @@ TEST(HeadOrientation, ReferenceMultipliesFromTheLeft) {
     HeadOrientation o;
     o.setDirection(8);  // h1 = x, h2 = z, h3 = -y
     const float c = std::sqrt(0.5f);
-    o.combineSample(c, 0, 0, -c);
+    o.combineSample(c, 0, 0, -c, HeadSource::Board);
     o.resetHeadingNow();
     expectQuaternion(o.reference(), c, 0, 0, c, 0);
-    o.combineSample(0, 1, 0, 0);
+    o.combineSample(0, 1, 0, 0, HeadSource::Board);
     expectQuaternion(o.readHead(), 0, c, 0, -c);
 }
 
@@ -91,9 +91,9 @@ TEST(HeadOrientation, ResetOfAPureTurnGivesTheIdentityUnderEveryDirection) {
         SCOPED_TRACE(d);
         HeadOrientation o;
         o.setDirection(d);
-        o.combineSample(std::cos(half), 0, 0, std::sin(half));
+        o.combineSample(std::cos(half), 0, 0, std::sin(half), HeadSource::Board);
         o.resetHeadingNow();
-        o.combineSample(std::cos(half), 0, 0, std::sin(half));
+        o.combineSample(std::cos(half), 0, 0, std::sin(half), HeadSource::Board);
         expectQuaternion(o.readHead(), 1, 0, 0, 0);
     }
 }
@@ -101,9 +101,9 @@ TEST(HeadOrientation, ResetOfAPureTurnGivesTheIdentityUnderEveryDirection) {
 TEST(HeadOrientation, ResetKeepsATilt) {
     HeadOrientation o;
     o.setDirection(8);  // h1 = x, h2 = z, h3 = -y
-    o.combineSample(0.9f, 0.3f, 0, 0.3f);
+    o.combineSample(0.9f, 0.3f, 0, 0.3f, HeadSource::Board);
     o.resetHeadingNow();
-    o.combineSample(0.9f, 0.3f, 0, 0.3f);
+    o.combineSample(0.9f, 0.3f, 0, 0.3f, HeadSource::Board);
     // P = (0.9, 0.27, -0.09, 0): not of unit length, the tilt remains.
     expectQuaternion(o.readHead(), 0.9f, 0.27f, 0, 0.09f);
     expectQuaternion(o.reference(), 0.9f, 0, 0, -0.3f, 0);
@@ -117,13 +117,13 @@ TEST(HeadOrientation, ArmedResetFollowsTheSampleForFiveTicks) {
     o.armHeadingReset();
     EXPECT_EQ(o.resetTicks(), 5);
     for (int tick = 1; tick <= 5; ++tick) {
-        o.combineSample(0.5f + 0.05f * tick, 0, 0, 0.1f * tick);
+        o.combineSample(0.5f + 0.05f * tick, 0, 0, 0.1f * tick, HeadSource::Board);
         o.applyHeadingReset();
         EXPECT_EQ(o.resetTicks(), 5 - tick);
         expectQuaternion(o.reference(), 0.5f + 0.05f * tick, 0, 0, -0.1f * tick, 0);
     }
     // The last tick wins: a later sample no longer moves the reference.
-    o.combineSample(0.1f, 0, 0, 0.9f);
+    o.combineSample(0.1f, 0, 0, 0.9f, HeadSource::Board);
     o.applyHeadingReset();
     EXPECT_EQ(o.resetTicks(), 0);
     expectQuaternion(o.reference(), 0.75f, 0, 0, -0.5f);
@@ -149,7 +149,7 @@ TEST(HeadOrientation, ReaderNeverSeesTwoSamplesMixed) {
             if (i % 2) {
                 o.writeHead({v, v, v, v});
             } else {
-                o.combineSample(v, v, v, v);
+                o.combineSample(v, v, v, v, HeadSource::Board);
             }
         }
         done = true;

@@ -8,15 +8,18 @@
 #include <optional>
 #include <thread>
 
+#include "catalogue/head_track.h"
 #include "config/config_store.h"
 #include "democam_process.h"
 #include "eventually.h"
 #include "hostile_stream_servers.h"
 #include "lines_log.h"
+#include "sensors/manual_head.h"
 #include "stream_servers.h"
 #include "video/camera_source.h"
 #include "video/frame_code.h"
 #include "video/frame_pacer.h"
+#include "video/overlay.h"
 #include "video/preview_worker.h"
 #include "video/recording_worker.h"
 #include "video/video_file.h"
@@ -577,4 +580,52 @@ TEST_F(RecordingTest, DamagedPicturesAreRecordedAndCountedInTheFrameAccounting) 
     EXPECT_EQ(accounting->damaged, 5);
     EXPECT_EQ(accounting->fromCamera, 30);
     EXPECT_EQ(log_.count("camera picture damaged, kept as decoded ("), 1) << log_.text();
+}
+
+// The head track beside the file: a row for every stored frame, and each
+// frame's figure is the one its row's head draws, while the examiner's
+// presets change the head many times during the recording.
+TEST_F(RecordingTest, TheHeadTrackHasARowPerStoredFrameAndEachFigureIsItsRowsHead) {
+    DemoCamera camera;
+    configure(camera.url());
+    RecordingWorker worker(inputs(), slot_, sensor_);
+    const Quaternion turned = headPreset(1);
+    const Quaternion other = headPreset(9);
+    std::atomic<bool> stop{false};
+    std::thread examiner([&] {
+        for (int i = 0; !stop; ++i) {
+            head_.writeHead(i % 2 ? other : turned);
+            std::this_thread::sleep_for(std::chrono::milliseconds(70));
+        }
+    });
+    record(worker, 1234, [&] { return worker.framesWritten() >= 60; });
+    stop = true;
+    examiner.join();
+
+    const std::string path = worker.recordingPath();
+    const auto rows = readHeadTrack(path);
+    ASSERT_TRUE(rows) << "no track beside " << path;
+    const auto frames = decodeAllFrames(path);
+    ASSERT_EQ(long(frames.size()), worker.framesWritten());
+    ASSERT_EQ(rows->size(), frames.size());
+    const int posture = currentPosture(settings_);
+    const cv::Rect figure(0, 0, 84, 84);
+    const auto distance = [&](const cv::Mat& frame, const Quaternion& head) {
+        cv::Mat drawn = frame.clone();
+        drawHeadFigure(drawn, posture, head, headModel_);
+        return cv::norm(frame(figure), drawn(figure), cv::NORM_L1);
+    };
+    int changes = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const HeadTrackRow& row = (*rows)[i];
+        EXPECT_EQ(row.frame, long(i));
+        EXPECT_EQ(row.source, "preset");
+        const bool isTurned = row.x == turned.x && row.w == turned.w;
+        EXPECT_TRUE(isTurned || (row.x == other.x && row.w == other.w));
+        if (i > 0 && row.x != (*rows)[i - 1].x) ++changes;
+        const Quaternion own{row.w, row.x, row.y, row.z};
+        EXPECT_LT(distance(frames[i], own), distance(frames[i], isTurned ? other : turned));
+    }
+    EXPECT_GE(changes, 3);  // the head did change under the recording
 }

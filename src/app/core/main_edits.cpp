@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "app/core/edit_texts.h"
+#include "app/core/recording_trash.h"
 #include "catalogue/catalogue_row.h"
+#include "catalogue/head_track.h"
 #include "catalogue/memo_rules.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
@@ -39,7 +41,7 @@ void EditsController::showCounter() {
 void EditsController::deleteToTrash(const std::string& path) {
     if (!fileExists(path)) {
         c_.view.showMessage(path + kCannotBeFound);
-    } else if (!p_.trash.moveToTrash(path)) {
+    } else if (!trashRecording(p_.trash, path, c_.log)) {
         c_.log.warn("trash", "could not move to the trash: " + path);
         c_.view.showMessage(path + kCannotBeDeleted);
     }
@@ -143,8 +145,21 @@ FileJobEnd EditsController::copyOnWorker(const std::string& source, const std::s
             const CopyWatch watch{
                 [&run](std::uint64_t done, std::uint64_t total) { run.setProgress(done, total); },
                 [&run] { return run.stopRequested(); }};
-            copyFileSafely(source, target, replace, &failure, &watch);
-            return failure;
+            if (!copyFileSafely(source, target, replace, &failure, &watch)) return failure;
+            // The head track goes with the copy (a recording without one
+            // is copied as it is).
+            const std::string track = headTrackPath(source);
+            const std::string targetTrack = headTrackPath(target);
+            std::error_code ec;
+            if (track.empty() || targetTrack.empty()) return std::string();
+            if (!std::filesystem::exists(track, ec)) {
+                // A recording written over takes its old track with it.
+                if (replace) std::filesystem::remove(targetTrack, ec);
+                return std::string();
+            }
+            if (!copyFileSafely(track, targetTrack, replace, &failure, nullptr))
+                return "the head track: " + failure;
+            return std::string();
         },
         workingFilePath(target, ".copy"), why);
 }
@@ -187,8 +202,12 @@ void EditsController::changeId(Concerned which) {
         p_.catalogue.moveRecordingRow(row->path, newPath);
         source = newPath;
         std::error_code ec;
-        if (std::filesystem::remove(row->path, ec))
+        if (std::filesystem::remove(row->path, ec)) {
             c_.log.info("rewrite", "old file removed: " + row->path);
+            // Its track was copied with the new file by the rewrite.
+            std::error_code trackEc;
+            std::filesystem::remove(headTrackPath(row->path), trackEc);
+        }
         if (ec) {
             c_.log.warn("file",
                         "old file of a changed ID not removed: " + row->path + ": " + ec.message());

@@ -7,6 +7,7 @@
 #include "app/core/app_texts.h"
 #include "app/core/display_texts.h"
 #include "app/core/recording_messages.h"
+#include "app/core/recording_trash.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
 #include "config/settings.h"
@@ -245,7 +246,7 @@ void RecordingFlow::discardFile(const std::string& path) {
     // examiner could be told about, and shutdown must go on to the saves.
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) return;
-    if (!p_.trash.moveToTrash(path)) c_.view.showMessage(kTrashFailedText + path);
+    if (!trashRecording(p_.trash, path, c_.log)) c_.view.showMessage(kTrashFailedText + path);
 }
 
 }  // namespace tarvix
