@@ -70,28 +70,31 @@ void HeadTrackWriter::append(const HeadSample& sample) {
     std::lock_guard lock(shared_->mutex);
     if (shared_->failed) return;
     shared_->pending += line;
-    if (++shared_->pendingRows >= kSyncEvery) shared_->changed.notify_one();
+    ++shared_->pendingRows;
+    shared_->changed.notify_one();
 }
 
 void HeadTrackWriter::run(Shared& shared) {
     // The folder entry first: a power cut must not lose the file itself.
     syncFolder(std::filesystem::path(shared.path).parent_path().string());
     std::unique_lock lock(shared.mutex);
-    bool headerWritten = false;
+    long unsynced = kSyncEvery;  // the header is synced at once
     for (;;) {
-        // Rows gather thirty to a sync, as the video's frames do.
-        shared.changed.wait(lock, [&] {
-            return !headerWritten || shared.closing || shared.pendingRows >= kSyncEvery;
-        });
-        headerWritten = true;
+        shared.changed.wait(lock, [&] { return shared.closing || !shared.pending.empty(); });
         std::string bytes;
         bytes.swap(shared.pending);
+        unsynced += shared.pendingRows;
         shared.pendingRows = 0;
         // The owner appends and closes on one thread: once closing is seen,
         // every row is in `bytes`.
         const bool closing = shared.closing;
         lock.unlock();
-        const bool ok = writeAll(shared.fd, bytes) && ::fdatasync(shared.fd) == 0;
+        // Each row goes to the system as it comes (a killed program loses
+        // none the video keeps); the disk gets them thirty to a sync, as the
+        // video's frames.
+        const bool sync = closing || unsynced >= kSyncEvery;
+        const bool ok = writeAll(shared.fd, bytes) && (!sync || ::fdatasync(shared.fd) == 0);
+        if (sync) unsynced = 0;
         const int error = errno;
         lock.lock();
         if (!ok) {

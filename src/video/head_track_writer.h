@@ -11,9 +11,10 @@
 namespace tarvix {
 
 // Writes a recording's head track (catalogue/head_track.h) beside it while
-// it is recorded: one row per stored frame, appended and synced to the disk
-// every `kSyncEvery` rows as the video writer syncs its frames, so a crash
-// or a power cut loses no more of the track than of the video. The disk is
+// it is recorded: one row per stored frame, handed to the system as it
+// comes (a killed program loses none) and synced to the disk every
+// `kSyncEvery` rows as the video writer syncs its frames (a power cut loses
+// no more of the track than of the video). The disk is
 // written on a worker of its own, like the video's: a disk stuck in I/O
 // holds neither the camera nor the figure. A track that cannot be written
 // is logged and given up; the recording goes on without it.

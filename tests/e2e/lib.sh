@@ -472,6 +472,20 @@ share_above() {
 
 # The catalogue row(s) of ID $2 (eight digits) in program folder $1, and the
 # file of its newest (first listed) row.
+# The head track beside recording $1 (NAME.head.csv for NAME.wmv).
+track_of() { echo "${1%.*}.head.csv"; }
+# track_covers FILE: its track has the header and one row per decoded frame,
+# numbered from 0, each a whole row of a known source.
+track_covers() {
+  local track frames
+  track=$(track_of "$1")
+  frames=$(decoded_frames "$1")
+  [ -f "$track" ] || return 1
+  [ "$(head -n 1 "$track")" = "frame,time_s,source,w,x,y,z" ] || return 1
+  awk -F, -v n="$frames" 'NR > 1 { if ($1 != NR - 2 || NF != 7 || $3 !~ /^(board|phone|preset|none)$/) bad = 1; rows++ }
+    END { exit !(!bad && rows == n) }' "$track"
+}
+
 catalogue_rows() { grep -a "^$2<tvx>" "$1/Tarvix2list.txt" || true; }
 row_file() { local f=${1##*<tvx>}; echo "${f%$'\r'}"; }
 row_length() { awk -F'<tvx>' '{ print $3 }' <<<"$1"; }

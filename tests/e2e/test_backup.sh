@@ -22,6 +22,9 @@ for name in 0000000120191231235959 0000000120200101000000 0000000220201205101010
     "$prog/gazou/$name.wmv" || fail "ffmpeg could not make a recording"
   printf '%s<tvx>%s<tvx> 01s<tvx><tvx>%s\r\n' "${name:0:8}" "${name:8}" "$prog/gazou/$name.wmv" >>"$list"
 done
+# One recording has its head track beside it; it goes with it.
+printf 'frame,time_s,source,w,x,y,z\n0,0.000,board,1.000000,0.000000,0.000000,0.000000\n' \
+  >"$prog/gazou/0000000220201205101010.head.csv"
 
 backup_2020() {
   local ended dates
@@ -52,12 +55,15 @@ for name in 0000000120200101000000 0000000220201205101010; do
   cmp "$prog/gazou/$name.wmv" "$usb/$name.wmv" || fail "$name.wmv is not an exact copy"
 done
 [ ! -e "$usb/0000000120191231235959.wmv" ] || fail "a recording of 2019 was copied"
-[ "$(ls -A "$usb" | wc -l)" -eq 2 ] || fail "backup folder holds: $(ls -A "$usb")"
+cmp "$prog/gazou/0000000220201205101010.head.csv" "$usb/0000000220201205101010.head.csv" ||
+  fail "the head track was not backed up with its recording"
+[ "$(ls -A "$usb" | wc -l)" -eq 3 ] || fail "backup folder holds: $(ls -A "$usb")"
+grep -q "backup ended: 2 copied" "$diagnostics_log" || fail "the track was counted as a recording: $(grep 'backup ended' "$diagnostics_log")"
 first=$(stat -c '%i %Y' "$usb"/*)
 
 backup_2020
 [ "$(stat -c '%i %Y' "$usb"/*)" = "$first" ] || fail "the second backup touched the copies"
-[ "$(ls -A "$usb" | wc -l)" -eq 2 ] || fail "backup folder after the repeat: $(ls -A "$usb")"
+[ "$(ls -A "$usb" | wc -l)" -eq 3 ] || fail "backup folder after the repeat: $(ls -A "$usb")"
 no_message_box || fail "a message box appeared after a backup without failures"
 
 quit_and_wait

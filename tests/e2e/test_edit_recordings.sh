@@ -22,6 +22,9 @@ wait_for 10 test -n "$(catalogue_rows "$prog" 00004242)" || fail "no row of 4242
 original=$(row_file "$(catalogue_rows "$prog" 00004242)")
 [ -f "$original" ] || fail "no recording of 4242: $(cat -A "$list")"
 name=${original##*/}
+# Its head track beside it: a row per stored frame (the manual head's preset).
+track_covers "$original" || fail "the head track does not cover the recording: $(head -3 "$(track_of "$original")")"
+cp "$(track_of "$original")" "$work/track"
 
 # The picture dragged onto the reference list (left frame): pressed on the
 # one, released on the other.
@@ -33,6 +36,7 @@ reference="$prog/gazou/99000000${name:8}"
 wait_for 10 test -f "$reference" || fail "no reference copy after the drag"
 wait_for 5 grep -aq "^99000000<tvx>.*<tvx>${name:0:16}<tvx>$reference" "$list" ||
   fail "the reference copy's row: $(cat -A "$list")"
+cmp "$work/track" "$(track_of "$reference")" || fail "the reference copy has not the recording's head track"
 
 # The whole list; its top row is the reference copy, the second the recording.
 open_all_list
@@ -52,6 +56,8 @@ wait_for 30 test ! -f "$original" || fail "the old file is still there after the
 is_wmv2 "$moved" || fail "the new file is not WMV2"
 frames=$(decoded_frames "$moved")
 [ "${frames:-0}" -gt 10 ] || fail "the new file has ${frames:-no} frames"
+cmp "$work/track" "$(track_of "$moved")" || fail "the head track did not move with the new ID"
+[ ! -e "$(track_of "$original")" ] || fail "the old ID's head track stayed behind"
 # The catalogue is written in the background, just after the change.
 lacks() { ! grep -aq "$1" "$list"; }
 wait_for 10 grep -aq "^00000077<tvx>.*<tvx>$moved" "$list" || fail "the moved row: $(cat -A "$list")"
@@ -75,6 +81,9 @@ box=$(wait_message_box) || fail "Delete asked nothing"
 xdotool windowfocus --sync "$box" key Return
 wait_for 10 test ! -f "$moved" || fail "the file is still there after Delete"
 ls "$XDG_DATA_HOME/Trash/files" | grep -q "${moved##*/}" || fail "the file is not in the trash"
+[ ! -e "$(track_of "$moved")" ] || fail "the head track stayed behind after Delete"
+cmp "$work/track" "$XDG_DATA_HOME/Trash/files/$(basename "$(track_of "$moved")")" ||
+  fail "the head track is not in the trash with its recording"
 wait_for 10 lacks "$moved" || fail "the erased recording still has a row"
 [ -f "$reference" ] || fail "the reference copy went too"
 

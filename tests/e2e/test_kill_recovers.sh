@@ -35,6 +35,8 @@ check_adopted() {
   frames=$(decoded_frames "$file")
   length=$(row_length "$rows")
   length_matches "$length" "$frames" || fail "kill at ${at}s: length '$length' for $frames frames"
+  # The head track survived the kill and was cut to the frames kept.
+  track_covers "$file" || fail "kill at ${at}s: the head track does not cover the $frames frames kept: $(tail -2 "$(track_of "$file")")"
   read -r first last <<<"$(camera_frames "$file" 640 480 "$id" $((at * 30 / 2)))"
   loss=$(awk -v s="$served" -v l="$last" 'BEGIN { printf "%.2f", (s - l) / 30 }')
   echo "kill at ${at}s: $frames frames kept (length '$length'), camera frames $first..$last," \
