@@ -85,7 +85,7 @@ bool torsional(AxisBeat b) {
 }
 
 QString cell(const QString& text, bool right = false) {
-    return QStringLiteral("<td style='padding: 1px 6px' nowrap%1>%2</td>")
+    return QStringLiteral("<td style='padding: 1px 6px; white-space: nowrap'%1>%2</td>")
         .arg(right ? QStringLiteral(" align='right'") : QString(), text);
 }
 
@@ -131,7 +131,9 @@ QString stretchTableHtml(const QString& heading, const StretchFigures& f) {
     for (const QString& h :
          {QString(), EyeFigures::tr("SPV (%1)").arg(unit), EyeFigures::tr("Beating"),
           EyeFigures::tr("Beats/s"), EyeFigures::tr("Slow phase"), EyeFigures::tr("Lost")}) {
-        html += QStringLiteral("<th style='padding: 1px 6px' align='left' nowrap>%1</th>").arg(h);
+        html +=
+            QStringLiteral("<th style='padding: 1px 6px; white-space: nowrap' align='left'>%1</th>")
+                .arg(h);
     }
     html += QStringLiteral("</tr>");
     const QString names[] = {EyeFigures::tr("Horizontal (+ right)"),

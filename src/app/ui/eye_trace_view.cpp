@@ -355,7 +355,7 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
         if (x1 - x0 < kLabelPixels) continue;
         const double v = torsion ? s.velocity.x : horizontal ? -s.velocity.x : -s.velocity.y;
         p.drawText(QRectF(x0, area.top() + 6, x1 - x0, 14), Qt::AlignHCenter,
-                   QString::number(v, 'f', 1));
+                   QString::number(std::abs(v) < 0.05 ? 0.0 : v, 'f', 1));  // never "-0.0"
     }
     p.setFont(font());
     p.restore();
