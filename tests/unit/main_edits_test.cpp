@@ -13,6 +13,7 @@
 
 #include "app/core/catalogue_store.h"
 #include "app/core/edit_texts.h"
+#include "catalogue/head_track.h"
 #include "catalogue/memo_rules.h"
 #include "catalogue/recording_names.h"
 #include "config/config_store.h"
@@ -621,4 +622,50 @@ TEST_F(EditTest, SetIdMakesTheCurrentIdAndRemembersIt) {
             EXPECT_EQ(config.text(kKeyIdHistory).substr(0, 8), eightDigitId(k.currentId));
         }
     }
+}
+
+// The head track beside a recording follows a trim (cut to the range, the
+// source's track to the trash with it) and a save as (copied; a recording
+// saved over loses its old track when the new one has none).
+TEST_F(EditTest, TheHeadTrackFollowsATrimAndASaveAs) {
+    const std::string source = record("0000004220210301090503.wmv", 60);
+    std::string track = std::string(kHeadTrackHeader) + "\n";
+    for (long n = 0; n < 60; ++n)
+        track += headTrackLine({n, double(n) / 30, "board", 1, float(n) / 1000, 0, 0});
+    std::ofstream(headTrackPath(source)) << track;
+
+    c.setMode(MainMode::AllList);
+    c.state().selectedPath = source;
+    view.saveAnswer = (folder_.path() / "copy.wmv").string();
+    c.runCommand(int(ControlId::Save));
+    ASSERT_TRUE(view.messages.empty()) << view.messages[0];
+    const auto copied = readHeadTrack(view.saveAnswer);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->size(), 60u);
+
+    const int width = c.layout().bar.width;
+    review(source, width / 4, width / 2, 60);  // frames 15..29
+    view.keepSource = false;
+    c.runCommand(int(ControlId::Trim));
+    const std::string trimmed = (gazou_ / "0000004220210301090504.wmv").string();
+    const auto cut = readHeadTrack(trimmed);
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->size(), 15u);
+    EXPECT_FLOAT_EQ(cut->front().x, 0.015f);
+    EXPECT_EQ(cut->front().frame, 0);
+    EXPECT_EQ(log.count("trash:" + source), 1);
+    EXPECT_EQ(log.count("trash:" + headTrackPath(source)), 1);
+
+    // The trimmed recording has a track; saved over the copy, it replaces
+    // the copy's. A recording without one saved over it takes it away.
+    c.setMode(MainMode::AllList);
+    c.state().selectedPath = trimmed;
+    c.runCommand(int(ControlId::Save));
+    EXPECT_EQ(readHeadTrack(view.saveAnswer)->size(), 15u);
+    const std::string bare = record("0000004320210301090503.wmv", 10);
+    c.state().selectedPath = bare;
+    c.runCommand(int(ControlId::Save));
+    ASSERT_TRUE(view.messages.empty()) << view.messages[0];
+    EXPECT_EQ(fs::file_size(view.saveAnswer), fs::file_size(bare));
+    EXPECT_FALSE(fs::exists(headTrackPath(view.saveAnswer)));
 }
