@@ -50,6 +50,9 @@ std::optional<HeadTrackRow> parseRow(std::string_view line) {
     const std::string_view source = nextField(line, at);
     if (!knownSource(source)) return std::nullopt;
     row.source = std::string(source);
+    const std::string_view posture = nextField(line, at);
+    if (posture != "supine" && posture != "seated") return std::nullopt;
+    row.posture = std::string(posture);
     for (float* component : {&row.w, &row.x, &row.y, &row.z}) {
         if (!parseNumber(nextField(line, at), *component)) return std::nullopt;
     }
@@ -80,6 +83,7 @@ std::string headTrackLine(const HeadTrackRow& row) {
     appendFixed(line, row.timeS, 3);
     line += ',';
     line += knownSource(row.source) ? row.source : std::string("none");
+    line += row.posture == "seated" ? ",seated" : ",supine";
     for (const float component : {row.w, row.x, row.y, row.z}) {
         line += ',';
         appendFixed(line, component, 6);

@@ -15,19 +15,21 @@ namespace tarvix {
 // reference system's simply have none.
 
 // One row: the stored frame's number (from 0), its time in the file in
-// seconds, the source ("board", "phone", "preset", "none") and the head
-// quaternion.
+// seconds, the source ("board", "phone", "preset", "none"), the posture the
+// figure's body mark shows ("supine", "seated": the pose the head was reset
+// in) and the head quaternion.
 struct HeadTrackRow {
     long frame = 0;
     double timeS = 0;
     std::string source;
+    std::string posture;
     float w = 0;
     float x = 0;
     float y = 0;
     float z = 0;
 };
 
-inline constexpr const char* kHeadTrackHeader = "frame,time_s,source,w,x,y,z";
+inline constexpr const char* kHeadTrackHeader = "frame,time_s,source,posture,w,x,y,z";
 inline constexpr const char* kHeadTrackSuffix = ".head.csv";
 
 // NAME.head.csv for NAME.wmv (the recording's last extension replaced); ""

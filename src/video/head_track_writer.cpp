@@ -55,12 +55,13 @@ bool HeadTrackWriter::open(const std::string& recordingPath, double framesPerSec
     return true;
 }
 
-void HeadTrackWriter::append(const HeadSample& sample) {
+void HeadTrackWriter::append(const HeadSample& sample, int posture) {
     if (!open_) return;
     HeadTrackRow row;
     row.frame = rows_;
     row.timeS = framesPerSecond_ > 0 ? double(rows_) / framesPerSecond_ : 0;
     row.source = headSourceWord(sample.source);
+    row.posture = posture == 2 ? "seated" : "supine";
     row.w = sample.head.w;
     row.x = sample.head.x;
     row.y = sample.head.y;

@@ -28,8 +28,9 @@ class HeadTrackWriter {
 
     // Creates the track of `recordingPath` (never over an existing file).
     bool open(const std::string& recordingPath, double framesPerSecond);
-    // The next stored frame showed `sample`.
-    void append(const HeadSample& sample);
+    // The next stored frame showed `sample`, with the body mark of
+    // `posture` (1 supine, 2 seated).
+    void append(const HeadSample& sample, int posture);
     long rows() const { return rows_; }
     // Writes what is left, syncs and closes; true when every row reached the
     // disk.

@@ -216,13 +216,15 @@ void RecordingWorker::run(int id) {
     FramePacer pacer(WmvWriter::kFramesPerSecond);
     cv::Mat lastWritten;
     HeadSample lastWrittenHead;
+    int lastWrittenPosture = 1;
     // Appends `picture` (whose figure shows `head`) `copies` times; false once the recording must
     // end (a failed write, the frame limit). A writer that never opened takes nothing, and the
     // pictures are still shown.
-    const auto write = [&](const cv::Mat& picture, const HeadSample& head, int copies) {
+    const auto write = [&](const cv::Mat& picture, const HeadSample& head, int posture,
+                           int copies) {
         for (int i = 0; i < copies; ++i) {
             const bool taken = encoder.append(picture);
-            if (taken) track.append(head);
+            if (taken) track.append(head, posture);
             framesWritten_ = encoder.framesStored();
             if (encoder.failed()) {
                 // Published at once, not after the close: the examiner is
@@ -276,21 +278,23 @@ void RecordingWorker::run(int id) {
         showFrame(slot_, frame, false, options.manualGrid);
         if (!fits) {
             // Its time is not in the file: nothing is repeated over it.
-            goOn = write(lastWritten, lastWrittenHead, pacer.interrupt(cameAt));
+            goOn = write(lastWritten, lastWrittenHead, lastWrittenPosture, pacer.interrupt(cameAt));
             continue;
         }
 
         if (thread_.stopRequested()) break;  // the frame in hand is shown, not written
         const FramePacer::Step step = pacer.take(cameAt);
-        goOn = write(lastWritten, lastWrittenHead, step.repeatsOfLast);
+        goOn = write(lastWritten, lastWrittenHead, lastWrittenPosture, step.repeatsOfLast);
         if (goOn && step.write) {
-            goOn = write(frame, head, 1);
+            goOn = write(frame, head, options.posture, 1);
             lastWritten = frame;
             lastWrittenHead = head;
+            lastWrittenPosture = options.posture;
         }
     }
     // The last picture up to the stop (not when the camera had stopped).
-    if (goOn) write(lastWritten, lastWrittenHead, pacer.interrupt(Clock::now()));
+    if (goOn)
+        write(lastWritten, lastWrittenHead, lastWrittenPosture, pacer.interrupt(Clock::now()));
 
     sensor_.stopSerial();
     encoder.close();  // the file is complete (or set to its true length) from here on

@@ -481,8 +481,8 @@ track_covers() {
   track=$(track_of "$1")
   frames=$(decoded_frames "$1")
   [ -f "$track" ] || return 1
-  [ "$(head -n 1 "$track")" = "frame,time_s,source,w,x,y,z" ] || return 1
-  awk -F, -v n="$frames" 'NR > 1 { if ($1 != NR - 2 || NF != 7 || $3 !~ /^(board|phone|preset|none)$/) bad = 1; rows++ }
+  [ "$(head -n 1 "$track")" = "frame,time_s,source,posture,w,x,y,z" ] || return 1
+  awk -F, -v n="$frames" 'NR > 1 { if ($1 != NR - 2 || NF != 8 || $3 !~ /^(board|phone|preset|none)$/ || $4 !~ /^(supine|seated)$/) bad = 1; rows++ }
     END { exit !(!bad && rows == n) }' "$track"
 }
 

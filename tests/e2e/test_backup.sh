@@ -23,7 +23,7 @@ for name in 0000000120191231235959 0000000120200101000000 0000000220201205101010
   printf '%s<tvx>%s<tvx> 01s<tvx><tvx>%s\r\n' "${name:0:8}" "${name:8}" "$prog/gazou/$name.wmv" >>"$list"
 done
 # One recording has its head track beside it; it goes with it.
-printf 'frame,time_s,source,w,x,y,z\n0,0.000,board,1.000000,0.000000,0.000000,0.000000\n' \
+printf 'frame,time_s,source,posture,w,x,y,z\n0,0.000,board,supine,1.000000,0.000000,0.000000,0.000000\n' \
   >"$prog/gazou/0000000220201205101010.head.csv"
 
 backup_2020() {

@@ -48,7 +48,7 @@ long rowsIn(const std::string& recording) {
 std::string numberedTrack(long rows) {
     std::string text = std::string(kHeadTrackHeader) + "\n";
     for (long n = 0; n < rows; ++n)
-        text += headTrackLine({n, double(n) / 30, "board", 1, float(n) / 1000, 0, 0});
+        text += headTrackLine({n, double(n) / 30, "board", "supine", 1, float(n) / 1000, 0, 0});
     return text;
 }
 
@@ -77,22 +77,23 @@ TEST(HeadTrackText, RowsAreWrittenInPointDecimalsWhateverTheLocaleAndReadBack) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     for (const char* comma : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
         if (std::setlocale(LC_ALL, comma)) break;
-    const HeadTrackRow row{12, 0.4, "phone", 0.707107f, -0.5f, 0.25f, -0.000001f};
+    const HeadTrackRow row{12, 0.4, "phone", "seated", 0.707107f, -0.5f, 0.25f, -0.000001f};
     const std::string line = headTrackLine(row);
     std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_EQ(line, "12,0.400,phone,0.707107,-0.500000,0.250000,-0.000001\n");
+    EXPECT_EQ(line, "12,0.400,phone,seated,0.707107,-0.500000,0.250000,-0.000001\n");
     const auto rows = parseHeadTrack(std::string(kHeadTrackHeader) + "\n" + line);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ((*rows)[0].frame, 12);
     EXPECT_EQ((*rows)[0].source, "phone");
+    EXPECT_EQ((*rows)[0].posture, "seated");
     EXPECT_FLOAT_EQ((*rows)[0].w, 0.707107f);
     EXPECT_FLOAT_EQ((*rows)[0].x, -0.5f);
 }
 
 TEST(HeadTrackText, KeepsOnlyWholeRowsOfAKnownShape) {
     const std::string header = std::string(kHeadTrackHeader) + "\n";
-    const std::string good = "0,0.000,board,1.000000,0.000000,0.000000,0.000000\n";
+    const std::string good = "0,0.000,board,supine,1.000000,0.000000,0.000000,0.000000\n";
     struct Case {
         const char* what;
         std::string text;
@@ -100,17 +101,18 @@ TEST(HeadTrackText, KeepsOnlyWholeRowsOfAKnownShape) {
     };
     const Case cases[] = {
         {"a whole track", header + good + good, 2},
-        {"a last line cut by a crash", header + good + "1,0.033,board,0.9", 1},
+        {"a last line cut by a crash", header + good + "1,0.033,board,supine,0.9", 1},
         {"a last row whole but for its end of line",
          header + good + good.substr(0, good.size() - 1), 1},
         {"Windows line ends",
-         std::string(kHeadTrackHeader) + "\r\n" + "0,0.000,none,1.0,0.0,0.0,0.0\r\n", 1},
-        {"an unknown source", header + "0,0.000,camera,1,0,0,0\n" + good, 1},
-        {"a decimal comma", header + "0,0,000,board,1,0,0,0\n", 0},
-        {"a field too many", header + "0,0.000,board,1,0,0,0,9\n", 0},
-        {"a field too few", header + "0,0.000,board,1,0,0\n", 0},
-        {"a negative frame", header + "-1,0.000,board,1,0,0,0\n", 0},
-        {"letters for a number", header + "0,0.000,board,1,0,x,0\n", 0},
+         std::string(kHeadTrackHeader) + "\r\n" + "0,0.000,none,seated,1.0,0.0,0.0,0.0\r\n", 1},
+        {"an unknown source", header + "0,0.000,camera,supine,1,0,0,0\n" + good, 1},
+        {"an unknown posture", header + "0,0.000,board,standing,1,0,0,0\n" + good, 1},
+        {"a decimal comma", header + "0,0,000,board,supine,1,0,0,0\n", 0},
+        {"a field too many", header + "0,0.000,board,supine,1,0,0,0,9\n", 0},
+        {"a field too few", header + "0,0.000,board,supine,1,0,0\n", 0},
+        {"a negative frame", header + "-1,0.000,board,supine,1,0,0,0\n", 0},
+        {"letters for a number", header + "0,0.000,board,supine,1,0,x,0\n", 0},
         {"nothing but the header", header, 0},
         {"another file's header", "frame,time\n" + good, -1},
         {"an empty file", "", -1},
@@ -171,7 +173,7 @@ TEST(HeadTrackWriterTest, SyncedRowsReachTheFileWhileRecordingAndAllAtTheClose) 
     sample.source = HeadSource::Board;
     for (long i = 0; i < HeadTrackWriter::kSyncEvery + 5; ++i) {
         sample.head = {1, float(i) / 1000, 0, 0};
-        writer.append(sample);
+        writer.append(sample, 2);
     }
     // The first thirty are on the disk before the recording ends.
     EXPECT_TRUE(eventually([&] { return rowsIn(recording) >= HeadTrackWriter::kSyncEvery; }));
@@ -183,6 +185,7 @@ TEST(HeadTrackWriterTest, SyncedRowsReachTheFileWhileRecordingAndAllAtTheClose) 
     EXPECT_NEAR(rows->back().timeS, double(HeadTrackWriter::kSyncEvery + 4) / 30, 0.0005);
     EXPECT_FLOAT_EQ(rows->back().x, float(HeadTrackWriter::kSyncEvery + 4) / 1000);
     EXPECT_EQ(rows->back().source, "board");
+    EXPECT_EQ(rows->back().posture, "seated");
 
     // Never over a file already there.
     HeadTrackWriter second;

@@ -631,7 +631,7 @@ TEST_F(EditTest, TheHeadTrackFollowsATrimAndASaveAs) {
     const std::string source = record("0000004220210301090503.wmv", 60);
     std::string track = std::string(kHeadTrackHeader) + "\n";
     for (long n = 0; n < 60; ++n)
-        track += headTrackLine({n, double(n) / 30, "board", 1, float(n) / 1000, 0, 0});
+        track += headTrackLine({n, double(n) / 30, "board", "supine", 1, float(n) / 1000, 0, 0});
     std::ofstream(headTrackPath(source)) << track;
 
     c.setMode(MainMode::AllList);

@@ -621,6 +621,7 @@ TEST_F(RecordingTest, TheHeadTrackHasARowPerStoredFrameAndEachFigureIsItsRowsHea
         const HeadTrackRow& row = (*rows)[i];
         EXPECT_EQ(row.frame, long(i));
         EXPECT_EQ(row.source, "preset");
+        EXPECT_EQ(row.posture, posture == 2 ? "seated" : "supine");
         const bool isTurned = row.x == turned.x && row.w == turned.w;
         EXPECT_TRUE(isTurned || (row.x == other.x && row.w == other.w));
         if (i > 0 && row.x != (*rows)[i - 1].x) ++changes;
