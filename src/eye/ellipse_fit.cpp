@@ -316,7 +316,8 @@ std::optional<EllipseFit> fitEllipseRobustly(const std::vector<cv::Point2d>& poi
 }
 
 std::optional<Ellipse> fitEllipseOfShape(const std::vector<cv::Point2d>& points,
-                                         const std::vector<bool>& use, double ratio, double angle) {
+                                         const std::vector<bool>& use, double ratio, double angle,
+                                         double meanRadius) {
     if (!(ratio > 0) || use.size() != points.size()) return std::nullopt;
     // Turned and stretched so that the ellipse is a circle of radius a.
     const cv::Point2d along(std::cos(angle), std::sin(angle));
@@ -342,23 +343,27 @@ std::optional<Ellipse> fitEllipseOfShape(const std::vector<cv::Point2d>& points,
     cv::Vec3d k;
     if (!cv::solve(m, v, k, cv::DECOMP_CHOLESKY)) return std::nullopt;
     cv::Point2d c(-k[0] / 2, -k[1] / 2);
-    double r = std::sqrt(std::max(0.0, c.dot(c) - k[2]));
-    // Then the geometric circle: Gauss-Newton on the distances.
-    for (int round = 0; round < 5; ++round) {
+    const bool sized = meanRadius > 0;
+    // The circle's radius in these coordinates is the first half axis.
+    double r = sized ? meanRadius / std::sqrt(ratio) : std::sqrt(std::max(0.0, c.dot(c) - k[2]));
+    // Then the geometric circle: Gauss-Newton on the distances (the centre
+    // alone when the size is given).
+    for (int round = 0; round < (sized ? 8 : 5); ++round) {
         cv::Matx33d jtj = cv::Matx33d::zeros();
         cv::Vec3d jtr(0, 0, 0);
         for (const auto& p : q) {
             const cv::Point2d d = p - c;
             const double length = std::hypot(d.x, d.y);
             if (!(length > 0)) continue;
-            const cv::Vec3d j(-d.x / length, -d.y / length, -1);
+            const cv::Vec3d j(-d.x / length, -d.y / length, sized ? 0 : -1);
             jtj += j * j.t();
             jtr += j * (length - r);
         }
+        if (sized) jtj(2, 2) = 1;
         cv::Vec3d step;
         if (!cv::solve(jtj, -jtr, step, cv::DECOMP_CHOLESKY)) break;
         c += cv::Point2d(step[0], step[1]);
-        r += step[2];
+        if (!sized) r += step[2];
     }
     if (!(r > 0) || !std::isfinite(c.x) || !std::isfinite(c.y)) return std::nullopt;
     c += mean;

@@ -57,8 +57,11 @@ std::optional<EllipseFit> fitEllipseRobustly(const std::vector<cv::Point2d>& poi
 // length holds a free ellipse only loosely (its centre can slide along the
 // hidden side while the ellipse stretches to match), while three unknowns
 // stay firm. Nothing with fewer than four points or a degenerate result.
+// With `meanRadius` given (> 0) the size is held too and only the centre
+// fitted.
 std::optional<Ellipse> fitEllipseOfShape(const std::vector<cv::Point2d>& points,
-                                         const std::vector<bool>& use, double ratio, double angle);
+                                         const std::vector<bool>& use, double ratio, double angle,
+                                         double meanRadius = 0);
 
 // The ellipse of a known shape through the points that agree with each
 // other, the way fitEllipseRobustly finds a free one: trial circles (in the

@@ -51,6 +51,10 @@ constexpr double kPartRimGap = 70 * kPi / 180;
 // to beat the old shape, when this many times as many points support it.
 constexpr double kMaxFreeFitGap = 140 * kPi / 180;
 constexpr double kFreeFitBetter = 1.3;
+// How far a pupil seen in part may be from the size last seen whole, and
+// the share of its confidence one held there keeps.
+constexpr double kMaxHiddenSizeChange = 0.08;
+constexpr double kSizeHeldDoubt = 0.6;
 // The share of its confidence a free fit of a rim with a gap loses as the
 // gap grows from kPartRimGap to half the rim.
 constexpr double kFreeHiddenDoubt = 0.8;
@@ -285,6 +289,7 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     m.wholeRim = gap <= kWholeRimGap;
     m.partRim = gap > kPartRimGap;
     bool shapedFit = false;
+    bool sizeHeld = false;
     if (m.partRim) {
         // Part of the rim hidden: the shape last seen whole (a circle when
         // none was), only centre and size fitted, by a vote of its own (the
@@ -317,6 +322,21 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
             supported = supportedAngles();
             shapedFit = false;
         }
+        // A rim seen in part lets the size grow into the lid frame by frame
+        // (the lid's edge lies just beyond the hidden rim): the size is held
+        // near the one last seen whole, only the centre fitted then, and the
+        // answer is doubtful (the pupil may truly have changed).
+        const double bound = shape.radius * kMaxHiddenSizeChange / scale;
+        const double size = m.ellipse.meanRadius() - shape.radius / scale;
+        if (shapedFit && shape.radius > 0 && std::abs(size) > bound) {
+            const double held = shape.radius / scale + std::copysign(bound, size);
+            if (const auto e =
+                    fitEllipseOfShape(rim.points, shaped->inlier, shape.ratio, shape.angle, held)) {
+                m.ellipse = *e;
+                supported = supportedAngles();
+                sizeHeld = true;
+            }
+        }
     }
     const int seeing = std::max(1, rim.rays - rim.raysIntoGlint);
     const double rimShare = double(supported.size()) / seeing;
@@ -345,9 +365,10 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
         m.partRim && !shapedFit
             ? std::clamp((largestGap(supported) - kPartRimGap) / (kPi - kPartRimGap), 0.0, 1.0)
             : 0.0;
-    m.confidence = std::clamp(
-        rimShare * std::min(1.0, contrast / 40) / (1 + fit->rms) * (1 - kFreeHiddenDoubt * hidden),
-        0.0, 1.0);
+    m.confidence =
+        std::clamp(rimShare * std::min(1.0, contrast / 40) / (1 + fit->rms) *
+                       (1 - kFreeHiddenDoubt * hidden) * (sizeHeld ? kSizeHeldDoubt : 1.0),
+                   0.0, 1.0);
 
     // A pupil: its rim placed again on a lightly smoothed copy (see
     // findRim), the same rays and the same kind of fit. The smoother copy
@@ -437,7 +458,10 @@ PupilSample PupilTracker::track(const cv::Mat& frame) {
     if (!best) return out;
     last_ = best->ellipse;
     recent_ = Recent{best->ellipse.centre, best->ellipse.meanRadius(), frame_};
-    if (best->wholeRim) shape_ = Shape{best->ellipse.b / best->ellipse.a, best->ellipse.angle};
+    if (best->wholeRim) {
+        shape_ = Shape{best->ellipse.b / best->ellipse.a, best->ellipse.angle,
+                       best->ellipse.meanRadius()};
+    }
     out.found = true;
     out.centre = best->ellipse.centre;
     out.radius = best->ellipse.meanRadius();

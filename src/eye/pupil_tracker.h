@@ -80,6 +80,7 @@ class PupilTracker {
     struct Shape {
         double ratio = 1;  // b / a
         double angle = 0;
+        double radius = 0;  // mean, picture pixels (0: not known)
     };
     std::vector<Seed> candidates(const cv::Mat& grey);
     // Adds the discs of radius `smallest` to `largest` (picture pixels) found
