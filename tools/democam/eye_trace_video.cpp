@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "eye_trace_video: cannot write %s\n", argv[2]);
         return 1;
     }
-    std::printf("%s %zu frames, degrees %s\n", argv[2], trace->samples.size(),
-                scale.usable() ? "from the eye model" : "none");
+    std::printf("%s %zu frames, iris %.1f px, degrees %s\n", argv[2], trace->samples.size(),
+                trace->irisDiameterPx, scale.usable() ? "from the eye model" : "none");
     return 0;
 }
