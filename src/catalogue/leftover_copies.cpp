@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "catalogue/head_track.h"
 #include "catalogue/recording_scan.h"
 
 namespace tarvix {
@@ -27,7 +28,11 @@ bool isLeftoverWorkingFileName(std::string_view name) {
     if (!hasWorkingFileForm(name)) return false;
     name.remove_prefix(1);
     name.remove_suffix(kTagsSuffix.size());  // both suffixes are five bytes
-    return isRecordingFileName(name);
+    if (isRecordingFileName(name)) return true;
+    // A recording's head track, copied with it.
+    if (!isHeadTrackName(name)) return false;
+    name.remove_suffix(std::string_view(kHeadTrackSuffix).size());
+    return isRecordingFileName(std::string(name) + ".wmv");
 }
 
 std::vector<std::string> removeLeftoverWorkingFiles(const std::string& folder,

@@ -11,7 +11,8 @@ namespace tarvix {
 // recording and renames over it (or to the copy's name) once it is
 // complete: ".NAME.tags" (a memo being written into the recording NAME) or
 // ".NAME.copy" (a copy to the reference list, or a save as, named NAME),
-// NAME a recording's name (isRecordingFileName). A kill or a power cut in
+// NAME a recording's name (isRecordingFileName) or its head track's
+// (the track is copied with the recording). A kill or a power cut in
 // the middle leaves one: a whole recording's size, invisible to the
 // examiner. Nothing else matches.
 bool isLeftoverWorkingFileName(std::string_view name);

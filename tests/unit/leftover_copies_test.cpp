@@ -20,9 +20,9 @@ TEST(LeftoverWorkingFiles, OnlyTheProgramsOwnWorkingFilesGo) {
     const fs::path& top = folder.path();
     fs::create_directories(top / "old" / "deeper");
     const std::vector<fs::path> leftovers = {
-        top / ".0000004220210301090503.wmv.tags",
-        top / ".9900000020210301090503.wmv.copy",
+        top / ".0000004220210301090503.wmv.tags", top / ".9900000020210301090503.wmv.copy",
         top / "old" / "deeper" / ".0000004220210301090503.avi.copy",
+        top / ".0000004220210301090503.head.csv.copy",  // the head track's copy
     };
     const std::vector<fs::path> others = {
         top / "0000004220210301090503.wmv",
@@ -33,6 +33,7 @@ TEST(LeftoverWorkingFiles, OnlyTheProgramsOwnWorkingFilesGo) {
         top / "..0000004220210301090503.wmv.tags",
         top / ".000000422021030109050.wmv.tags",   // 25 bytes: no recording's name
         top / ".notes-of-the-week-0001.txt.tags",  // 26 bytes, no video
+        top / ".notes.head.csv.copy",              // no recording's track
         top / "Tarvix2list.txt",
         top / "old" / ".0000004220210301090503.wmv",
     };
@@ -57,12 +58,12 @@ TEST(LeftoverWorkingFiles, OnlyTheProgramsOwnWorkingFilesGo) {
     EXPECT_TRUE(fs::exists(target));
     EXPECT_TRUE(fs::is_symlink(top / "old" / ".0000005520210301090503.wmv.tags"));
     EXPECT_TRUE(fs::is_directory(top / ".0000006620210301090503.wmv.copy"));
-    EXPECT_EQ(log.countContaining("removed a working file a crash left"), 3);
-    EXPECT_EQ(log.countContaining(", 11 bytes"), 3);
+    EXPECT_EQ(log.countContaining("removed a working file a crash left"), 4);
+    EXPECT_EQ(log.countContaining(", 11 bytes"), 4);
 
     // A folder that is not there: nothing, and nothing said.
     EXPECT_TRUE(removeLeftoverWorkingFiles((top / "gone").string(), log).empty());
-    EXPECT_EQ(log.formatted().size(), 3u);
+    EXPECT_EQ(log.formatted().size(), 4u);
 }
 
 // The file job's journal names the working file of a job a crash stopped,
