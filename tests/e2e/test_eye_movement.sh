@@ -24,8 +24,9 @@ start_recording 4242
 record_for 8
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"
-recorded=$(ls "$prog/gazou")
-[ "$(echo "$recorded" | wc -w)" -eq 1 ] || fail "gazou holds '$recorded'"
+# The recording and its head track.
+recorded=$(cd "$prog/gazou" && ls -- *.wmv)
+[ "$(echo "$recorded" | wc -w)" -eq 1 ] || fail "gazou holds '$(ls "$prog/gazou")'"
 
 # Menu (top-left button), then its item before the last (About).
 with_popup click menu
@@ -108,5 +109,6 @@ awk -v y="$ymean" 'BEGIN { exit !(y > 239 && y < 241) }' || fail "mean height $y
 
 # The trace is cached in the user's cache folder, nothing beside the recording.
 ls "$XDG_CACHE_HOME"/tarvix2/eye/*.trace >/dev/null 2>&1 || fail "no cached trace"
-[ "$(ls -A "$prog/gazou")" = "$recorded" ] || fail "gazou holds $(ls -A "$prog/gazou")"
+[ "$(ls -A "$prog/gazou")" = "$(printf '%s\n' "$(track_of "$recorded")" "$recorded" | sort)" ] ||
+  fail "gazou holds $(ls -A "$prog/gazou")"
 echo "PASS eye_movement"

@@ -29,11 +29,12 @@ record_for 4
 click port-indicator
 # The restart closes the first file (its trailer) and moves it to the trash:
 # on a busy machine that takes a while.
-trashed_one() { [ -n "$(ls "$trash" 2>/dev/null)" ]; }
+# (with its head track beside it).
+trashed_one() { compgen -G "$trash/*.wmv" >/dev/null; }
 wait_for 20 trashed_one ||
   fail "the indicator click did not restart the recording: $(tail -n 5 "$diagnostics_log")"
-[ "$(ls "$trash" | wc -l)" -eq 1 ] || fail "the indicator click trashed $(ls "$trash")"
-first="$trash/$(ls "$trash")"
+[ "$(cd "$trash" && ls -- *.wmv | wc -l)" -eq 1 ] || fail "the indicator click trashed $(ls "$trash")"
+first=$(ls "$trash"/*.wmv)
 record_for 5
 xdotool windowfocus --sync "$main" key F2
 wait_for 10 is_red now $bx $by || fail "Review: the record button is not back after F2"

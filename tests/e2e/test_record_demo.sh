@@ -56,12 +56,9 @@ start_recording 12345
 # F1 restarts: a new file, the first one in the trash.
 record_for 2
 xdotool windowfocus --sync "$main" key F1
-for _ in $(seq 50); do
-  [ -n "$(ls "$trash" 2>/dev/null)" ] && break
-  sleep 0.1
-done
-first=$(ls "$trash" 2>/dev/null)
-[ "$(echo "$first" | wc -w)" -eq 1 ] || fail "F1: the first recording is not in the trash: '$first'"
+wait_for 5 compgen -G "$trash/*.wmv" >/dev/null || true
+first=$(cd "$trash" 2>/dev/null && ls -- *.wmv 2>/dev/null)
+[ "$(echo "$first" | wc -w)" -eq 1 ] || fail "F1: the first recording is not in the trash: '$(ls "$trash")'"
 case "$first" in 00012345*.wmv) ;; *) fail "F1: trashed '$first'" ;; esac
 
 # About ten seconds of recording; the time pane (above the picture) counts.
@@ -92,18 +89,21 @@ wait_for 10 test -n "$(catalogue_rows "$prog" 00012345)" || fail "the recording 
 shot review
 keep_shot review
 no_message_box || fail "a message box appeared at the stop"
-recorded=$(ls "$prog/gazou")
-[ "$(echo "$recorded" | wc -w)" -eq 1 ] || fail "gazou holds '$recorded'"
+recorded=$(cd "$prog/gazou" && ls -- *.wmv)
+[ "$(echo "$recorded" | wc -w)" -eq 1 ] || fail "gazou holds '$(ls "$prog/gazou")'"
 [ "$recorded" != "$first" ] || fail "the restarted recording reused the first file's name"
 
 # A second recording left with EXIT: its partial file is not kept.
 xdotool windowfocus --sync "$main" key F1
 keypad=$(wait_window '^Input ID$') || fail "F1 in Review: no keypad"
 start_recording 12345
-wait_for 5 test "$(ls "$prog/gazou" | wc -l)" -eq 2 || fail "second recording: no file being written"
+wait_for 5 test "$(cd "$prog/gazou" && ls -- *.wmv | wc -l)" -eq 2 ||
+  fail "second recording: no file being written"
 quit_and_wait
-[ "$(ls "$prog/gazou")" = "$recorded" ] || fail "after EXIT gazou holds '$(ls "$prog/gazou")'"
-[ "$(ls "$trash" | wc -l)" -eq 2 ] || fail "after EXIT the trash holds '$(ls "$trash")'"
+# Each recording with its head track.
+[ "$(ls "$prog/gazou")" = "$(printf '%s\n' "$(track_of "$recorded")" "$recorded" | sort)" ] ||
+  fail "after EXIT gazou holds '$(ls "$prog/gazou")'"
+[ "$(cd "$trash" && ls -- *.wmv | wc -l)" -eq 2 ] || fail "after EXIT the trash holds '$(ls "$trash")'"
 
 # The file, checked by independent tools.
 file="$prog/gazou/$recorded"
@@ -136,6 +136,8 @@ skipped=${BASH_REMATCH[2]}
 # (A picture dropped after the last one written leaves no gap in the file.)
 grep -qE " INFO  record  stopped: $file: [0-9]+ frames from camera \(0 damaged\), $stored stored, paced to 30 fps: $repeated repeated, ($skipped|$((skipped + 1))) dropped, 0 gaps left open \(0\.00 s\), longest encoder wait [0-9]+ ms, camera [0-9]+\.[0-9]{2} fps\$" "$diagnostics_log" ||
   fail "no frame accounting with $stored stored, $repeated repeated and $skipped dropped: $(grep 'record  stopped' "$diagnostics_log")"
-[ "$(grep -c " INFO  trash   moved to the trash: $prog/gazou/" "$diagnostics_log")" -eq 2 ] ||
+# Two recordings to the trash, each with its head track.
+[ "$(grep -c " INFO  trash   moved to the trash: $prog/gazou/[0-9]*\.wmv " "$diagnostics_log")" -eq 2 ] &&
+  [ "$(grep -c " INFO  trash   moved to the trash: $prog/gazou/[0-9]*\.head\.csv " "$diagnostics_log")" -eq 2 ] ||
   fail "the trash trail: $(grep ' trash ' "$diagnostics_log")"
 echo "PASS record_demo"
