@@ -46,7 +46,7 @@ class CopyBatch {
   public:
     // A batch is finished at the latest after this many bytes or files, so
     // that a stop costs little work and few files stay open.
-    static constexpr std::uint64_t kBatchBytes = 256ull << 20;
+    static constexpr std::uint64_t kBatchBytes = 128ull << 20;
     static constexpr std::size_t kBatchFiles = 64;
 
     CopyBatch(std::string folder, std::function<bool()> stopRequested,
