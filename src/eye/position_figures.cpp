@@ -1,0 +1,122 @@
+#include "eye/position_figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace tarvix {
+namespace {
+
+// How long a positional nystagmus of the canals' BPPV lasts at most.
+constexpr double kPosteriorCanalMostSeconds = 60;
+
+bool has(const ClinicalReading& reading, AxisBeat beat) {
+    return std::find(reading.components.begin(), reading.components.end(), beat) !=
+           reading.components.end();
+}
+
+std::string secondsText(double seconds) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.0f s", seconds);
+    return text;
+}
+
+double meanSpeed(const ClinicalReading& reading) {
+    double sum = 0;
+    for (const AxisReading& row : reading.rows)
+        if (row.slowPhaseVelocity) sum += *row.slowPhaseVelocity * *row.slowPhaseVelocity;
+    return std::sqrt(sum);
+}
+
+bool lowerEarRight(HeadPosition p) {
+    return p == HeadPosition::DixHallpikeRight || p == HeadPosition::SupineRollRight ||
+           p == HeadPosition::RightSide;
+}
+
+std::string timing(const PositionFigures& f) {
+    return (f.latencySeconds ? " after " + secondsText(*f.latencySeconds) : std::string()) +
+           ", lasting " + secondsText(f.nystagmusSeconds) + ", in the " +
+           headPositionName(f.stretch.position) + " position";
+}
+
+}  // namespace
+
+std::vector<PositionFigures> positionFigures(const EyeTrace& trace, const EyeReport& report,
+                                             const std::vector<PositionStretch>& stretches) {
+    std::vector<PositionFigures> all;
+    const bool degrees = !report.inDegrees.slowPhases.empty();
+    const NystagmusAnalysis& phases = degrees ? report.inDegrees : report.analysis;
+    const double fps = trace.fps > 0 ? trace.fps : 30;
+    const int frames = int(trace.samples.size());
+    std::map<HeadPosition, double> firstSpeed;
+    std::map<HeadPosition, int> taken;
+    for (const PositionStretch& stretch : stretches) {
+        const int first = std::clamp(int(stretch.firstFrame), 0, std::max(0, frames - 1));
+        const int last = std::clamp(int(stretch.endFrame) - 1, first, std::max(0, frames - 1));
+        if (frames == 0) break;
+        PositionFigures f;
+        f.stretch = stretch;
+        f.figures = stretchFigures(trace, report, first, last);
+        f.reading = readStretch(f.figures);
+        int firstBeat = -1, lastBeat = -1;
+        for (const QuickPhase& q : phases.quickPhases) {
+            if (q.firstFrame < first || q.firstFrame > last) continue;
+            if (firstBeat < 0) firstBeat = q.firstFrame;
+            lastBeat = q.lastFrame;
+        }
+        if (firstBeat >= 0) {
+            f.latencySeconds = (firstBeat - first) / fps;
+            f.nystagmusSeconds = (lastBeat - firstBeat + 1) / fps;
+        }
+        for (const SlowPhase& s : phases.slowPhases) {
+            if (s.firstFrame < first || s.lastFrame > last) continue;
+            // The picture's x runs to the patient's left, its y down.
+            const double horizontal = -s.velocity.x, vertical = -s.velocity.y;
+            if (std::abs(horizontal) > std::abs(f.peakHorizontal)) f.peakHorizontal = horizontal;
+            if (std::abs(vertical) > std::abs(f.peakVertical)) f.peakVertical = vertical;
+        }
+        f.repeat = ++taken[stretch.position];
+        const double speed = meanSpeed(f.reading);
+        if (f.repeat == 1) {
+            firstSpeed[stretch.position] = speed;
+        } else if (firstSpeed[stretch.position] > 0 && f.reading.kind != NystagmusKind::None) {
+            f.fatigue = speed / firstSpeed[stretch.position];
+        }
+        all.push_back(std::move(f));
+    }
+    return all;
+}
+
+std::string patternLine(const PositionFigures& f) {
+    const HeadPosition p = f.stretch.position;
+    if (f.reading.kind == NystagmusKind::None || !f.latencySeconds) return {};
+    const bool right = lowerEarRight(p);
+    const char* side = right ? "right" : "left";
+    if (p == HeadPosition::DixHallpikeRight || p == HeadPosition::DixHallpikeLeft) {
+        const AxisBeat lowerEar = right ? AxisBeat::TowardsRightEar : AxisBeat::TowardsLeftEar;
+        const bool posterior = has(f.reading, AxisBeat::Up) && has(f.reading, lowerEar) &&
+                               f.nystagmusSeconds <= kPosteriorCanalMostSeconds;
+        if (posterior)
+            return std::string("up-beating torsional towards the ") + side + " ear" + timing(f) +
+                   ": the pattern of " + side + " posterior-canal BPPV";
+        return std::string("nystagmus") + timing(f) +
+               ": not the up-beating torsional pattern of posterior-canal BPPV";
+    }
+    if (p == HeadPosition::SupineRollRight || p == HeadPosition::SupineRollLeft) {
+        const bool beatsRight = has(f.reading, AxisBeat::Right);
+        const bool beatsLeft = has(f.reading, AxisBeat::Left);
+        if (!beatsRight && !beatsLeft)
+            return std::string("nystagmus") + timing(f) +
+                   ": not the horizontal pattern of horizontal-canal BPPV";
+        const bool geotropic = beatsRight == right;
+        return std::string(beatsRight ? "right-beating" : "left-beating") + " (" +
+               (geotropic ? "geotropic" : "apogeotropic") + ")" + timing(f) +
+               ": part of the pattern of horizontal-canal BPPV, " +
+               (geotropic ? "geotropic" : "apogeotropic") +
+               " form (the side is told by the stronger of the two rolls)";
+    }
+    return {};
+}
+
+}  // namespace tarvix
