@@ -220,8 +220,8 @@ void RecordingWorker::run(int id) {
     // Appends `picture` (whose figure shows `head`) `copies` times; false once the recording must
     // end (a failed write, the frame limit). A writer that never opened takes nothing, and the
     // pictures are still shown.
-    const auto write = [&](const cv::Mat& picture, const HeadSample& head, int posture,
-                           int copies) {
+    const auto writeCopies = [&](const cv::Mat& picture, const HeadSample& head, int posture,
+                                 int copies) {
         for (int i = 0; i < copies; ++i) {
             const bool taken = encoder.append(picture);
             if (taken) track.append(head, posture);
@@ -239,6 +239,14 @@ void RecordingWorker::run(int id) {
             if (!taken) break;  // not open, or a stop ended a wait for the disk
         }
         return true;
+    };
+    // What was stored goes on to the live eye trace, which may drop it.
+    const auto write = [&](const cv::Mat& picture, const HeadSample& head, int posture,
+                           int copies) {
+        const long first = encoder.framesAppended();
+        const bool goOn = writeCopies(picture, head, posture, copies);
+        if (liveFrames_) liveFrames_->offer(picture, first, int(encoder.framesAppended() - first));
+        return goOn;
     };
     bool goOn = true;
     bool letterboxNoted = false;

@@ -7,6 +7,7 @@
 #include "sensors/sensor_port.h"
 #include "util/worker_thread.h"
 #include "video/frame_slot.h"
+#include "video/live_frame_queue.h"
 #include "video/video_inputs.h"
 #include "video/worker_ports.h"
 
@@ -39,6 +40,9 @@ class RecordingWorker : public RecorderPort {
     // frame limit ended the recording; the controller posts `stopRecording`
     // to its own thread. Set before `start`.
     void setFrameLimitHandler(std::function<void()> handler);
+    // Every picture stored is offered there too (shared, not copied; the
+    // queue never makes the recording wait). Set before `start`.
+    void setLiveFrames(LiveFrameQueue* frames) { liveFrames_ = frames; }
 
     bool start(int id) override;
     void requestStop() override { thread_.requestStop(); }
@@ -65,6 +69,7 @@ class RecordingWorker : public RecorderPort {
     SensorPort& sensor_;
     const long frameLimit_;
     std::function<void()> onFrameLimit_;
+    LiveFrameQueue* liveFrames_ = nullptr;
     mutable std::mutex pathMutex_;
     std::string path_;
     std::string writeFailure_;

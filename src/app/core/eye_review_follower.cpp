@@ -5,11 +5,12 @@ namespace tarvix {
 EyeReviewFollower::Step EyeReviewFollower::tick(
     const std::optional<MainController::ReviewPosition>& review) {
     Step step;
-    if (!review) {
+    if (!review && !recorded_) {
         if (abandon()) step.event = Event::Abandoned;
         return step;
     }
-    if (!review->path.empty() && review->path != path_) {
+    if (review) recorded_ = false;  // Review's recording is followed from now on
+    if (review && !review->path.empty() && review->path != path_) {
         worker_.requestStop();
         path_ = review->path;
         due_ = true;
@@ -42,7 +43,24 @@ bool EyeReviewFollower::windowClosed() {
     return abandon();
 }
 
+void EyeReviewFollower::followRecorded(const std::string& path) {
+    worker_.requestStop();
+    path_ = path;
+    due_ = true;
+    running_ = false;
+    recorded_ = true;
+}
+
+bool EyeReviewFollower::recordingGoesOn() {
+    const bool abandoned = abandon();
+    // The window shows the live trace now: whatever Review shows next is
+    // analysed afresh.
+    path_.clear();
+    return abandoned;
+}
+
 bool EyeReviewFollower::abandon() {
+    recorded_ = false;
     if (!analysing()) return false;
     worker_.requestStop();
     path_.clear();  // analysed afresh when Review shows it again

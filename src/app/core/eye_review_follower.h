@@ -22,6 +22,9 @@ namespace tarvix {
 //    (Finished); one of a recording no longer followed is dropped.
 // 4. The window closed: as 1, and the recording is analysed afresh when
 //    asked for again.
+// 5. A recording the window followed live has ended: its file is analysed
+//    even outside Review (rule 1 does not stop it), until Review shows
+//    another recording, the window is closed or the next recording starts.
 class EyeReviewFollower {
   public:
     enum class Event { None, Switched, Started, Abandoned, Finished };
@@ -36,6 +39,12 @@ class EyeReviewFollower {
     Step tick(const std::optional<MainController::ReviewPosition>& review);
     // The window was closed (rule 4); true when an analysis was abandoned.
     bool windowClosed();
+    // Rule 5: the file of the recording just ended is due.
+    void followRecorded(const std::string& path);
+    // A recording is going on, shown live by the window: nothing is
+    // analysed beside it (rules 1 and 5) and nothing of Review's stays
+    // followed; true when an analysis was abandoned.
+    bool recordingGoesOn();
 
     // The recording followed (being analysed or shown), empty for none.
     const std::string& path() const { return path_; }
@@ -46,8 +55,9 @@ class EyeReviewFollower {
 
     EyeAnalysisWorker& worker_;
     std::string path_;
-    bool due_ = false;      // path_ waits for the worker to end before it starts
-    bool running_ = false;  // path_ is being analysed
+    bool due_ = false;       // path_ waits for the worker to end before it starts
+    bool running_ = false;   // path_ is being analysed
+    bool recorded_ = false;  // path_ is the recording just ended (rule 5)
 };
 
 }  // namespace tarvix

@@ -16,6 +16,7 @@
 #include "app/ui/qt_rect.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
+#include "video/frame_encoder.h"
 
 namespace tarvix {
 namespace {
@@ -69,6 +70,11 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
       cache_(std::move(cacheFolder), log),
       calibrations_(cache_.folder(), log),
       worker_(cache_, log) {
+    if (ports_.liveFrames) {
+        live_ = std::make_unique<LiveEyeTracker>(*ports_.liveFrames, FrameEncoder::kFramesPerSecond,
+                                                 log);
+        liveFollower_ = std::make_unique<EyeLiveFollower>(*live_);
+    }
     setObjectName("eyeMovementWindow");
     setWindowTitle(tr("Eye movement"));
     resize(960, 600);
@@ -143,7 +149,9 @@ EyeMovementWindow::~EyeMovementWindow() {
 void EyeMovementWindow::stopAnalysis(int timeoutMs) {
     timer_.stop();
     worker_.requestStop();
+    if (live_) live_->requestStop();
     worker_.waitFinished(timeoutMs);
+    if (live_) live_->waitFinished(timeoutMs);
 }
 
 void EyeMovementWindow::showForReview() {
@@ -169,11 +177,12 @@ void EyeMovementWindow::placeOnce() {
     move(place.x, place.y);
 }
 
-void EyeMovementWindow::showSwitched() {
-    path_ = follower_.path();
+void EyeMovementWindow::clearShown() {
     trace_.reset();
     report_ = {};
     rangeFigures_ = {};
+    liveFrames_ = 0;
+    liveFigures_ = {};
     view_->clear();
     whole_->clear();
     range_->clear();
@@ -183,6 +192,11 @@ void EyeMovementWindow::showSwitched() {
     pngButton_->setEnabled(false);
     calibrateButton_->setEnabled(false);
     uncalibrateButton_->setEnabled(false);
+}
+
+void EyeMovementWindow::showSwitched() {
+    path_ = follower_.path();
+    clearShown();
     // The title tells an analysis still running, also in the task bar.
     setWindowTitle(tr("Eye movement - %1 (analysing)")
                        .arg(QFileInfo(QString::fromStdString(path_)).fileName()));
@@ -196,6 +210,7 @@ void EyeMovementWindow::hideEvent(QHideEvent* event) {
     if (placed_) {
         QSettings(kSettingsOrganisation, kSettingsName).setValue(kPlaceKey, frameGeometry());
     }
+    if (liveFollower_) liveFollower_->windowClosed();
     if (follower_.windowClosed()) showAbandoned(tr("Analysis stopped: the window was closed."));
     QWidget::hideEvent(event);
 }
@@ -207,7 +222,65 @@ void EyeMovementWindow::showAbandoned(const QString& why) {
     status_->setText(why);
 }
 
+bool EyeMovementWindow::pollLive() {
+    const auto recording = ports_.recordingPath ? ports_.recordingPath() : std::nullopt;
+    if (!liveFollower_) return false;
+    // Nothing is analysed beside a recording.
+    if (recording) follower_.recordingGoesOn();
+    EyeLiveFollower::Step step = liveFollower_->tick(recording);
+    switch (step.event) {
+        case EyeLiveFollower::Event::Started:
+            showLiveStarted(step.path);
+            break;
+        case EyeLiveFollower::Event::Snapshot:
+            showLive(*step.snapshot);
+            break;
+        case EyeLiveFollower::Event::Ended:
+            // The analysis of the whole file replaces the live figures.
+            follower_.followRecorded(step.path);
+            showSwitched();
+            break;
+        case EyeLiveFollower::Event::None:
+            break;
+    }
+    return recording.has_value();
+}
+
+void EyeMovementWindow::showLiveStarted(const std::string& path) {
+    path_ = path;
+    clearShown();
+    progress_->hide();
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    setWindowTitle(tr("Eye movement - %1 (recording)").arg(name));
+    status_->setText(tr("Recording %1: the live trace begins ...").arg(name));
+}
+
+void EyeMovementWindow::showLive(const LiveEyeSnapshot& snapshot) {
+    const int frames = int(snapshot.trace->samples.size());
+    liveFrames_ = frames;
+    liveFigures_ = snapshot.recent.whole;
+    // In pixels: the eye model's straight ahead moves as the recording
+    // grows, and the plot would shift with it.
+    view_->setTrace(snapshot.trace, snapshot.recent.analysis, snapshot.torsion, std::nullopt);
+    view_->setCaption(headlineText(readStretch(liveFigures_)));
+    whole_->setText(stretchTableHtml(tr("Last %1 s, live (frames %2-%3)")
+                                         .arg(LiveEyeTracker::kRecentSeconds, 0, 'g', 3)
+                                         .arg(snapshot.recentFirst)
+                                         .arg(frames - 1),
+                                     liveFigures_));
+    scale_->setText(
+        tr("Live trace of the frames stored so far (plot in pixels of the picture, figures in "
+           "degrees from the eye model when the iris is measured); the whole recording is "
+           "analysed when it stops."));
+    status_->setText(tr("Recording %1: %2 frames traced live, %3 not traced (the trace was "
+                        "behind)")
+                         .arg(QFileInfo(QString::fromStdString(path_)).fileName())
+                         .arg(snapshot.framesTraced)
+                         .arg(snapshot.framesDropped));
+}
+
 void EyeMovementWindow::poll() {
+    if (pollLive()) return;  // Review's rules wait for the recording's end
     const auto review = ports_.reviewPosition ? ports_.reviewPosition() : std::nullopt;
     EyeReviewFollower::Step step = follower_.tick(review);
     switch (step.event) {

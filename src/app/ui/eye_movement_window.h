@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/eye_live_follower.h"
 #include "app/core/eye_review_follower.h"
 #include "app/core/main_controller.h"
 #include "app/core/window_placement.h"
@@ -29,6 +30,10 @@ struct EyeWindowPorts {
     // What the window is placed among when first shown (beside the main
     // window, never over its controls); none: where the window system puts it.
     std::function<PlacementSurroundings()> surroundings;
+    // The file of the recording going on, nothing when none; and the
+    // pictures it stores, for the live trace (none: no live trace).
+    std::function<std::optional<std::string>()> recordingPath;
+    LiveFrameQueue* liveFrames = nullptr;
 };
 
 // The eye-movement window beside the main window (not modal): the trace of
@@ -36,6 +41,9 @@ struct EyeWindowPorts {
 // recording and for the review range, and export of the trace (CSV) and the
 // picture (PNG). It follows Review: another recording shown is analysed in
 // turn, the cursor follows the playback and a click on the trace seeks it.
+// While a recording goes on it shows the live trace instead, growing as the
+// frames are stored, with the figures of its last seconds; when the
+// recording ends, the analysis of its file replaces them.
 class EyeMovementWindow : public QWidget {
     Q_OBJECT
   public:
@@ -66,6 +74,9 @@ class EyeMovementWindow : public QWidget {
     QString statusText() const { return status_->text(); }
     QString scaleText() const { return scale_->text(); }
     const DegreeScale& degreeScale() const { return report_.scale; }
+    // The live trace shown (frames), 0 when none is.
+    int liveTraceFrames() const { return liveFrames_; }
+    const StretchFigures& liveFigures() const { return liveFigures_; }
 
     // Calibrates the recording shown on the review range (the patient
     // looking at targets `targetDegrees` right, left, up and down), keeps
@@ -91,6 +102,11 @@ class EyeMovementWindow : public QWidget {
     // Another recording is followed: nothing of the last one stays shown.
     void showSwitched();
     void showResult(EyeAnalysisWorker::Result result);
+    // The live trace: follows the recording going on; true while one is.
+    bool pollLive();
+    void showLiveStarted(const std::string& path);
+    void showLive(const LiveEyeSnapshot& snapshot);
+    void clearShown();
     void refreshRange(int first, int last);
     // The time axis: the review range alone when chosen, else everything.
     void applyShownSpan();
@@ -109,6 +125,10 @@ class EyeMovementWindow : public QWidget {
     CalibrationStore calibrations_;
     EyeAnalysisWorker worker_;
     EyeReviewFollower follower_{worker_};
+    std::unique_ptr<LiveEyeTracker> live_;  // with the recording's pictures
+    std::unique_ptr<EyeLiveFollower> liveFollower_;
+    int liveFrames_ = 0;
+    StretchFigures liveFigures_;
     std::string path_;  // the recording shown or being analysed
     std::shared_ptr<const EyeTrace> trace_;
     EyeReport report_;  // of trace_, made by the worker

@@ -151,6 +151,7 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
 
     const VideoInputs inputs{s.settings, s.programFolder, s.head, s.headModel, *s.log};
     program->recorder = std::make_unique<RecordingWorker>(inputs, s.frameSlot, *program->serial);
+    program->recorder->setLiveFrames(&s.liveFrames);
     program->preview = std::make_unique<PreviewWorker>(inputs, s.frameSlot, *program->serial);
     ConfigStore& settings = s.settings;
     program->playback = std::make_unique<PlaybackWorker>(
@@ -194,6 +195,14 @@ std::unique_ptr<Program> wireProgram(CTarvix2Dlg& window) {
     eye.reviewPosition = [&controller] { return controller.features().review.reviewPosition(); };
     eye.seek = [&controller](int frame) { controller.features().review.seekToFrame(frame); };
     eye.surroundings = [&window] { return window.placementSurroundings(); };
+    RecordingWorker& recorder = *program->recorder;
+    eye.recordingPath = [&recorder]() -> std::optional<std::string> {
+        if (!recorder.active()) return std::nullopt;
+        std::string path = recorder.recordingPath();
+        if (path.empty()) return std::nullopt;  // not named yet, or no name at all
+        return path;
+    };
+    eye.liveFrames = &s.liveFrames;
     program->eyeWindow = std::make_unique<EyeMovementWindow>(&window, std::move(eye),
                                                              defaultEyeCacheFolder(), *s.log);
     return program;

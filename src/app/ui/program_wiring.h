@@ -24,6 +24,7 @@ class QWidget;
 #include "video/camera_offset.h"
 #include "video/catalogue_rebuild_worker.h"
 #include "video/frame_slot.h"
+#include "video/live_frame_queue.h"
 #include "video/playback_control.h"
 #include "video/playback_worker.h"
 #include "video/preview_worker.h"
@@ -49,6 +50,9 @@ struct ProgramServices {
     // First of what writes to it: everything below may log.
     std::unique_ptr<DiagnosticsLog> log = std::make_unique<RotatingFileLog>(defaultLogPath());
     FrameSlot frameSlot;
+    // The recording's stored pictures on their way to the eye window's
+    // live trace; refused at once while no live trace is open.
+    LiveFrameQueue liveFrames;
     FreedesktopTrash trash{*log};
     VideoFileLengthProbe lengthProbe;
     ComPortTable comPorts;  // TARVIX_COM_DEVICE may point it at other nodes
