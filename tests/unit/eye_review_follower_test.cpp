@@ -5,6 +5,7 @@
 // result is ever handed over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -25,7 +26,7 @@ MainController::ReviewPosition reviewOf(const std::string& path) {
 // Ticks on `review` until an analysis is handed over (or a generous bound
 // that only a hang reaches); every event on the way is kept.
 std::optional<EyeAnalysisWorker::Result> tickUntilFinished(
-    EyeReviewFollower& follower, const MainController::ReviewPosition& review,
+    EyeReviewFollower& follower, const std::optional<MainController::ReviewPosition>& review,
     std::vector<Event>& events) {
     for (int i = 0; i < 600000; ++i) {
         auto step = follower.tick(review);
@@ -101,4 +102,31 @@ TEST_F(EyeReviewFollowerTest, LeavingReviewOrClosingAbandonsAndTheRecordingIsAna
     EXPECT_EQ(result->trace->samples.size(), 300u);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), Event::Switched);
+}
+
+// The recording the window followed live has just ended: its file is
+// analysed outside Review too, and gives way to the next recording.
+TEST_F(EyeReviewFollowerTest, TheRecordingJustEndedIsAnalysedUntilTheNextOneStarts) {
+    EyeAnalysisWorker worker(cache_);
+    EyeReviewFollower follower(worker);
+    follower.followRecorded(second_);
+    EXPECT_TRUE(follower.analysing());
+    std::vector<Event> events;
+    const auto result = tickUntilFinished(follower, std::nullopt, events);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->path, second_);
+    ASSERT_TRUE(result->trace);
+    EXPECT_EQ(result->trace->samples.size(), 120u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), Event::Abandoned), 0);
+
+    follower.followRecorded(first_);
+    EXPECT_NE(follower.tick(std::nullopt).event, Event::Abandoned);
+    // The next recording starts: the analysis stops, and nothing of it is
+    // followed any more.
+    EXPECT_TRUE(follower.recordingGoesOn());
+    EXPECT_FALSE(follower.analysing());
+    EXPECT_EQ(follower.path(), "");
+    EXPECT_EQ(follower.tick(std::nullopt).event, Event::None);
+    // Review shows the recording last shown before: analysed afresh.
+    EXPECT_EQ(follower.tick(reviewOf(second_)).event, Event::Switched);
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -12,12 +13,14 @@
 #include "config/config_store.h"
 #include "democam_process.h"
 #include "eventually.h"
+#include "eye/live_eye_tracker.h"
 #include "hostile_stream_servers.h"
 #include "lines_log.h"
 #include "sensors/manual_head.h"
 #include "stream_servers.h"
 #include "video/camera_source.h"
 #include "video/frame_code.h"
+#include "video/frame_encoder.h"
 #include "video/frame_pacer.h"
 #include "video/overlay.h"
 #include "video/preview_worker.h"
@@ -630,3 +633,74 @@ TEST_F(RecordingTest, TheHeadTrackHasARowPerStoredFrameAndEachFigureIsItsRowsHea
     }
     EXPECT_GE(changes, 3);  // the head did change under the recording
 }
+
+// The live eye trace takes every picture the recording stores from its
+// queue and the recording never waits for it: with the trace on, the file
+// keeps every frame as without it, and each stored frame was either traced
+// or counted as dropped. TARVIX_LIVE_PROOF_SECONDS sets how long each
+// recording runs (3 s unless set; 600 for the ten-minute proof, run by
+// hand); the frame accounting lines are printed to compare.
+class LiveTraceRecordingTest : public RecordingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LiveTraceRecordingTest, KeepsEveryFrameWithTheLiveTraceOnOrOff) {
+    const bool liveTrace = GetParam();
+    const char* seconds = std::getenv("TARVIX_LIVE_PROOF_SECONDS");
+    const int recordMs = 1000 * (seconds ? std::max(1, std::atoi(seconds)) : 3);
+    DemoCamera camera({"--slow-phase", "40"});
+    configure(camera.url());
+    LiveFrameQueue frames;
+    LiveEyeTracker tracker(frames, FrameEncoder::kFramesPerSecond, log_);
+    RecordingWorker worker(inputs(), slot_, sensor_);
+    worker.setLiveFrames(&frames);
+    if (liveTrace) {
+        ASSERT_TRUE(tracker.start());
+    }
+    const long expected = recordMs * 30L / 1000;
+    // Judged by what was stored (see `record`), the bound long enough for
+    // the ten-minute run.
+    worker.start(4321);
+    eventually([&] { return worker.framesWritten() >= expected && worker.elapsedMs() >= recordMs; },
+               std::chrono::milliseconds(recordMs * 3 + 60'000));
+    worker.requestStop();
+    ASSERT_TRUE(worker.waitFinished(15000));
+    const std::string path = worker.recordingPath();
+    const long written = worker.framesWritten();
+    EXPECT_GE(written, expected);
+
+    const std::optional<FrameAccounting> accounting = frameAccounting(log_, path);
+    ASSERT_TRUE(accounting) << log_.text();
+    for (const std::string& line : log_.formatted()) {
+        if (line.find("stopped: ") != std::string::npos) {
+            std::printf("live trace %s: %s\n", liveTrace ? "on" : "off", line.c_str());
+        }
+    }
+    EXPECT_EQ(accounting->stored, written);
+    const long paced = accounting->fromCamera + accounting->repeated - accounting->dropped;
+    EXPECT_GE(paced, written);
+    EXPECT_LE(paced, written + 2);
+    EXPECT_EQ(accounting->gaps, 0);
+    EXPECT_EQ(accounting->damaged, 0);
+    EXPECT_EQ(probeVideo(path)["nb_read_frames"], std::to_string(written));
+    if (!liveTrace) {
+        EXPECT_FALSE(frames.isOpen());
+        return;
+    }
+
+    tracker.requestStop();
+    ASSERT_TRUE(tracker.waitFinished(15000));
+    std::optional<LiveEyeSnapshot> last = tracker.takeSnapshot();
+    ASSERT_TRUE(last);
+    std::printf("live trace: %ld of %ld stored frames traced, %ld dropped\n", last->framesTraced,
+                written, last->framesDropped);
+    EXPECT_EQ(last->framesTraced + last->framesDropped, written);
+    // The trace runs to the last frame taken, each at its number in the file.
+    EXPECT_LE(long(last->trace->samples.size()), written);
+    EXPECT_GE(last->framesTraced, written / 2);
+    // The demo eye beats to the picture's right at 40 px/s.
+    EXPECT_NEAR(last->recent.whole.pixels.slowPhaseHorizontal, -40, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recording, LiveTraceRecordingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "LiveTraceOn" : "LiveTraceOff";
+                         });

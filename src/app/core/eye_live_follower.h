@@ -37,6 +37,9 @@ class EyeLiveFollower {
 
     // The recording followed, empty for none.
     const std::string& path() const { return path_; }
+    // The live trace of `path` runs (the last run has ended and this one
+    // started).
+    bool tracing() const { return !path_.empty() && !due_; }
 
   private:
     LiveEyeTracker& tracker_;
