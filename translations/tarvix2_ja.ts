@@ -480,6 +480,26 @@ The targets&apos; angle from straight ahead, in degrees:</source>
         <source>The PNG file could not be written.</source>
         <translation>PNG ファイルを書き込めませんでした。</translation>
     </message>
+    <message>
+        <source>Eye movement - %1 (recording)</source>
+        <translation>眼振解析 - %1 (録画中)</translation>
+    </message>
+    <message>
+        <source>Recording %1: the live trace begins ...</source>
+        <translation>録画中 %1: ライブ記録を開始しています...</translation>
+    </message>
+    <message>
+        <source>Last %1 s, live (frames %2-%3)</source>
+        <translation>直近 %1 秒、ライブ (フレーム %2-%3)</translation>
+    </message>
+    <message>
+        <source>Recording %1: %2 frames traced live, %3 not traced (the trace was behind)</source>
+        <translation>録画中 %1: %2 フレームをライブで追跡、%3 フレームは追跡できず (追跡が遅れたため)</translation>
+    </message>
+    <message>
+        <source>Live trace of the frames stored so far: the plot in pixels of the picture, the torsion and the figures of the last %1 s alone, in degrees from the eye model when the iris is measured. The whole recording is analysed when it stops.</source>
+        <translation>これまでに保存されたフレームのライブ記録です: グラフは画像のピクセル単位、回旋と数値は直近 %1 秒のみで、虹彩が測定できれば眼球モデルによる度単位です。録画を停止すると録画全体を解析します。</translation>
+    </message>
 </context>
 <context>
     <name>tarvix::EyeTraceView</name>

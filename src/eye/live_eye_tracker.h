@@ -17,20 +17,19 @@ struct LiveEyeSnapshot {
     // Sample i is frame i of the file; frames not traced (before the trace
     // began, or dropped while it was behind) are lost samples.
     std::shared_ptr<const EyeTrace> trace;
-    // The report of the last seconds alone (frames `first` to the trace's
-    // end), its phases numbered as in `trace`; with the eye model's scale.
+    // The report of the last seconds alone (frames `recentFirst` to the
+    // trace's end), its phases and its torsion's roll numbered as in
+    // `trace` (the roll lost before them); with the eye model's scale.
     EyeReport recent;
     int recentFirst = 0;
-    // The roll is not measured live: one lost sample a frame of `trace`,
-    // for the plot.
-    TorsionAnalysis torsion;
     long framesTraced = 0;   // of the frames offered, those measured
     long framesDropped = 0;  // offered while the trace was behind: not measured
 };
 
 // The pupil of a recording while it is made, on a worker of its own: it
 // takes the pictures the recording stored from a LiveFrameQueue (which the
-// recording never waits for), tracks them in order, and about twice a
+// recording never waits for), tracks the pupil and the iris's roll in
+// them in order, and about twice a
 // second publishes the trace so far with the figures of its last
 // `kRecentSeconds`. The thread runs at a lower priority than the recording,
 // so that on a busy machine the trace falls behind (and frames are dropped)

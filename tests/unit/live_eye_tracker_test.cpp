@@ -77,11 +77,13 @@ TEST(LiveFrameQueue, AWakeEndsAWaitingTake) {
 // recording stores it: some pictures twice (the pacing), one run of frames
 // never offered (dropped before the queue). The trace places every frame
 // at its number, the missing ones lost, and the last ten seconds' figures
-// read the nystagmus.
+// read the nystagmus and measure the roll.
 TEST(LiveEyeTracker, TracesTheOfferedFramesInPlaceAndReadsTheLastTenSeconds) {
     democam::EyeMotion motion;
     motion.slowPhaseVelocity = 40;
-    const democam::SyntheticEye eye({640, 480}, 30, motion);
+    democam::EyeLook look;
+    look.irisTexture = true;  // a pattern the roll is measured on
+    const democam::SyntheticEye eye({640, 480}, 30, motion, look);
     LiveFrameQueue queue;
     LiveEyeTracker tracker(queue);
     ASSERT_TRUE(tracker.start());
@@ -133,7 +135,13 @@ TEST(LiveEyeTracker, TracesTheOfferedFramesInPlaceAndReadsTheLastTenSeconds) {
         EXPECT_GE(q.firstFrame, snapshot->recentFirst);
         EXPECT_LT(q.lastFrame, kFrames);
     }
-    EXPECT_EQ(snapshot->torsion.roll.samples.size(), trace.samples.size());
+    // The roll, measured against a reference, plotted where it is.
+    EXPECT_GE(trace.torsionReference, 0);
+    long rolled = 0;
+    for (const PupilSample& s : trace.samples) rolled += s.torsion.measured;
+    EXPECT_GT(rolled, 0);
+    EXPECT_EQ(snapshot->recent.torsion.roll.samples.size(), trace.samples.size());
+    EXPECT_FALSE(snapshot->recent.torsion.roll.samples[kGapFirst].found);
 
     tracker.requestStop();
     ASSERT_TRUE(tracker.waitFinished(10'000));

@@ -261,7 +261,8 @@ void EyeMovementWindow::showLive(const LiveEyeSnapshot& snapshot) {
     liveFigures_ = snapshot.recent.whole;
     // In pixels: the eye model's straight ahead moves as the recording
     // grows, and the plot would shift with it.
-    view_->setTrace(snapshot.trace, snapshot.recent.analysis, snapshot.torsion, std::nullopt);
+    view_->setTrace(snapshot.trace, snapshot.recent.analysis, snapshot.recent.torsion,
+                    std::nullopt);
     view_->setCaption(headlineText(readStretch(liveFigures_)));
     whole_->setText(stretchTableHtml(tr("Last %1 s, live (frames %2-%3)")
                                          .arg(LiveEyeTracker::kRecentSeconds, 0, 'g', 3)
@@ -269,9 +270,10 @@ void EyeMovementWindow::showLive(const LiveEyeSnapshot& snapshot) {
                                          .arg(frames - 1),
                                      liveFigures_));
     scale_->setText(
-        tr("Live trace of the frames stored so far (plot in pixels of the picture, figures in "
-           "degrees from the eye model when the iris is measured); the whole recording is "
-           "analysed when it stops."));
+        tr("Live trace of the frames stored so far: the plot in pixels of the picture, the "
+           "torsion and the figures of the last %1 s alone, in degrees from the eye model when "
+           "the iris is measured. The whole recording is analysed when it stops.")
+            .arg(LiveEyeTracker::kRecentSeconds, 0, 'g', 3));
     status_->setText(tr("Recording %1: %2 frames traced live, %3 not traced (the trace was "
                         "behind)")
                          .arg(QFileInfo(QString::fromStdString(path_)).fileName())
