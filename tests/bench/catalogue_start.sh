@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start of the program with a large catalogue: seconds from launch to the ID
 # keypad, and the memory the program holds once it is up.
-#   TARVIX_BIN=build/src/tarvix2 tests/bench/catalogue_start.sh 100000 1000000
+#   TARVIX_BIN=build/tarvix2 tests/bench/catalogue_start.sh 100000 1000000
 # Prints one line per row count: rows, seconds to the keypad (and the
 # processor time used by then), RSS in MB (and the part not shared with
 # other programs: RssAnon). LINE_END=lf or LINE_END=cr writes the
