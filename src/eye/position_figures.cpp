@@ -40,7 +40,57 @@ std::string timing(const PositionFigures& f) {
            headPositionName(f.stretch.position) + " position";
 }
 
+const char* beatWords(AxisBeat b) {
+    switch (b) {
+        case AxisBeat::Right:
+            return "right-beating";
+        case AxisBeat::Left:
+            return "left-beating";
+        case AxisBeat::Up:
+            return "up-beating";
+        case AxisBeat::Down:
+            return "down-beating";
+        case AxisBeat::TowardsRightEar:
+            return "torsional towards the right ear";
+        case AxisBeat::TowardsLeftEar:
+            return "torsional towards the left ear";
+        case AxisBeat::None:
+            break;
+    }
+    return "";
+}
+
 }  // namespace
+
+void addPositions(RecordingFigures& recording, const std::vector<PositionFigures>& positions) {
+    recording.headTrack = true;
+    for (const PositionFigures& f : positions) {
+        PositionEntry e;
+        e.position = headPositionName(f.stretch.position);
+        e.firstFrame = int(f.stretch.firstFrame);
+        e.endFrame = int(f.stretch.endFrame);
+        e.repeat = f.repeat;
+        e.latencySeconds = f.latencySeconds;
+        e.nystagmusSeconds = f.nystagmusSeconds;
+        e.peakHorizontal = f.peakHorizontal;
+        e.peakVertical = f.peakVertical;
+        e.unit = f.figures.degrees ? "deg/s" : "px/s";
+        e.beatsPerSecond = f.figures.pixels.beatsPerSecond;
+        for (const AxisBeat b : f.reading.components) e.beating.push_back(beatWords(b));
+        e.fatigue = f.fatigue;
+        e.pattern = patternLine(f);
+        recording.positions.push_back(std::move(e));
+    }
+}
+
+std::vector<std::string> framePositions(const std::vector<PositionStretch>& stretches, int frames) {
+    std::vector<std::string> names(std::size_t(std::max(0, frames)));
+    for (const PositionStretch& s : stretches) {
+        for (long i = std::max(0L, s.firstFrame); i < s.endFrame && i < frames; ++i)
+            names[std::size_t(i)] = headPositionName(s.position);
+    }
+    return names;
+}
 
 std::vector<PositionFigures> positionFigures(const EyeTrace& trace, const EyeReport& report,
                                              const std::vector<PositionStretch>& stretches) {

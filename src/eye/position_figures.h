@@ -43,4 +43,12 @@ std::vector<PositionFigures> positionFigures(const EyeTrace& trace, const EyeRep
 // not speak of, or one without nystagmus.
 std::string patternLine(const PositionFigures& figures);
 
+// The positions as the JSON writes them, into `recording` (which then says
+// it had a head track).
+void addPositions(RecordingFigures& recording, const std::vector<PositionFigures>& positions);
+
+// The position of each frame of a trace of `frames` frames ("" where the
+// track says nothing), for the CSV's column.
+std::vector<std::string> framePositions(const std::vector<PositionStretch>& stretches, int frames);
+
 }  // namespace tarvix

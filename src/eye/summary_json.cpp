@@ -162,6 +162,26 @@ std::string summaryJson(const RecordingFigures& f) {
         out += ",\n  \"range\": " + stretchJson(*f.range, f.rangeDegrees,
                                                 f.rangeTorsion.value_or(TorsionSummary{}), "  ");
     }
+    out += ",\n  \"head_track\": " + std::string(f.headTrack ? "true" : "false");
+    out += ",\n  \"positions\": [";
+    for (std::size_t i = 0; i < f.positions.size(); ++i) {
+        const PositionEntry& p = f.positions[i];
+        out += std::string(i ? "," : "") + "\n    {\"position\": " + jsonString(p.position) +
+               ", \"first_frame\": " + std::to_string(p.firstFrame) +
+               ", \"end_frame\": " + std::to_string(p.endFrame) +
+               ", \"repeat\": " + std::to_string(p.repeat) +
+               ", \"latency_s\": " + (p.latencySeconds ? jsonNumber(*p.latencySeconds) : "null") +
+               ", \"nystagmus_s\": " + jsonNumber(p.nystagmusSeconds) +
+               ", \"peak_slow_phase_horizontal\": " + jsonNumber(p.peakHorizontal) +
+               ", \"peak_slow_phase_vertical\": " + jsonNumber(p.peakVertical) +
+               ", \"unit\": " + jsonString(p.unit) +
+               ", \"beats_per_s\": " + jsonNumber(p.beatsPerSecond) + ", \"beating\": [";
+        for (std::size_t b = 0; b < p.beating.size(); ++b)
+            out += std::string(b ? ", " : "") + jsonString(p.beating[b]);
+        out += "], \"fatigue\": " + (p.fatigue ? jsonNumber(*p.fatigue) : "null") +
+               ", \"pattern\": " + jsonString(p.pattern) + "}";
+    }
+    out += f.positions.empty() ? "]" : "\n  ]";
     return out + "\n}\n";
 }
 

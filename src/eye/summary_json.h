@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "eye/nystagmus.h"
 #include "eye/torsion_analysis.h"
@@ -17,6 +18,24 @@ namespace tarvix {
 // second) stand beside the pixel ones in each stretch, null without a
 // scale; `degrees_from` says where the scale came from (the eye model, a
 // calibration, or none).
+// One stretch in one head position, as the JSON writes it (see
+// position_figures.h): frames [firstFrame, endFrame).
+struct PositionEntry {
+    std::string position;
+    int firstFrame = 0;
+    int endFrame = 0;
+    int repeat = 1;
+    std::optional<double> latencySeconds;
+    double nystagmusSeconds = 0;
+    double peakHorizontal = 0;  // + towards the patient's right
+    double peakVertical = 0;    // + up
+    std::string unit;           // "deg/s" or "px/s"
+    double beatsPerSecond = 0;
+    std::vector<std::string> beating;  // "up-beating", "torsional towards the right ear", ...
+    std::optional<double> fatigue;
+    std::string pattern;
+};
+
 struct RecordingFigures {
     std::string file;
     int frames = 0;
@@ -31,6 +50,9 @@ struct RecordingFigures {
     TorsionSummary wholeTorsion;
     std::optional<TorsionSummary> rangeTorsion;
     int torsionReference = -1;
+    // The head positions from the recording's head track; no track, none.
+    bool headTrack = false;
+    std::vector<PositionEntry> positions;
 };
 std::string summaryJson(const RecordingFigures& figures);
 

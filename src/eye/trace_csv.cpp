@@ -7,7 +7,8 @@
 namespace tarvix {
 
 std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
-                     const std::optional<DegreeMapping>& mapping, const TorsionAnalysis* torsion) {
+                     const std::optional<DegreeMapping>& mapping, const TorsionAnalysis* torsion,
+                     const std::vector<std::string>* positions) {
     const std::size_t n = trace.samples.size();
     std::vector<bool> quick(n, false);
     for (const auto& q : analysis.quickPhases) {
@@ -16,7 +17,8 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
     }
     std::string out =
         "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
-        "torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s,vt_deg_s\r\n";
+        "torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s,vt_deg_s,"
+        "head_position\r\n";
     out.reserve(out.size() + n * 112);
     for (std::size_t i = 0; i < n; ++i) {
         const PupilSample& s = trace.samples[i];
@@ -60,6 +62,8 @@ std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
             std::isfinite(torsion->phases.velocity[i].x)) {
             out += fixedText(torsion->phases.velocity[i].x, 2);
         }
+        out += ",";
+        if (positions && i < positions->size()) out += (*positions)[i];
         out += "\r\n";
     }
     return out;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include <optional>
+#include <vector>
 
 #include "eye/eye_model.h"
 #include "eye/nystagmus.h"
@@ -23,9 +24,13 @@ namespace tarvix {
 // rate of turn, each frame's velocity by the mapping's slope where it is.
 // Last the roll's velocity, vt_deg_s (degrees per second, + clockwise as
 // the camera sees it) from `torsion`, empty without it or where the roll
-// was not measured. Lines end with CR LF.
+// was not measured. Then head_position: the head position of the frame
+// from the recording's head track ("right Dix-Hallpike", see
+// head_positions.h), from `positions` (one per frame), empty without a
+// track. Lines end with CR LF.
 std::string traceCsv(const EyeTrace& trace, const NystagmusAnalysis& analysis,
                      const std::optional<DegreeMapping>& mapping = std::nullopt,
-                     const TorsionAnalysis* torsion = nullptr);
+                     const TorsionAnalysis* torsion = nullptr,
+                     const std::vector<std::string>* positions = nullptr);
 
 }  // namespace tarvix

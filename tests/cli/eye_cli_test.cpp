@@ -8,14 +8,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "../helpers/eye_recording.h"
 #include "../unit/test_folder.h"
+#include "catalogue/head_track.h"
 #include "eye/degree_figures.h"
 #include "eye/eye_analysis_worker.h"
 #include "eye/eye_calibration.h"
@@ -323,4 +326,56 @@ TEST(EyeCli, AWrongCommandLineIsRefusedBeforeAnyWork) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: tarvix2-eye RECORDING...", 0), 0u);
     EXPECT_NE(help.out.find("--range FROM:TO"), std::string::npos);
+}
+
+// A recording with its head track beside it: the JSON says so and gives a
+// stretch per position, the CSV names each frame's position; without the
+// track the same recording has none.
+TEST(EyeCli, TheHeadTrackGivesThePositionsInTheJsonAndTheCsv) {
+    TestFolder folder("eye_cli_", false);
+    const std::string path = (folder.path() / "0000004220210301090503.wmv").string();
+    democam::EyeMotion up;
+    up.beat = democam::BeatDirection::Up;
+    up.slowPhaseVelocity = 30;
+    up.beatsPerSecond = 2;
+    ASSERT_TRUE(tarvix::testing::recordSyntheticEye(path, up, 6).written);
+    // Sitting for 3 s, then the right Dix-Hallpike: the head turned 45
+    // degrees right (about the figure's z) and laid back 110 (about its x).
+    const double t = -45 * M_PI / 360, b = -110 * M_PI / 360;
+    const double tw = std::cos(t), tz = std::sin(t), bw = std::cos(b), bx = std::sin(b);
+    const HeadTrackRow dixHallpike{
+        0, 0, "board", "seated", float(bw * tw), float(bx * tw), float(-bx * tz), float(bw * tz)};
+    std::string track = std::string(kHeadTrackHeader) + "\n";
+    for (long i = 0; i < 180; ++i) {
+        HeadTrackRow row = i < 90 ? HeadTrackRow{0, 0, "board", "seated", 1, 0, 0, 0} : dixHallpike;
+        row.frame = i;
+        row.timeS = i / 30.0;
+        track += headTrackLine(row);
+    }
+    std::ofstream(headTrackPath(path)) << track;
+
+    const fs::path out = folder.path() / "out";
+    const CliRun run = runEyeCli({path, "--csv", out.string()}, folder.path(), folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QJsonObject json = jsonOf(run.out);
+    EXPECT_TRUE(json["head_track"].toBool());
+    const QJsonArray positions = json["positions"].toArray();
+    ASSERT_EQ(positions.size(), 2) << run.out;
+    EXPECT_EQ(positions[0].toObject()["position"].toString(), "sitting");
+    const QJsonObject dh = positions[1].toObject();
+    EXPECT_EQ(dh["position"].toString(), "right Dix-Hallpike");
+    EXPECT_NEAR(dh["first_frame"].toInt(), 90, 3);
+    EXPECT_EQ(dh["end_frame"].toInt(), 180);
+    EXPECT_EQ(dh["beating"].toArray()[0].toString(), "up-beating") << run.out;
+    const std::string csv = readAll(out / "0000004220210301090503_eye.csv");
+    EXPECT_NE(csv.find(",sitting\r\n1,"), std::string::npos);
+    const std::string lastCell = ",right Dix-Hallpike\r\n";
+    ASSERT_GT(csv.size(), lastCell.size());
+    EXPECT_EQ(csv.substr(csv.size() - lastCell.size()), lastCell);
+
+    fs::remove(headTrackPath(path));
+    const CliRun bare = runEyeCli({path}, folder.path(), folder.path());
+    ASSERT_EQ(bare.exitCode, 0) << bare.err;
+    EXPECT_FALSE(jsonOf(bare.out)["head_track"].toBool());
+    EXPECT_TRUE(jsonOf(bare.out)["positions"].toArray().isEmpty());
 }

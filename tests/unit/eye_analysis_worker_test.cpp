@@ -215,10 +215,16 @@ TEST(TraceCsv, OneRowPerFrameWithLostFramesLeftEmpty) {
     EXPECT_EQ(traceCsv(trace, analysis),
               "frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,quick_phase,"
               "torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,vv_deg_s,"
-              "vt_deg_s\r\n"
-              "0,0.0000,1,100.250,200.500,28.50,0.875,,,0,,,,,,,\r\n"
-              "1,0.0334,1,101.250,199.500,28.50,0.875,30.00,-30.00,0,,,,,,,\r\n"
-              "2,0.0667,0,,,,,,,0,,,,,,,\r\n"
-              "3,0.1001,1,103.250,197.500,28.50,0.875,,,1,,,,,,,\r\n"
-              "4,0.1335,1,104.250,196.500,28.50,0.875,,,1,-2.250,0.800,,,,,\r\n");
+              "vt_deg_s,head_position\r\n"
+              "0,0.0000,1,100.250,200.500,28.50,0.875,,,0,,,,,,,,\r\n"
+              "1,0.0334,1,101.250,199.500,28.50,0.875,30.00,-30.00,0,,,,,,,,\r\n"
+              "2,0.0667,0,,,,,,,0,,,,,,,,\r\n"
+              "3,0.1001,1,103.250,197.500,28.50,0.875,,,1,,,,,,,,\r\n"
+              "4,0.1335,1,104.250,196.500,28.50,0.875,,,1,-2.250,0.800,,,,,,\r\n");
+    // With the head track's positions, the last column names each frame's.
+    const std::vector<std::string> positions = {"sitting", "sitting", "", "right Dix-Hallpike",
+                                                "right Dix-Hallpike"};
+    const std::string withPositions = traceCsv(trace, analysis, std::nullopt, nullptr, &positions);
+    EXPECT_NE(withPositions.find("\r\n2,0.0667,0,,,,,,,0,,,,,,,,\r\n"), std::string::npos);
+    EXPECT_NE(withPositions.find("-2.250,0.800,,,,,,right Dix-Hallpike\r\n"), std::string::npos);
 }

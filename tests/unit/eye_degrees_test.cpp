@@ -283,17 +283,18 @@ TEST(TraceCsv, KeepsPixelsAndAddsDegrees) {
     EXPECT_EQ(
         csv.find("frame,time_s,found,x_px,y_px,radius_px,confidence,vx_px_s,vy_px_s,"
                  "quick_phase,torsion_deg,torsion_confidence,horizontal_deg,vertical_deg,vh_deg_s,"
-                 "vv_deg_s,vt_deg_s\r\n"),
+                 "vv_deg_s,vt_deg_s,head_position\r\n"),
         0u);
     EXPECT_NE(csv.find(row), std::string::npos) << csv;
     const std::size_t vv = csv.find(row) + std::strlen(row);
     EXPECT_NEAR(std::stod(csv.substr(vv)), rateY, 0.02) << csv;
-    EXPECT_NE(csv.find("\r\n1,0.0333,0,,,,,,,0,,,,,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n1,0.0333,0,,,,,,,0,,,,,,,,\r\n"), std::string::npos) << csv;
     const std::string bare = traceCsv(trace, analysis);
-    EXPECT_NE(bare.find("0,0.0000,1,361.042,240.000,28.00,0.900,12.00,-6.00,0,,,,,,,\r\n"),
+    EXPECT_NE(bare.find("0,0.0000,1,361.042,240.000,28.00,0.900,12.00,-6.00,0,,,,,,,,\r\n"),
               std::string::npos)
         << bare;
-    // The roll's velocity closes the row where the roll was measured.
+    // The roll's velocity comes last but for the head position (empty
+    // without a head track).
     trace.samples[0].torsion.measured = true;
     trace.samples[0].torsion.degrees = 1.5;
     trace.samples[0].torsion.confidence = 0.75;
@@ -301,8 +302,8 @@ TEST(TraceCsv, KeepsPixelsAndAddsDegrees) {
     torsion.phases.velocity = {{-3.5, 0}, {std::nan(""), std::nan("")}};
     const std::string rolling = traceCsv(trace, analysis, mapping, &torsion);
     EXPECT_NE(rolling.find(",0,1.500,0.750,20.000,0.000,"), std::string::npos) << rolling;
-    EXPECT_NE(rolling.find(",-3.50\r\n1,"), std::string::npos) << rolling;
-    EXPECT_NE(rolling.find("\r\n1,0.0333,0,,,,,,,0,,,,,,,\r\n"), std::string::npos) << rolling;
+    EXPECT_NE(rolling.find(",-3.50,\r\n1,"), std::string::npos) << rolling;
+    EXPECT_NE(rolling.find("\r\n1,0.0333,0,,,,,,,0,,,,,,,,\r\n"), std::string::npos) << rolling;
 }
 
 // Slow phases far out are converted by the slope where the eye was; the

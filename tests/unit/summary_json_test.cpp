@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <limits>
@@ -105,4 +106,55 @@ TEST(SummaryJson, EveryFigureReadsBackExactly) {
     ASSERT_EQ(error.error, QJsonParseError::NoError);
     EXPECT_FALSE(bare.contains("range"));
     EXPECT_TRUE(bare["fps"].isNull());
+}
+
+// The head positions of a recording with a head track: an array a JSON
+// reader takes, null where a figure is missing, the names and the pattern
+// as they stand; a recording without a track says so and has none.
+TEST(SummaryJson, PositionsFromTheHeadTrack) {
+    RecordingFigures f;
+    f.file = "0000004220210301090503.wmv";
+    const auto parsed = [](const RecordingFigures& figures) {
+        QJsonParseError error{};
+        const QJsonObject o =
+            QJsonDocument::fromJson(QByteArray::fromStdString(summaryJson(figures)), &error)
+                .object();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << summaryJson(figures);
+        return o;
+    };
+    const QJsonObject none = parsed(f);
+    EXPECT_FALSE(none["head_track"].toBool());
+    EXPECT_TRUE(none["positions"].toArray().isEmpty());
+
+    f.headTrack = true;
+    PositionEntry sitting;
+    sitting.position = "sitting";
+    sitting.endFrame = 150;
+    sitting.unit = "deg/s";
+    PositionEntry dh;
+    dh.position = "right Dix-Hallpike";
+    dh.firstFrame = 150;
+    dh.endFrame = 1350;
+    dh.latencySeconds = 3.0;
+    dh.nystagmusSeconds = 20.0;
+    dh.peakVertical = -12.5;
+    dh.unit = "deg/s";
+    dh.beatsPerSecond = 2;
+    dh.beating = {"up-beating", "torsional towards the right ear"};
+    dh.pattern = "up-beating torsional towards the right ear after 3 s: the \"pattern\"";
+    f.positions = {sitting, dh};
+    const QJsonArray positions = parsed(f)["positions"].toArray();
+    ASSERT_EQ(positions.size(), 2);
+    const QJsonObject first = positions[0].toObject();
+    EXPECT_EQ(first["position"].toString(), "sitting");
+    EXPECT_TRUE(first["latency_s"].isNull());
+    EXPECT_TRUE(first["fatigue"].isNull());
+    EXPECT_TRUE(first["beating"].toArray().isEmpty());
+    const QJsonObject second = positions[1].toObject();
+    EXPECT_EQ(second["first_frame"].toInt(), 150);
+    EXPECT_EQ(second["end_frame"].toInt(), 1350);
+    EXPECT_EQ(second["latency_s"].toDouble(), 3.0);
+    EXPECT_EQ(second["peak_slow_phase_vertical"].toDouble(), -12.5);
+    EXPECT_EQ(second["beating"].toArray()[1].toString(), "torsional towards the right ear");
+    EXPECT_EQ(second["pattern"].toString().toStdString(), dh.pattern);
 }

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <map>
 
+#include "catalogue/head_track.h"
 #include "eye/cached_trace.h"
 #include "eye/eye_report.h"
+#include "eye/position_figures.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
 #include "video/recording_repair.h"
@@ -94,14 +96,25 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
     // when the examiner made one, else from the eye model.
     const EyeReport report =
         analyseEyeTrace(trace, CalibrationStore(cache.folder()).load(path), options.range);
+    // The head positions, when the recording has its head track beside it.
+    const auto track = readHeadTrack(path);
+    std::vector<PositionFigures> positions;
+    std::vector<std::string> framePosition;
+    if (track) {
+        const auto stretches = headPositionStretches(*track, trace.fps);
+        positions = positionFigures(trace, report, stretches);
+        framePosition = framePositions(stretches, frames);
+    }
     if (!options.csvFolder.empty()) {
         const std::string csv = (fs::path(options.csvFolder) / outputName(path, "csv")).string();
-        if (!writeFileAtomically(
-                csv, traceCsv(trace, report.analysis, report.scale.usable(), &report.torsion))) {
+        if (!writeFileAtomically(csv, traceCsv(trace, report.analysis, report.scale.usable(),
+                                               &report.torsion, &framePosition))) {
             return Failure{"cannot write " + csv};
         }
     }
-    const std::string json = summaryJson(recordingFigures(path, trace, report));
+    RecordingFigures figures = recordingFigures(path, trace, report);
+    if (track) addPositions(figures, positions);
+    const std::string json = summaryJson(figures);
     if (options.jsonFolder.empty()) {
         if (std::fwrite(json.data(), 1, json.size(), out) != json.size() || std::fflush(out) != 0) {
             return Failure{"cannot write the figures to standard output"};
