@@ -357,6 +357,26 @@ OK: back up there anyway. Cancel: no backup.</source>
 
 OK: それでもそこへバックアップする。Cancel: バックアップしない。</translation>
     </message>
+    <message>
+        <source>The memo could not be written into the recording: </source>
+        <translation>メモを録画に書き込めませんでした: </translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>the tags did not check out</source>
+        <translation>タグを確かめられませんでした</translation>
+    </message>
+    <message>
+        <source>the file is no longer there (another program removed or moved it meanwhile).</source>
+        <translation>ファイルがもうありません (その間に別のプログラムが削除したか移動しました)。</translation>
+    </message>
+    <message>
+        <source>another file took its name meanwhile. That file was left as it is.</source>
+        <translation>その間に別のファイルがその名前になりました。そのファイルはそのままにしてあります。</translation>
+    </message>
 </context>
 <context>
     <name>tarvix::EyeMovementWindow</name>

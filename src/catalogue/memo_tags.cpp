@@ -11,13 +11,13 @@ std::string memoSaveFailureText(const MemoTagResult& result) {
     std::snprintf(code, sizeof code, "Fail code=%08x", result.saveCode);
     std::string why;
     if (result.error == ENOSPC || result.error == EDQUOT) {
-        why = "the disk is full";
+        why = kDiskFullReason;
     } else if (result.error != 0) {
         why = std::strerror(result.error);
     } else {
-        why = "the tags did not check out";
+        why = kTagsUncheckedReason;
     }
-    return "The memo could not be written into the recording: " + why + ".\n(" + code + ")";
+    return kMemoNotWrittenText + why + ".\n(" + code + ")";
 }
 
 }  // namespace tarvix

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include "util/added_text.h"
 
 namespace tarvix {
 
@@ -37,6 +38,16 @@ struct MemoTagResult {
 // ("Fail code=%08x").
 std::string memoSaveFailureText(const MemoTagResult& result);
 
+// The pieces of this program's own memo messages.
+inline constexpr const char* kMemoNotWrittenText =
+    TARVIX_ADDED_TEXT("The memo could not be written into the recording: ");
+inline constexpr const char* kDiskFullReason = TARVIX_ADDED_TEXT("the disk is full");
+inline constexpr const char* kTagsUncheckedReason = TARVIX_ADDED_TEXT("the tags did not check out");
+inline constexpr const char* kMemoFileGoneReason = TARVIX_ADDED_TEXT(
+    "the file is no longer there (another program removed or moved it meanwhile).");
+inline constexpr const char* kMemoFileReplacedReason =
+    TARVIX_ADDED_TEXT("another file took its name meanwhile. That file was left as it is.");
+
 // The message that tells the examiner about `result`'s fault ("" for none).
 inline std::string memoTagMessage(const MemoTagResult& result) {
     switch (result.fault) {
@@ -53,11 +64,9 @@ inline std::string memoTagMessage(const MemoTagResult& result) {
         case MemoTagFault::SaveFailed:
             return memoSaveFailureText(result);
         case MemoTagFault::FileGone:
-            return "The memo could not be written into the recording: the file is no longer "
-                   "there (another program removed or moved it meanwhile).";
+            return std::string(kMemoNotWrittenText) + kMemoFileGoneReason;
         case MemoTagFault::FileChanged:
-            return "The memo could not be written into the recording: another file took its "
-                   "name meanwhile. That file was left as it is.";
+            return std::string(kMemoNotWrittenText) + kMemoFileReplacedReason;
     }
     return "";
 }

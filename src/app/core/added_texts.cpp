@@ -8,6 +8,7 @@
 #include "app/core/edit_texts.h"
 #include "app/core/recording_messages.h"
 #include "backup/backup_texts.h"
+#include "catalogue/memo_tags.h"
 
 namespace tarvix {
 
@@ -30,7 +31,9 @@ std::span<const char* const> addedTexts() {
                                      kNoPathReason,          kCameraNotOpenReason,
                                      kWriterNotOpenReason,   kNoFrameOfSizeReason,
                                      kNoPictureReason,       kAdoptedText,
-                                     kRepairedText};
+                                     kRepairedText,          kMemoNotWrittenText,
+                                     kDiskFullReason,        kTagsUncheckedReason,
+                                     kMemoFileGoneReason,    kMemoFileReplacedReason};
         std::stable_sort(all.begin(), all.end(), [](const char* a, const char* b) {
             return std::strlen(a) > std::strlen(b);
         });
