@@ -12,19 +12,14 @@ namespace {
 // Text and box style shared by the date box and the ID box.
 const cv::Scalar kBlack(0, 0, 0, 0);
 const cv::Scalar kWhite(255, 255, 255, 0);
-const cv::Scalar kDiscGrey(200, 200, 200, 0);
+const cv::Scalar kDiscGrey(kHeadFigureDiscGrey, kHeadFigureDiscGrey, kHeadFigureDiscGrey, 0);
 const cv::Scalar kMarkLight(250, 250, 250, 0);
 constexpr int kFont = cv::FONT_HERSHEY_SIMPLEX;
 constexpr double kFontScale = 0.7;
 constexpr int kBoxHeight = 20;
 constexpr int kTextDrop = 3;  // baseline above the frame's bottom edge
 
-// The head figure: a sphere of radius 40 around (42, 42) on an 85 x 85 white
-// square in the top-left corner.
-constexpr int kFigureCentre = 42;
-constexpr int kFigureSquare = 84;
-constexpr int kDiscRadius = 40;
-// A segment is drawn when one of its ends is at most this far behind the
+// A head figure's segment is drawn when one of its ends is at most this far behind the
 // sphere's centre plane, so the back of the head stays hidden.
 constexpr float kFacingDepth = -1.0f;
 
@@ -65,8 +60,12 @@ std::array<Rotated, kHeadModelPoints> rotate(const Quaternion& q, const HeadMode
 }
 
 // Screen x mirrors the figure's x; screen y follows its z (towards the chin).
-cv::Point screenPoint(const Rotated& r) {
-    return {static_cast<int>(kFigureCentre - r.x), static_cast<int>(kFigureCentre + r.z)};
+cv::Point2f screenPoint(const Rotated& r) {
+    return {kHeadFigureCentre - r.x, kHeadFigureCentre + r.z};
+}
+
+cv::Point wholePixels(const cv::Point2f& p) {
+    return {static_cast<int>(p.x), static_cast<int>(p.y)};
 }
 
 void drawPostureMark(cv::Mat& frame, int posture) {
@@ -121,18 +120,25 @@ void drawIdBoxYuv(cv::Mat& yuv, const std::string& idText) {
 
 void drawHeadFigure(cv::Mat& frame, int posture, const Quaternion& head, const HeadModel& model) {
     if (frame.empty()) return;
-    const auto points = rotate(normalised(head), model);
-
-    cv::rectangle(frame, {kFigureSquare, kFigureSquare}, {0, 0}, kWhite, -1, cv::LINE_AA, 0);
-    cv::circle(frame, {kFigureCentre, kFigureCentre}, kDiscRadius, kDiscGrey, -1, cv::LINE_8, 0);
+    cv::rectangle(frame, {kHeadFigureSquare, kHeadFigureSquare}, {0, 0}, kWhite, -1, cv::LINE_AA,
+                  0);
+    cv::circle(frame, {kHeadFigureCentre, kHeadFigureCentre}, kHeadFigureDiscRadius, kDiscGrey, -1,
+               cv::LINE_8, 0);
     drawPostureMark(frame, posture);
 
+    for (const HeadFigureLine& line : headFigureLines(head, model))
+        cv::line(frame, wholePixels(line.from), wholePixels(line.to), kBlack, 1, cv::LINE_AA, 0);
+}
+
+std::vector<HeadFigureLine> headFigureLines(const Quaternion& head, const HeadModel& model) {
+    const auto points = rotate(normalised(head), model);
+    std::vector<HeadFigureLine> lines;
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         if (model[i].strokeEnd) continue;
         if (points[i].y < kFacingDepth && points[i + 1].y < kFacingDepth) continue;
-        cv::line(frame, screenPoint(points[i]), screenPoint(points[i + 1]), kBlack, 1, cv::LINE_AA,
-                 0);
+        lines.push_back({screenPoint(points[i]), screenPoint(points[i + 1])});
     }
+    return lines;
 }
 
 std::string idBoxText(int id) {
