@@ -95,9 +95,8 @@ std::vector<Quaternion> coarseGrid() {
         for (int b = 0; b <= kGridSteps; ++b)
             for (int c = 0; c <= kGridSteps; ++c)
                 for (int d = 0; d <= kGridSteps; ++d) {
-                    const bool onSurface = a == 0 || a == kGridSteps || b == 0 ||
-                                           b == kGridSteps || c == 0 || c == kGridSteps ||
-                                           d == 0 || d == kGridSteps;
+                    const bool onSurface = a == 0 || a == kGridSteps || b == 0 || b == kGridSteps ||
+                                           c == 0 || c == kGridSteps || d == 0 || d == kGridSteps;
                     // One of q and -q: the same orientation.
                     if (!onSurface || at(a) < 0) continue;
                     grid.push_back(toQuaternion({at(a), at(b), at(c), at(d)}));
@@ -119,10 +118,11 @@ std::vector<cv::Point> samplesAlong(const std::vector<HeadFigureLine>& lines) {
 PixelSet drawnCover(const std::vector<HeadFigureLine>& lines) {
     cv::Mat drawn(kSquareSide, kSquareSide, CV_8U, cv::Scalar(0));
     for (const HeadFigureLine& l : lines)
-        cv::line(drawn, {int(l.from.x), int(l.from.y)}, {int(l.to.x), int(l.to.y)}, cv::Scalar(255));
-    cv::dilate(drawn, drawn,
-               cv::getStructuringElement(cv::MORPH_ELLIPSE,
-                                         {2 * kCoverRadius + 1, 2 * kCoverRadius + 1}));
+        cv::line(drawn, {int(l.from.x), int(l.from.y)}, {int(l.to.x), int(l.to.y)},
+                 cv::Scalar(255));
+    cv::dilate(
+        drawn, drawn,
+        cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * kCoverRadius + 1, 2 * kCoverRadius + 1}));
     PixelSet cover{};
     for (int y = 0; y < kSquareSide; ++y)
         for (int x = 0; x < kSquareSide; ++x)
@@ -180,8 +180,8 @@ double HeadFigureReader::coarseMisfit(const Seen& seen, std::size_t candidate) c
     if (samples.empty()) return 2 * kDistanceCap;
     double sum = 0;
     for (const cv::Point& p : samples) sum += seen.distance.at<float>(p);
-    const double uncovered = double((seen.lineSet & ~gridCover_[candidate]).count()) /
-                             double(seen.linePixels.size());
+    const double uncovered =
+        double((seen.lineSet & ~gridCover_[candidate]).count()) / double(seen.linePixels.size());
     return sum / double(samples.size()) + kDistanceCap * uncovered;
 }
 
@@ -215,7 +215,8 @@ Quaternion HeadFigureReader::refine(const Seen& seen, Quaternion q, double& scor
             improved = false;
             for (int axis = 0; axis < 3; ++axis)
                 for (double sign : {-1.0, 1.0}) {
-                    const Quaternion t = toQuaternion(multiply(aboutAxis(axis, sign * step), toQ(q)));
+                    const Quaternion t =
+                        toQuaternion(multiply(aboutAxis(axis, sign * step), toQ(q)));
                     const double s = misfit(seen, t);
                     if (s < score) {
                         score = s;
@@ -355,7 +356,9 @@ Quaternion slerp(const Quaternion& from, const Quaternion& to, double t) {
 class RecordingReading {
   public:
     RecordingReading(const HeadFigureReader& reader, std::vector<cv::Mat> squares)
-        : reader_(reader), squares_(std::move(squares)), fits_(squares_.size()),
+        : reader_(reader),
+          squares_(std::move(squares)),
+          fits_(squares_.size()),
           fitted_(squares_.size(), false) {}
 
     const FigureReading& fit(std::size_t i) {
@@ -376,7 +379,8 @@ class RecordingReading {
     void bisect(std::size_t a, std::size_t b, double apartDegrees) {
         if (b <= a + 1) return;
         const FigureReading &fa = fit(a), &fb = fit(b);
-        if (!fa.found || !fb.found || rotationAngleDegrees(fa.head, fb.head) <= apartDegrees) return;
+        if (!fa.found || !fb.found || rotationAngleDegrees(fa.head, fb.head) <= apartDegrees)
+            return;
         const std::size_t m = (a + b) / 2;
         fit(m);
         bisect(a, m, apartDegrees);
@@ -410,8 +414,7 @@ std::vector<cv::Mat> figureSquares(cv::VideoCapture& capture) {
     while (capture.read(frame)) {
         cv::Mat grey(kSquareSide, kSquareSide, CV_8U, cv::Scalar(0));
         if (frame.cols >= kSquareSide && frame.rows >= kSquareSide && frame.channels() == 3)
-            cv::cvtColor(frame(cv::Rect(0, 0, kSquareSide, kSquareSide)), grey,
-                         cv::COLOR_BGR2GRAY);
+            cv::cvtColor(frame(cv::Rect(0, 0, kSquareSide, kSquareSide)), grey, cv::COLOR_BGR2GRAY);
         squares.push_back(grey);
     }
     return squares;

@@ -75,10 +75,11 @@ void add(Row& row, bool found, double error, bool ambiguous) {
 void print(const char* name, Row row, double seconds = -1) {
     std::sort(row.errors.begin(), row.errors.end());
     const auto at = [&](double p) {
-        return row.errors.empty() ? NAN : row.errors[std::size_t(p * double(row.errors.size() - 1))];
+        return row.errors.empty() ? NAN
+                                  : row.errors[std::size_t(p * double(row.errors.size() - 1))];
     };
-    const double over30 = double(std::count_if(row.errors.begin(), row.errors.end(),
-                                                [](double e) { return e > 30; }));
+    const double over30 = double(
+        std::count_if(row.errors.begin(), row.errors.end(), [](double e) { return e > 30; }));
     std::printf("%-10s %7d %8.1f %8.1f %8.1f %8.1f%% %8.1f%% %8.1f%%", name, row.frames, at(0.5),
                 at(0.9), row.errors.empty() ? NAN : row.errors.back(),
                 100.0 * over30 / std::max<double>(1, double(row.errors.size())),
@@ -106,8 +107,10 @@ int main(int argc, char** argv) {
     int count = 300;
     double minutes = 2;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--count")) count = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--minutes")) minutes = std::max(0.1, std::atof(argv[++i]));
+        if (!std::strcmp(argv[i], "--count"))
+            count = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--minutes"))
+            minutes = std::max(0.1, std::atof(argv[++i]));
     }
     const tarvix::HeadModel model = tarvix::buildHeadModel();
     const tarvix::HeadFigureReader reader(model);
@@ -141,8 +144,7 @@ int main(int argc, char** argv) {
     cv::Mat frame;
     for (int i = 0; i < count && capture.read(frame); ++i) {
         const tarvix::FigureReading r = reader.read(frame);
-        add(wmv, r.found, tarvix::rotationAngleDegrees(r.head, truth[std::size_t(i)]),
-            r.ambiguous);
+        add(wmv, r.found, tarvix::rotationAngleDegrees(r.head, truth[std::size_t(i)]), r.ambiguous);
     }
     print("wmv2", wmv);
 
@@ -167,7 +169,8 @@ int main(int argc, char** argv) {
     if (!recorder.close()) return 2;
 
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<tarvix::PictureHeadRow> rows = tarvix::readHeadTrackFromPicture(recording, model);
+    const std::vector<tarvix::PictureHeadRow> rows =
+        tarvix::readHeadTrackFromPicture(recording, model);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Row whole;
