@@ -70,9 +70,8 @@ struct Drawn {
 // Dix-Hallpike and its hanging back) and a few turned about slanted axes.
 std::vector<Drawn> drawnOrientations() {
     std::vector<Drawn> table;
-    static const char* presetNames[] = {"preset 1", "preset 2", "preset 3",
-                                        "preset 4", "preset 5", "preset 6",
-                                        "preset 7", "preset 8", "preset 9"};
+    static const char* presetNames[] = {"preset 1", "preset 2", "preset 3", "preset 4", "preset 5",
+                                        "preset 6", "preset 7", "preset 8", "preset 9"};
     for (int n = 1; n <= 9; ++n) table.push_back({presetNames[n - 1], headPreset(n)});
     table.push_back({"90 about x", turned(90, 1, 0, 0)});
     table.push_back({"-90 about x", turned(-90, 1, 0, 0)});
@@ -81,8 +80,7 @@ std::vector<Drawn> drawnOrientations() {
     table.push_back({"90 about z", turned(90, 0, 0, 1)});
     table.push_back({"-90 about z", turned(-90, 0, 0, 1)});
     table.push_back({"45 about z", turned(45, 0, 0, 1)});
-    table.push_back({"45 about z, 30 about x", product(turned(30, 1, 0, 0),
-                                                                    turned(45, 0, 0, 1))});
+    table.push_back({"45 about z, 30 about x", product(turned(30, 1, 0, 0), turned(45, 0, 0, 1))});
     table.push_back({"120 about (1,1,1)", turned(120, 1, 1, 1)});
     table.push_back({"60 about (1,-2,1)", turned(60, 1, -2, 1)});
     table.push_back({"150 about (2,1,0)", turned(150, 2, 1, 0)});
@@ -120,7 +118,8 @@ TEST(HeadFigureReading, aFrameWithoutTheFigureHasNone) {
 // and back while the eye beats: every frame read, interpolated between the
 // fits, within the bound; a recording without the figure reads as none.
 TEST(HeadFigureReading, aRecordingsFramesAreReadInTheHeadTracksForm) {
-    const std::filesystem::path dir = std::filesystem::path(TARVIX_BUILD_DIR) / "head_figure_reading";
+    const std::filesystem::path dir =
+        std::filesystem::path(TARVIX_BUILD_DIR) / "head_figure_reading";
     std::filesystem::create_directories(dir);
     const std::string withFigure = (dir / "with_figure.wmv").string();
     const std::string without = (dir / "without.wmv").string();
