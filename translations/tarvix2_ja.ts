@@ -377,6 +377,20 @@ OK: それでもそこへバックアップする。Cancel: バックアップ�
         <source>another file took its name meanwhile. That file was left as it is.</source>
         <translation>その間に別のファイルがその名前になりました。そのファイルはそのままにしてあります。</translation>
     </message>
+    <message>
+        <source> recording(s) could NOT be copied to the backup folder:
+</source>
+        <translation> 件の録画をバックアップフォルダーにコピーできませんでした:
+</translation>
+    </message>
+    <message>
+        <source>
+
+Check the backup drive (connected? free space?) and run the same backup again: files already copied are kept, only the missing ones are copied.</source>
+        <translation>
+
+バックアップ用のドライブを確かめて (接続されているか、空きがあるか) 同じバックアップをもう一度実行してください: コピー済みのファイルはそのままで、足りないものだけがコピーされます。</translation>
+    </message>
 </context>
 <context>
     <name>tarvix::EyeMovementWindow</name>

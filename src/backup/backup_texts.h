@@ -25,6 +25,13 @@ inline constexpr const char* kFolderPathTooLongText = TARVIX_ADDED_TEXT(
 inline constexpr const char* kBackupDriveGoneReason = TARVIX_ADDED_TEXT(
     "the backup folder is no longer on the drive the backup started on (unplugged or "
     "unmounted?): nothing more was copied");
+// After a backup that could not copy everything: what was not copied, and
+// what to do.
+inline constexpr const char* kNotBackedUpText =
+    TARVIX_ADDED_TEXT(" recording(s) could NOT be copied to the backup folder:\n");
+inline constexpr const char* kBackupAgainTail = TARVIX_ADDED_TEXT(
+    "\n\nCheck the backup drive (connected? free space?) and run the same backup again: files "
+    "already copied are kept, only the missing ones are copied.");
 // Asked before a backup into a folder on the recordings' own disk (a drive
 // not plugged in leaves its mount point as a folder of the system disk).
 inline constexpr const char* kSameDiskText =

@@ -17,17 +17,14 @@ constexpr std::size_t kNamedFailures = 10;
 std::string backupFailureMessage(const BackupProgress& progress) {
     if (progress.failures.empty()) return "";
     std::string text = std::to_string(progress.failures.size()) + " of " +
-                       std::to_string(progress.total) +
-                       " recording(s) could NOT be copied to the backup folder:\n";
+                       std::to_string(progress.total) + kNotBackedUpText;
     for (std::size_t i = 0; i < progress.failures.size() && i < kNamedFailures; ++i) {
         const BackupFailure& failure = progress.failures[i];
         text += "\n" + failure.path + "\n    " + failure.reason;
     }
     if (progress.failures.size() > kNamedFailures)
         text += "\n... and " + std::to_string(progress.failures.size() - kNamedFailures) + " more";
-    text +=
-        "\n\nCheck the backup drive (connected? free space?) and run the same backup again: "
-        "files already copied are kept, only the missing ones are copied.";
+    text += kBackupAgainTail;
     return text;
 }
 

@@ -33,7 +33,8 @@ std::span<const char* const> addedTexts() {
                                      kNoPictureReason,       kAdoptedText,
                                      kRepairedText,          kMemoNotWrittenText,
                                      kDiskFullReason,        kTagsUncheckedReason,
-                                     kMemoFileGoneReason,    kMemoFileReplacedReason};
+                                     kMemoFileGoneReason,    kMemoFileReplacedReason,
+                                     kNotBackedUpText,       kBackupAgainTail};
         std::stable_sort(all.begin(), all.end(), [](const char* a, const char* b) {
             return std::strlen(a) > std::strlen(b);
         });
