@@ -83,6 +83,10 @@ constexpr double kDoubtfulConfidence = 0.4;
 // The rim placed on the lightly smoothed copy moves the pupil by a few
 // hundredths of a pixel; a fit that moves it by more has gone astray.
 constexpr double kMaxReplacement = 0.5;
+// Where a pupil inside a disc found is looked for (shares of the disc's
+// radius: a pupil is 0.15 to 0.75 of its iris), and how small it must be.
+constexpr double kInnerPupilShares[] = {0.6, 0.45, 0.3};
+constexpr double kMaxInnerShare = 0.8;
 
 // The largest gap between neighbouring angles (radians), round the circle.
 // The largest gap between neighbouring angles (radians), round the circle.
@@ -391,6 +395,22 @@ std::optional<PupilTracker::Measurement> PupilTracker::measureOnce(const cv::Mat
     return m;
 }
 
+PupilTracker::Measurement PupilTracker::innerPupil(const cv::Mat& grey, const Measurement& disc) {
+    // A dark iris round the pupil can be darker than anything else but the
+    // pupil, and the two make one dark disc in the search: the disc found
+    // may be the iris, with the pupil a dozen grey levels darker inside.
+    // Seeds well inside a true pupil see no rim at all and fail at once.
+    const double r = disc.ellipse.meanRadius();
+    for (const double share : kInnerPupilShares) {
+        const auto inner = measure(grey, {disc.ellipse.centre, share * r});
+        if (inner && inner->ellipse.meanRadius() < kMaxInnerShare * r &&
+            cv::norm(inner->ellipse.centre - disc.ellipse.centre) < 0.5 * r) {
+            return *inner;
+        }
+    }
+    return disc;
+}
+
 std::optional<PupilTracker::Measurement> PupilTracker::measure(const cv::Mat& grey, Seed seed) {
     // Once from the seed, then from the centre found: rays from the true
     // centre meet the rim square on, where its place is surest.
@@ -450,6 +470,7 @@ PupilSample PupilTracker::track(const cv::Mat& frame) {
     if (!best) {
         for (const Seed& seed : candidates(*grey)) {
             best = measure(*grey, seed);
+            if (best) best = innerPupil(*grey, *best);
             if (best && !fitsRecentPupil(best->ellipse)) best.reset();
             if (best) break;
         }

@@ -88,6 +88,9 @@ class PupilTracker {
     void candidatesAt(const cv::Mat& grey, int scale, double smallest, double largest,
                       std::vector<Seed>& seeds);
     std::optional<Measurement> measure(const cv::Mat& grey, Seed seed);
+    // The pupil inside `disc` when there is one (a dark iris found whole),
+    // else `disc`.
+    Measurement innerPupil(const cv::Mat& grey, const Measurement& disc);
     std::optional<Measurement> measureOnce(const cv::Mat& grey, Seed seed, bool final);
     // Whether a pupil found by a search has the size of the pupil of the last
     // few seconds (always, when there was none).

@@ -383,7 +383,17 @@ TEST(TorsionOfARecording, NoBeatsOnAnEyeThatDoesNotRollWhateverThePupil) {
     const auto trace = traceRecording(path, {});
     ASSERT_TRUE(trace);
     const TorsionSummary s = summariseTorsion(analyseTorsion(*trace), 0, 90);
-    EXPECT_EQ(s.measuredFrames, 0);
-    EXPECT_EQ(s.gap, TorsionGap::NoIris);
-    EXPECT_FALSE(torsionGapText(s.gap).empty());
+    // The dark iris's pupil is found at its own size (not the iris taken
+    // whole for it, as the tracker once did, which left no iris edge to
+    // find), so its faint pattern is matched where it can be: no beats come
+    // of it, and a recording without any measured roll says why.
+    for (const PupilSample& p : trace->samples) {
+        if (p.found) {
+            EXPECT_LT(p.radius, 0.045 * kSize.width + 2);  // the iris: 2.3 times it
+        }
+    }
+    EXPECT_EQ(s.beats, 0);
+    if (s.measuredFrames == 0) {
+        EXPECT_FALSE(torsionGapText(s.gap).empty());
+    }
 }
