@@ -14,6 +14,8 @@
 
 #include "app/ui/eye_figures_text.h"
 #include "app/ui/qt_rect.h"
+#include "catalogue/head_track.h"
+#include "eye/position_figures.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
 #include "video/frame_encoder.h"
@@ -432,9 +434,15 @@ QString EyeMovementWindow::rangeSummaryText() const {
 
 bool EyeMovementWindow::exportCsv(const QString& path) {
     if (!trace_ || path.isEmpty()) return false;
+    // Each frame's head position, when the recording has its head track.
+    std::vector<std::string> positions;
+    if (const auto track = readHeadTrack(path_)) {
+        positions =
+            framePositions(headPositionStretches(*track, trace_->fps), int(trace_->samples.size()));
+    }
     const bool written = writeFileAtomically(
         path.toStdString(),
-        traceCsv(*trace_, report_.analysis, report_.scale.usable(), &report_.torsion));
+        traceCsv(*trace_, report_.analysis, report_.scale.usable(), &report_.torsion, &positions));
     if (!written) log_.warn("eye", "eye trace CSV not written: " + path.toStdString());
     return written;
 }
