@@ -391,6 +391,37 @@ Check the backup drive (connected? free space?) and run the same backup again: f
 
 バックアップ用のドライブを確かめて (接続されているか、空きがあるか) 同じバックアップをもう一度実行してください: コピー済みのファイルはそのままで、足りないものだけがコピーされます。</translation>
     </message>
+    <message>
+        <source>The memo is too long: at most </source>
+        <translation>メモが長すぎます: 最大 </translation>
+    </message>
+    <message>
+        <source> bytes (a Japanese character takes 3).</source>
+        <translation> バイトです (日本語の文字は 1 文字 3 バイト)。</translation>
+    </message>
+    <message>
+        <source>The memo cannot contain &quot;</source>
+        <translation>メモには次の文字列を含められません: &quot;</translation>
+    </message>
+    <message>
+        <source>The memo must be one line.</source>
+        <translation>メモは 1 行にしてください。</translation>
+    </message>
+    <message>
+        <source>The memo cannot contain control characters.</source>
+        <translation>メモに制御文字は使えません。</translation>
+    </message>
+    <message>
+        <source>The memo is not readable text (UTF-8).</source>
+        <translation>メモが読める文字 (UTF-8) ではありません。</translation>
+    </message>
+</context>
+<context>
+    <name>tarvix::ConfigLoadResult</name>
+    <message>
+        <source> could not be written.</source>
+        <translation> を書き込めませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>tarvix::EyeMovementWindow</name>

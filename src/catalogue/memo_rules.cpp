@@ -43,18 +43,17 @@ bool isUtf8(std::string_view text) {
 std::string memoRefusal(std::string_view memo, std::size_t maxBytes) {
     if (memo.size() > maxBytes) {
         if (maxBytes == kReferenceMemoMaxBytes) return kReferenceMemoTooLongText;
-        return "The memo is too long: at most " + std::to_string(maxBytes) +
-               " bytes (a Japanese character takes 3).";
+        return kMemoTooLongText + std::to_string(maxBytes) + kMemoTooLongTail;
     }
     if (memo.find(kFieldSeparator) != std::string_view::npos) {
-        return "The memo cannot contain \"" + std::string(kFieldSeparator) + "\".";
+        return kMemoSeparatorText + std::string(kFieldSeparator) + "\".";
     }
     for (const char c : memo) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\n' || c == '\r') return "The memo must be one line.";
-        if (u < 0x20 || u == 0x7F) return "The memo cannot contain control characters.";
+        if (c == '\n' || c == '\r') return kMemoOneLineText;
+        if (u < 0x20 || u == 0x7F) return kMemoControlText;
     }
-    if (!isUtf8(memo)) return "The memo is not readable text (UTF-8).";
+    if (!isUtf8(memo)) return kMemoNotUtf8Text;
     return "";
 }
 

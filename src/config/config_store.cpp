@@ -218,7 +218,7 @@ std::string configSaveDamagedMessage() {
     return formatDamaged("SaveCon");
 }
 std::string configSaveFailedMessage() {
-    return std::string("SaveCon ") + kConfigFileName + " could not be written.";
+    return std::string("SaveCon ") + kConfigFileName + kConfigNotWrittenTail;
 }
 
 }  // namespace tarvix

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "util/added_text.h"
 
 namespace tarvix {
 
@@ -128,5 +129,6 @@ std::string configLoadDamagedMessage();
 std::string configSaveDamagedMessage();
 // Shown when the settings could not be written at exit.
 std::string configSaveFailedMessage();
+inline constexpr const char* kConfigNotWrittenTail = TARVIX_ADDED_TEXT(" could not be written.");
 
 }  // namespace tarvix

@@ -8,7 +8,9 @@
 #include "app/core/edit_texts.h"
 #include "app/core/recording_messages.h"
 #include "backup/backup_texts.h"
+#include "catalogue/memo_rules.h"
 #include "catalogue/memo_tags.h"
+#include "config/config_store.h"
 
 namespace tarvix {
 
@@ -34,7 +36,11 @@ std::span<const char* const> addedTexts() {
                                      kRepairedText,          kMemoNotWrittenText,
                                      kDiskFullReason,        kTagsUncheckedReason,
                                      kMemoFileGoneReason,    kMemoFileReplacedReason,
-                                     kNotBackedUpText,       kBackupAgainTail};
+                                     kNotBackedUpText,       kBackupAgainTail,
+                                     kMemoTooLongText,       kMemoTooLongTail,
+                                     kMemoSeparatorText,     kConfigNotWrittenTail,
+                                     kMemoOneLineText,       kMemoControlText,
+                                     kMemoNotUtf8Text};
         std::stable_sort(all.begin(), all.end(), [](const char* a, const char* b) {
             return std::strlen(a) > std::strlen(b);
         });
