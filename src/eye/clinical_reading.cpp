@@ -13,12 +13,14 @@ AxisBeat beatAgainst(EyeAxis axis, double slowPhase) {
     return slowPhase > 0 ? AxisBeat::Down : AxisBeat::Up;
 }
 
-AxisBeat torsionBeat(TorsionDirection d) {
+// The torsion analyser names the ear as a camera facing the eye sees it; a
+// mirrored picture rolls the other way.
+AxisBeat torsionBeat(TorsionDirection d, bool mirrored) {
     switch (d) {
         case TorsionDirection::RightEar:
-            return AxisBeat::TowardsRightEar;
+            return mirrored ? AxisBeat::TowardsLeftEar : AxisBeat::TowardsRightEar;
         case TorsionDirection::LeftEar:
-            return AxisBeat::TowardsLeftEar;
+            return mirrored ? AxisBeat::TowardsRightEar : AxisBeat::TowardsLeftEar;
         case TorsionDirection::None:
             break;
     }
@@ -27,7 +29,7 @@ AxisBeat torsionBeat(TorsionDirection d) {
 
 }  // namespace
 
-ClinicalReading readStretch(const StretchFigures& figures) {
+ClinicalReading readStretch(const StretchFigures& figures, const CameraView& view) {
     ClinicalReading r;
     const NystagmusSummary& shown = figures.degrees ? *figures.degrees : figures.pixels;
     r.kind = shown.kind;
@@ -35,8 +37,10 @@ ClinicalReading readStretch(const StretchFigures& figures) {
     r.pendularFrequency = shown.kind == NystagmusKind::Pendular ? shown.pendularFrequency : 0;
     const bool jerk = shown.kind == NystagmusKind::Jerk;
     const bool measured = shown.slowPhasesMeasured > 0;
-    // The picture's right is the patient's left.
-    const double horizontal = measured ? -shown.slowPhaseHorizontal : 0;
+    // Facing the eye, the picture's right is the patient's left; mirrored,
+    // it is the patient's right.
+    const double towardsPatientsRight = view.mirrored ? 1 : -1;
+    const double horizontal = measured ? towardsPatientsRight * shown.slowPhaseHorizontal : 0;
     const double vertical = measured ? shown.slowPhaseVertical : 0;
     const double stronger = std::max(std::abs(horizontal), std::abs(vertical));
     const double floor =
@@ -59,10 +63,11 @@ ClinicalReading readStretch(const StretchFigures& figures) {
     AxisReading& torsion = r.rows[2];
     torsion.axis = EyeAxis::Torsional;
     const TorsionSummary& t = figures.torsion;
-    if (t.slowPhasesMeasured > 0) torsion.slowPhaseVelocity = t.slowPhaseVelocity;
+    if (t.slowPhasesMeasured > 0)
+        torsion.slowPhaseVelocity = view.mirrored ? -t.slowPhaseVelocity : t.slowPhaseVelocity;
     torsion.lostShare = 1 - t.measuredShare;
     if (t.beats >= 2) {
-        torsion.beat = torsionBeat(t.direction);
+        torsion.beat = torsionBeat(t.direction, view.mirrored);
         if (torsion.beat != AxisBeat::None) torsion.beatsPerSecond = t.beatsPerSecond;
     }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <optional>
 
+#include "eye/camera_view.h"
 #include "eye/eye_report.h"
 
 namespace tarvix {
@@ -11,8 +12,9 @@ namespace tarvix {
 // the slow phase's shape, and the headline that names the whole movement
 // (e.g. up-beating, torsional towards the left ear).
 //
-// The camera faces the patient's eye, so the patient's right is on the
-// picture's left; torsion is named by the ear the upper pole turns
+// The picture's directions become the patient's by `CameraView`: a camera
+// facing the eye has the patient's right on the picture's left, a mirrored
+// picture on its right. Torsion is named by the ear the upper pole turns
 // towards in the quick phases.
 
 enum class EyeAxis { Horizontal, Vertical, Torsional };
@@ -24,8 +26,9 @@ struct AxisReading {
     EyeAxis axis = EyeAxis::Horizontal;
     // The mean slow-phase velocity (degrees per second with a scale, else
     // pixels per second; torsion always in degrees), signed + towards the
-    // patient's right, + up, + clockwise as the camera sees it; nothing
-    // when no slow phase was measured on the axis.
+    // patient's right, + up, + clockwise as a camera facing the eye sees it
+    // (a mirrored picture's clockwise turned back); nothing when no slow
+    // phase was measured on the axis.
     std::optional<double> slowPhaseVelocity;
     AxisBeat beat = AxisBeat::None;
     double beatsPerSecond = 0;  // of the beats on this axis; 0 when it does not beat
@@ -49,6 +52,7 @@ struct ClinicalReading {
 inline constexpr double kMinComponentShare = 0.3;
 inline constexpr double kMinComponentDegPerS = 1.0;
 
-ClinicalReading readStretch(const StretchFigures& figures);
+// `view` defaults to a camera facing the eye, not mirrored.
+ClinicalReading readStretch(const StretchFigures& figures, const CameraView& view = {});
 
 }  // namespace tarvix

@@ -119,3 +119,59 @@ TEST(ClinicalReading, AStretchWithoutSlowPhasesOrScaleSaysSo) {
     // Torsion never measured: every frame counts as lost for it.
     EXPECT_EQ(r.rows[2].lostShare, 1.0);
 }
+
+// One picture read under each camera view: the eye changes no direction, the
+// mirror turns the horizontal and the torsion round (the vertical never).
+// The picture: slow phase to the picture's left and down, the upper pole
+// rolling towards the left ear as a camera facing the eye sees it (the
+// posterior-canal pattern of the table above).
+TEST(ClinicalReading, TheCameraViewTurnsThePicturesDirectionsIntoThePatients) {
+    const Case picture{"", NystagmusKind::Jerk, -30, -20, TorsionDirection::LeftEar, {}};
+    struct ViewCase {
+        const char* what;
+        CameraView view;
+        AxisBeat horizontal;
+        double horizontalSlowPhase;  // + towards the patient's right
+        AxisBeat torsion;
+        double torsionSlowPhase;  // + clockwise as a camera facing the eye sees it
+    };
+    const ViewCase cases[] = {
+        {"right eye, facing",
+         {RecordedEye::Right, false},
+         AxisBeat::Left,
+         30,
+         AxisBeat::TowardsLeftEar,
+         -4},
+        {"left eye, facing",
+         {RecordedEye::Left, false},
+         AxisBeat::Left,
+         30,
+         AxisBeat::TowardsLeftEar,
+         -4},
+        {"right eye, mirrored",
+         {RecordedEye::Right, true},
+         AxisBeat::Right,
+         -30,
+         AxisBeat::TowardsRightEar,
+         4},
+        {"left eye, mirrored",
+         {RecordedEye::Left, true},
+         AxisBeat::Right,
+         -30,
+         AxisBeat::TowardsRightEar,
+         4},
+        {"not set: as facing", {}, AxisBeat::Left, 30, AxisBeat::TowardsLeftEar, -4},
+    };
+    for (const ViewCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ClinicalReading r = readStretch(figuresOf(picture), c.view);
+        EXPECT_EQ(r.rows[0].beat, c.horizontal);
+        EXPECT_EQ(*r.rows[0].slowPhaseVelocity, c.horizontalSlowPhase);
+        EXPECT_EQ(r.rows[1].beat, AxisBeat::Up);
+        EXPECT_EQ(*r.rows[1].slowPhaseVelocity, -20);
+        EXPECT_EQ(r.rows[2].beat, c.torsion);
+        EXPECT_EQ(*r.rows[2].slowPhaseVelocity, c.torsionSlowPhase);
+        const std::vector<AxisBeat> components{c.horizontal, AxisBeat::Up, c.torsion};
+        EXPECT_EQ(r.components, components);
+    }
+}
