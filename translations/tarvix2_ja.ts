@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
+    <name>CameraViewTexts</name>
+    <message>
+        <source>The camera sees the right eye</source>
+        <translation>カメラは右眼を映しています</translation>
+    </message>
+    <message>
+        <source>The camera sees the left eye</source>
+        <translation>カメラは左眼を映しています</translation>
+    </message>
+    <message>
+        <source>Which eye does the camera see? Choose it below (it is kept); until then</source>
+        <translation>カメラが映しているのはどちらの眼ですか? 下で選んでください (設定は保存されます)。選ぶまでは</translation>
+    </message>
+    <message>
+        <source>%1, the picture mirrored: directions are the patient&apos;s, the patient&apos;s right on the picture&apos;s right.</source>
+        <translation>%1、映像は鏡像です: 左右は患者の左右で、患者の右は映像の右に映ります。</translation>
+    </message>
+    <message>
+        <source>%1, facing it: directions are the patient&apos;s, the patient&apos;s right on the picture&apos;s left.</source>
+        <translation>%1、眼に向いています: 左右は患者の左右で、患者の右は映像の左に映ります。</translation>
+    </message>
+</context>
+<context>
     <name>EyeFigures</name>
     <message>
         <source>right</source>
@@ -430,10 +453,6 @@ Check the backup drive (connected? free space?) and run the same backup again: f
         <translation>眼振解析</translation>
     </message>
     <message>
-        <source>Directions are the patient&apos;s: the camera faces the eye, so the patient&apos;s right is on the picture&apos;s left. The plots and the numbers over the slow phases are in degrees (per second) when the recording has a scale, in pixels of the picture without one. Grey: eye not found (blink, lost). Red: quick phases.</source>
-        <translation>左右は患者の左右です: カメラは眼に向いているので、患者の右は映像の左に映ります。グラフと緩徐相の上の数値は、目盛りのある録画では度 (毎秒)、ない録画では映像のピクセルです。灰色: 眼が見つからない (瞬目、欠損)。赤: 急速相。</translation>
-    </message>
-    <message>
         <source>&amp;Export CSV...</source>
         <translation>CSV 書き出し(&amp;E)...</translation>
     </message>
@@ -565,6 +584,26 @@ The targets&apos; angle from straight ahead, in degrees:</source>
         <source>Live trace of the frames stored so far: the plot in pixels of the picture, the torsion and the figures of the last %1 s alone, in degrees from the eye model when the iris is measured. The whole recording is analysed when it stops.</source>
         <translation>これまでに保存されたフレームのライブ記録です: グラフは画像のピクセル単位、回旋と数値は直近 %1 秒のみで、虹彩が測定できれば眼球モデルによる度単位です。録画を停止すると録画全体を解析します。</translation>
     </message>
+    <message>
+        <source>The plots and the numbers over the slow phases are in degrees (per second) when the recording has a scale, in pixels of the picture without one. Grey: eye not found (blink, lost). Red: quick phases.</source>
+        <translation>グラフと緩徐相の上の数値は、目盛りのある録画では度 (毎秒)、ない録画では映像のピクセルです。灰色: 眼が見つからない (瞬目、欠損)。赤: 急速相。</translation>
+    </message>
+    <message>
+        <source>Eye: not set</source>
+        <translation>眼: 未設定</translation>
+    </message>
+    <message>
+        <source>Right eye</source>
+        <translation>右眼</translation>
+    </message>
+    <message>
+        <source>Left eye</source>
+        <translation>左眼</translation>
+    </message>
+    <message>
+        <source>Picture mirr&amp;ored</source>
+        <translation>映像は鏡像(&amp;O)</translation>
+    </message>
 </context>
 <context>
     <name>tarvix::EyeTraceView</name>
@@ -591,6 +630,14 @@ The targets&apos; angle from straight ahead, in degrees:</source>
     <message>
         <source>Vertical: px of the picture (no scale), upwards drawn up</source>
         <translation>垂直: 映像の px (目盛りなし)、上向きが上</translation>
+    </message>
+    <message>
+        <source>Torsion: degrees, clockwise as a camera facing the eye would see it (towards the patient&apos;s left ear; the mirrored picture&apos;s counter-clockwise) drawn up</source>
+        <translation>回旋: 度、眼に向いたカメラから見て時計回り (患者の左耳向き、鏡像の映像では反時計回り) が上</translation>
+    </message>
+    <message>
+        <source>Horizontal: px of the picture (no scale), towards the patient&apos;s right (the mirrored picture&apos;s right) drawn up</source>
+        <translation>水平: 映像の px (目盛りなし)、患者の右 (鏡像の映像の右) 向きが上</translation>
     </message>
 </context>
 </TS>

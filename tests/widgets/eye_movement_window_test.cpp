@@ -78,12 +78,12 @@ class EyeMovementWindowTest : public QObject {
         QCOMPARE(view.frameAtX(-50), 0);
         QCOMPARE(view.frameAtX(100000), 119);
         // The review range alone on the time axis: frames 60-89 fill it.
-        window.findChild<QCheckBox*>()->setChecked(true);
+        window.findChild<QCheckBox*>("rangeOnly")->setChecked(true);
         QCOMPARE(view.frameAtX(-50), 60);
         QCOMPARE(view.frameAtX(100000), 89);
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(int(view.xOfFrame(75)), 40));
         QCOMPARE(seeks, (std::vector<int>{100, 75}));
-        window.findChild<QCheckBox*>()->setChecked(false);
+        window.findChild<QCheckBox*>("rangeOnly")->setChecked(false);
         QCOMPARE(view.frameAtX(100000), 119);
 
         const QString csv = dir_.filePath("trace.csv");
@@ -127,6 +127,47 @@ class EyeMovementWindowTest : public QObject {
         QCOMPARE(window.wholeFigures().pixels.beats, 0);
         QVERIFY(std::abs(window.wholeFigures().pixels.pendularAmplitude - 8) <= 0.8);
         QVERIFY(window.traceView().caption().startsWith("Pendular nystagmus, "));
+    }
+
+    // Which eye and whether the picture is mirrored: asked in the note
+    // until chosen, kept for the next window, and every direction shown is
+    // the patient's by it (the picture's right-beating eye beats to the
+    // patient's left facing it, to the patient's right mirrored).
+    void theCameraViewNamesTheDirectionsAndIsKept() {
+        std::optional<MainController::ReviewPosition> review =
+            MainController::ReviewPosition{rightBeating_, 0, 120, 0, 119};
+        EyeWindowPorts ports;
+        ports.reviewPosition = [&] { return review; };
+        {
+            EyeMovementWindow window(nullptr, ports, dir_.filePath("cache").toStdString(),
+                                     nullLog());
+            window.showForReview();
+            QTRY_VERIFY_WITH_TIMEOUT(window.hasTrace(), 20000);
+            auto* note = window.findChild<QLabel*>("cameraViewNote");
+            QVERIFY(note->text().startsWith("Which eye does the camera see?"));
+            QVERIFY(note->text().contains("the patient's right on the picture's left"));
+            QVERIFY(window.wholeSummaryText().contains("Left-beating"));
+
+            auto* eye = window.findChild<QComboBox*>("cameraEye");
+            eye->setCurrentIndex(eye->findText("Left eye"));
+            window.findChild<QCheckBox*>("cameraMirrored")->setChecked(true);
+            QVERIFY(note->text().startsWith("The camera sees the left eye, the picture mirrored"));
+            QVERIFY(note->text().contains("the patient's right on the picture's right"));
+            QVERIFY2(window.wholeSummaryText().contains("Right-beating"),
+                     qPrintable(window.wholeSummaryText()));
+            QCOMPARE(window.traceView().caption(), QString("Right-beating"));
+        }
+        EyeMovementWindow again(nullptr, ports, dir_.filePath("cache").toStdString(), nullLog());
+        QCOMPARE(again.findChild<QComboBox*>("cameraEye")->currentText(), QString("Left eye"));
+        QVERIFY(again.findChild<QCheckBox*>("cameraMirrored")->isChecked());
+        again.showForReview();
+        QTRY_VERIFY_WITH_TIMEOUT(again.hasTrace(), 20000);
+        QVERIFY(again.wholeSummaryText().contains("Right-beating"));
+        // Back to the default for the tests after this one.
+        again.findChild<QCheckBox*>("cameraMirrored")->setChecked(false);
+        auto* eye = again.findChild<QComboBox*>("cameraEye");
+        eye->setCurrentIndex(eye->findText("Eye: not set"));
+        QVERIFY(again.wholeSummaryText().contains("Left-beating"));
     }
 
     void aSecondOpeningComesFromTheCache() {

@@ -119,9 +119,9 @@ QString headlineText(const ClinicalReading& r) {
     return text;
 }
 
-QString stretchTableHtml(const QString& heading, const StretchFigures& f) {
+QString stretchTableHtml(const QString& heading, const StretchFigures& f, const CameraView& view) {
     if (f.pixels.toFrame <= f.pixels.fromFrame) return heading + EyeFigures::tr(": no frames");
-    const ClinicalReading r = readStretch(f);
+    const ClinicalReading r = readStretch(f, view);
     const QString unit = r.inDegrees ? EyeFigures::tr("deg/s") : EyeFigures::tr("px/s");
     QString html = QStringLiteral("<b>%1</b>, %2 s: <b>%3</b>")
                        .arg(heading.toHtmlEscaped())

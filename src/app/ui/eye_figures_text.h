@@ -9,6 +9,8 @@ namespace tarvix {
 // that names the movement, and the table of its axes (rich text), in the
 // examiner's language.
 QString headlineText(const ClinicalReading& reading);
-QString stretchTableHtml(const QString& heading, const StretchFigures& figures);
+// `view`: which way the picture's directions are the patient's.
+QString stretchTableHtml(const QString& heading, const StretchFigures& figures,
+                         const CameraView& view);
 
 }  // namespace tarvix

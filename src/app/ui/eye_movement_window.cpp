@@ -1,5 +1,6 @@
 #include "app/ui/eye_movement_window.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
+#include "app/ui/camera_view_setting.h"
 #include "app/ui/eye_figures_text.h"
 #include "app/ui/qt_rect.h"
 #include "catalogue/head_track.h"
@@ -98,12 +100,24 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
         l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     }
     auto* note = new QLabel(
-        tr("Directions are the patient's: the camera faces the eye, so the patient's right is "
-           "on the picture's left. The plots and the numbers over the slow phases are in "
-           "degrees (per second) when the recording has a scale, in pixels of the picture "
-           "without one. Grey: eye not found (blink, lost). Red: quick phases."),
+        tr("The plots and the numbers over the slow phases are in degrees (per second) when "
+           "the recording has a scale, in pixels of the picture without one. Grey: eye not "
+           "found (blink, lost). Red: quick phases."),
         this);
     note->setWordWrap(true);
+    viewNote_ = new QLabel(this);
+    viewNote_->setObjectName("cameraViewNote");
+    viewNote_->setWordWrap(true);
+    cameraEye_ = new QComboBox(this);
+    cameraEye_->setObjectName("cameraEye");
+    cameraEye_->addItem(tr("Eye: not set"), int(RecordedEye::NotSet));
+    cameraEye_->addItem(tr("Right eye"), int(RecordedEye::Right));
+    cameraEye_->addItem(tr("Left eye"), int(RecordedEye::Left));
+    mirrored_ = new QCheckBox(tr("Picture mirr&ored"), this);
+    mirrored_->setObjectName("cameraMirrored");
+    cameraView_ = loadCameraView();
+    cameraEye_->setCurrentIndex(cameraEye_->findData(int(cameraView_.eye)));
+    mirrored_->setChecked(cameraView_.mirrored);
     csvButton_ = new QPushButton(tr("&Export CSV..."), this);
     pngButton_ = new QPushButton(tr("Save &PNG..."), this);
     csvButton_->setEnabled(false);
@@ -113,8 +127,11 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
     calibrateButton_->setEnabled(false);
     uncalibrateButton_->setEnabled(false);
     rangeOnly_ = new QCheckBox(tr("Show the &review range only"), this);
+    rangeOnly_->setObjectName("rangeOnly");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(rangeOnly_);
+    buttons->addWidget(cameraEye_);
+    buttons->addWidget(mirrored_);
     buttons->addStretch();
     buttons->addWidget(calibrateButton_);
     buttons->addWidget(uncalibrateButton_);
@@ -128,6 +145,7 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
     figures->addWidget(range_, 1);
     layout->addLayout(figures);
     layout->addWidget(scale_);
+    layout->addWidget(viewNote_);
     layout->addWidget(note);
     layout->addLayout(buttons);
 
@@ -136,6 +154,10 @@ EyeMovementWindow::EyeMovementWindow(QWidget* parent, EyeWindowPorts ports, std:
         view_->setCursorFrame(frame);
     });
     connect(rangeOnly_, &QCheckBox::toggled, this, &EyeMovementWindow::applyShownSpan);
+    connect(cameraEye_, &QComboBox::currentIndexChanged, this,
+            &EyeMovementWindow::chooseCameraView);
+    connect(mirrored_, &QCheckBox::toggled, this, &EyeMovementWindow::chooseCameraView);
+    applyCameraView();
     connect(csvButton_, &QPushButton::clicked, this, &EyeMovementWindow::askAndExportCsv);
     connect(pngButton_, &QPushButton::clicked, this, &EyeMovementWindow::askAndSavePng);
     connect(calibrateButton_, &QPushButton::clicked, this, &EyeMovementWindow::askAndCalibrate);
@@ -177,6 +199,22 @@ void EyeMovementWindow::placeOnce() {
     const QSize border = frameGeometry().size() - size();
     resize(place.width - border.width(), place.height - border.height());
     move(place.x, place.y);
+}
+
+void EyeMovementWindow::chooseCameraView() {
+    cameraView_.eye = RecordedEye(cameraEye_->currentData().toInt());
+    cameraView_.mirrored = mirrored_->isChecked();
+    storeCameraView(cameraView_);
+    applyCameraView();
+    if (trace_) {
+        showWholeSummary();
+        if (rangeFirst_ >= 0) showRangeSummary();
+    }
+}
+
+void EyeMovementWindow::applyCameraView() {
+    viewNote_->setText(cameraViewNote(cameraView_));
+    view_->setCameraView(cameraView_);
 }
 
 void EyeMovementWindow::clearShown() {
@@ -265,12 +303,12 @@ void EyeMovementWindow::showLive(const LiveEyeSnapshot& snapshot) {
     // grows, and the plot would shift with it.
     view_->setTrace(snapshot.trace, snapshot.recent.analysis, snapshot.recent.torsion,
                     std::nullopt);
-    view_->setCaption(headlineText(readStretch(liveFigures_)));
+    view_->setCaption(headlineText(readStretch(liveFigures_, cameraView_)));
     whole_->setText(stretchTableHtml(tr("Last %1 s, live (frames %2-%3)")
                                          .arg(LiveEyeTracker::kRecentSeconds, 0, 'g', 3)
                                          .arg(snapshot.recentFirst)
                                          .arg(frames - 1),
-                                     liveFigures_));
+                                     liveFigures_, cameraView_));
     scale_->setText(
         tr("Live trace of the frames stored so far: the plot in pixels of the picture, the "
            "torsion and the figures of the last %1 s alone, in degrees from the eye model when "
@@ -349,14 +387,15 @@ void EyeMovementWindow::showScaledReport() {
 }
 
 void EyeMovementWindow::showWholeSummary() {
-    whole_->setText(stretchTableHtml(tr("Whole recording"), report_.whole));
-    view_->setCaption(headlineText(readStretch(report_.whole)));
+    whole_->setText(stretchTableHtml(tr("Whole recording"), report_.whole, cameraView_));
+    view_->setCaption(headlineText(readStretch(report_.whole, cameraView_)));
 }
 
 void EyeMovementWindow::showRangeSummary() {
     rangeFigures_ = stretchFigures(*trace_, report_, rangeFirst_, rangeLast_);
-    range_->setText(stretchTableHtml(
-        tr("Review range (frames %1-%2)").arg(rangeFirst_).arg(rangeLast_), rangeFigures_));
+    range_->setText(
+        stretchTableHtml(tr("Review range (frames %1-%2)").arg(rangeFirst_).arg(rangeLast_),
+                         rangeFigures_, cameraView_));
 }
 
 bool EyeMovementWindow::calibrateOnReviewRange(double targetDegrees, QString& problem) {

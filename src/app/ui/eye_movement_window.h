@@ -1,5 +1,6 @@
 #pragma once
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -118,6 +119,10 @@ class EyeMovementWindow : public QWidget {
     void showScaledReport();
     void showWholeSummary();
     void showRangeSummary();
+    // The examiner chose the eye or the mirror: kept, and every direction
+    // shown named again by it.
+    void chooseCameraView();
+    void applyCameraView();
 
     EyeWindowPorts ports_;
     DiagnosticsLog& log_;
@@ -144,6 +149,10 @@ class EyeMovementWindow : public QWidget {
     QLabel* range_ = nullptr;
     QLabel* scale_ = nullptr;
     QCheckBox* rangeOnly_ = nullptr;
+    CameraView cameraView_;
+    QLabel* viewNote_ = nullptr;
+    QComboBox* cameraEye_ = nullptr;
+    QCheckBox* mirrored_ = nullptr;
     QPushButton* csvButton_ = nullptr;
     QPushButton* pngButton_ = nullptr;
     QPushButton* calibrateButton_ = nullptr;

@@ -117,6 +117,12 @@ void EyeTraceView::setTrace(std::shared_ptr<const EyeTrace> trace, NystagmusAnal
     invalidatePlot();
 }
 
+void EyeTraceView::setCameraView(const CameraView& view) {
+    if (mirrored_ == view.mirrored) return;
+    mirrored_ = view.mirrored;
+    invalidatePlot();
+}
+
 void EyeTraceView::setCaption(const QString& caption) {
     caption_ = caption;
     invalidatePlot();
@@ -278,9 +284,14 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
     const bool horizontal = axis == Axis::Horizontal;
     const bool torsion = axis == Axis::Torsion;
     const auto& samples = torsion ? torsion_.roll.samples : trace_->samples;
+    // The picture's right is the patient's left unless the picture is
+    // mirrored; a mirrored picture rolls the other way too.
+    const double towardsPatientsRight = mirrored_ ? 1 : -1;
+    const double clockwise = mirrored_ ? -1 : 1;
     const auto value = [&](int i) {
-        if (torsion) return samples[std::size_t(i)].centre.x;  // the roll's degrees
-        return (horizontal ? horizontal_ : vertical_)[std::size_t(i)];
+        if (torsion) return clockwise * samples[std::size_t(i)].centre.x;  // the roll's degrees
+        return horizontal ? towardsPatientsRight * horizontal_[std::size_t(i)]
+                          : vertical_[std::size_t(i)];
     };
     const NystagmusAnalysis& analysis = torsion ? torsion_.phases : analysis_;
     const std::vector<bool>& quickAt = torsion ? torsionQuick_ : quick_;
@@ -353,7 +364,9 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
         const double x0 = xOfFrame(s.firstFrame);
         const double x1 = xOfFrame(s.lastFrame);
         if (x1 - x0 < kLabelPixels) continue;
-        const double v = torsion ? s.velocity.x : horizontal ? -s.velocity.x : -s.velocity.y;
+        const double v = torsion      ? clockwise * s.velocity.x
+                         : horizontal ? towardsPatientsRight * s.velocity.x
+                                      : -s.velocity.y;
         p.drawText(QRectF(x0, area.top() + 6, x1 - x0, 14), Qt::AlignHCenter,
                    QString::number(std::abs(v) < 0.05 ? 0.0 : v, 'f', 1));  // never "-0.0"
     }
@@ -365,12 +378,19 @@ void EyeTraceView::paintPlot(QPainter& p, const QRect& area, Axis axis) const {
     // Axis: its unit, and the values at the top and bottom of the plot.
     p.setPen(Qt::black);
     const QString title =
-        torsion ? tr("Torsion: degrees, clockwise as the camera sees it (towards the patient's "
-                     "left ear) drawn up")
+        torsion
+            ? (mirrored_ ? tr("Torsion: degrees, clockwise as a camera facing the eye would see "
+                              "it (towards the patient's left ear; the mirrored picture's "
+                              "counter-clockwise) drawn up")
+                         : tr("Torsion: degrees, clockwise as the camera sees it (towards the "
+                              "patient's left ear) drawn up"))
         : horizontal
             ? (inDegrees_ ? tr("Horizontal: degrees, towards the patient's right drawn up")
-                          : tr("Horizontal: px of the picture (no scale), towards the patient's "
-                               "right (the picture's left) drawn up"))
+               : mirrored_
+                   ? tr("Horizontal: px of the picture (no scale), towards the patient's right "
+                        "(the mirrored picture's right) drawn up")
+                   : tr("Horizontal: px of the picture (no scale), towards the patient's "
+                        "right (the picture's left) drawn up"))
             : (inDegrees_ ? tr("Vertical: degrees, upwards drawn up")
                           : tr("Vertical: px of the picture (no scale), upwards drawn up"));
     const QRect titleRow(area.left(), area.top() - kTopMargin, area.width(), kTopMargin);

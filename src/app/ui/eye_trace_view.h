@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "eye/camera_view.h"
 #include "eye/eye_model.h"
 #include "eye/nystagmus.h"
 #include "eye/torsion_analysis.h"
@@ -29,6 +30,9 @@ class EyeTraceView : public QWidget {
     // nystagmus's frequency and amplitude); cleared with the trace.
     void setCaption(const QString& caption);
     QString caption() const { return caption_; }
+    // Which way the picture's horizontal and roll are the patient's: a
+    // mirrored picture has the patient's right on its right.
+    void setCameraView(const CameraView& view);
     void clear();
     void setCursorFrame(int frame);
     void setRange(int firstFrame, int lastFrame);
@@ -70,6 +74,7 @@ class EyeTraceView : public QWidget {
     std::vector<bool> quick_;
     std::vector<bool> torsionQuick_;
     QString caption_;
+    bool mirrored_ = false;
     int cursor_ = -1;
     int rangeFirst_ = 0;
     int rangeLast_ = -1;
