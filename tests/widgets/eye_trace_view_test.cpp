@@ -74,6 +74,33 @@ class EyeTraceViewTest : public QObject {
         const int above = pixelsOf(image, 0, 2 * third, grey, 4);
         QVERIFY2(above < gap / 4, qPrintable(QString::number(above)));
     }
+
+    // The head positions as a band under the time axis: each stretch in its
+    // own colour over its frames, none before positions are given.
+    void positionsAreABandUnderThePlots() {
+        EyeTraceView view;
+        view.resize(700, 450);
+        view.setTrace(rollingTrace(), analyseNystagmus(*rollingTrace()),
+                      analyseTorsion(*rollingTrace()), std::nullopt);
+        const QColor sitting(200, 230, 200), dixHallpike(245, 195, 195);
+        const int bottomRows = 30;
+        const QImage without = view.grab().toImage();
+        QCOMPARE(pixelsOf(without, without.height() - bottomRows, without.height(), dixHallpike, 8),
+                 0);
+        view.setPositions(
+            {{HeadPosition::Sitting, 0, 100}, {HeadPosition::DixHallpikeRight, 100, 300}});
+        const QImage image = view.grab().toImage();
+        const QString keep = qEnvironmentVariable("EYE_TRACE_VIEW_BAND_PNG");
+        if (!keep.isEmpty()) image.save(keep);
+        const int top = image.height() - bottomRows;
+        const int right = pixelsOf(image, top, image.height(), dixHallpike, 8);
+        const int first = pixelsOf(image, top, image.height(), sitting, 8);
+        // Two thirds of the frames are the Dix-Hallpike's, a third sitting.
+        QVERIFY2(right > 3000, qPrintable(QString::number(right)));
+        QVERIFY2(first > right / 4 && first < right, qPrintable(QString::number(first)));
+        view.clear();
+        QVERIFY(view.positions().empty());
+    }
 };
 
 QTEST_MAIN(EyeTraceViewTest)

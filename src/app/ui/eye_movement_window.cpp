@@ -367,6 +367,8 @@ void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
                          .arg(result.fromCache ? tr(" (from the cache)") : QString()));
     rangeFirst_ = rangeLast_ = -1;
     showScaledReport();
+    if (const auto track = readHeadTrack(path_))
+        view_->setPositions(headPositionStretches(*track, trace_->fps));
     csvButton_->setEnabled(true);
     pngButton_->setEnabled(true);
     calibrateButton_->setEnabled(true);

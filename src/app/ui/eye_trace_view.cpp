@@ -14,6 +14,7 @@ constexpr int kRightMargin = 12;
 constexpr int kTopMargin = 18;
 constexpr int kTimeAxisHeight = 22;
 constexpr int kPlotGap = 26;
+constexpr int kPositionBandHeight = 18;
 // A slow phase's velocity is printed when its stretch is at least this wide.
 constexpr double kLabelPixels = 24;
 
@@ -136,6 +137,12 @@ void EyeTraceView::clear() {
     torsion_ = {};
     quick_.clear();
     caption_.clear();
+    positions_.clear();
+    invalidatePlot();
+}
+
+void EyeTraceView::setPositions(std::vector<PositionStretch> positions) {
+    positions_ = std::move(positions);
     invalidatePlot();
 }
 
@@ -211,7 +218,8 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
         p.drawText(rect(), Qt::AlignCenter, tr("No trace yet"));
         return;
     }
-    const int plotHeight = (height() - kTopMargin * 3 - kPlotGap * 2 - kTimeAxisHeight) / 3;
+    const int band = positions_.empty() ? 0 : kPositionBandHeight + 4;
+    const int plotHeight = (height() - kTopMargin * 3 - kPlotGap * 2 - kTimeAxisHeight - band) / 3;
     const int plotWidth = width() - kLeftMargin - kRightMargin;
     const QRect top(kLeftMargin, kTopMargin, plotWidth, plotHeight);
     const QRect middle(kLeftMargin, top.bottom() + kPlotGap + kTopMargin, plotWidth, plotHeight);
@@ -232,6 +240,7 @@ void EyeTraceView::paintEvent(QPaintEvent*) {
         paintPlot(q, middle, Axis::Vertical);
         paintPlot(q, bottom, Axis::Torsion);
         paintTimeAxis(q, bottom);
+        paintPositionBand(q, bottom);
         plotStale_ = false;
     }
     p.drawPixmap(0, 0, plot_);
@@ -275,6 +284,34 @@ void EyeTraceView::paintTimeAxis(QPainter& p, const QRect& bottom) const {
         const double x = xOfFrame(int(std::lround(t * trace_->fps)));
         p.drawLine(QPointF(x, axisY), QPointF(x, axisY + 4));
         p.drawText(QRectF(x - 30, axisY + 4, 60, 16), Qt::AlignHCenter, QString::number(t) + " s");
+    }
+}
+
+void EyeTraceView::paintPositionBand(QPainter& p, const QRect& bottom) const {
+    if (positions_.empty()) return;
+    // Light colours, one per position, so that the stretches part at a
+    // glance; "between positions" stays grey.
+    static const QColor kColours[] = {
+        QColor(225, 225, 225), QColor(200, 230, 200), QColor(200, 215, 245), QColor(220, 200, 240),
+        QColor(250, 220, 190), QColor(250, 240, 180), QColor(245, 195, 195), QColor(195, 235, 235),
+        QColor(235, 210, 225), QColor(215, 225, 190)};
+    const int first = shownFirst();
+    const int last = first + shownCount() - 1;
+    const double frameWidth = double(bottom.width()) / shownCount();
+    const double top = bottom.bottom() + kTimeAxisHeight + 2;
+    for (const PositionStretch& s : positions_) {
+        const int from = std::max(first, int(s.firstFrame));
+        const int to = std::min(last, int(s.endFrame) - 1);
+        if (to < from) continue;
+        const QRectF area(xOfFrame(from) - 0.5 * frameWidth, top, (to - from + 1) * frameWidth,
+                          kPositionBandHeight);
+        p.fillRect(area, kColours[std::size_t(s.position) % std::size(kColours)]);
+        p.setPen(Qt::darkGray);
+        p.drawRect(area);
+        const QString name = QString::fromUtf8(headPositionName(s.position));
+        p.setPen(Qt::black);
+        p.drawText(area.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(name, Qt::ElideRight, int(area.width()) - 6));
     }
 }
 

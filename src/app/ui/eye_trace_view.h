@@ -6,6 +6,7 @@
 
 #include "eye/camera_view.h"
 #include "eye/eye_model.h"
+#include "eye/head_positions.h"
 #include "eye/nystagmus.h"
 #include "eye/torsion_analysis.h"
 
@@ -29,6 +30,10 @@ class EyeTraceView : public QWidget {
     // A line over the plots naming the movement (e.g. a pendular
     // nystagmus's frequency and amplitude); cleared with the trace.
     void setCaption(const QString& caption);
+    // The head positions from the recording's head track, as a band under
+    // the time axis (none: no band); cleared with the trace.
+    void setPositions(std::vector<PositionStretch> positions);
+    const std::vector<PositionStretch>& positions() const { return positions_; }
     QString caption() const { return caption_; }
     // Which way the picture's horizontal and roll are the patient's: a
     // mirrored picture has the patient's right on its right.
@@ -57,6 +62,7 @@ class EyeTraceView : public QWidget {
     enum class Axis { Horizontal, Vertical, Torsion };
     void paintPlot(class QPainter& p, const QRect& area, Axis axis) const;
     void paintTimeAxis(QPainter& p, const QRect& bottom) const;
+    void paintPositionBand(QPainter& p, const QRect& bottom) const;
     void invalidatePlot();
     int frames() const;
     // The frames on the time axis: [shownFirst, shownFirst + shownCount).
@@ -75,6 +81,7 @@ class EyeTraceView : public QWidget {
     std::vector<bool> torsionQuick_;
     QString caption_;
     bool mirrored_ = false;
+    std::vector<PositionStretch> positions_;
     int cursor_ = -1;
     int rangeFirst_ = 0;
     int rangeLast_ = -1;
