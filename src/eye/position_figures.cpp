@@ -93,7 +93,8 @@ std::vector<std::string> framePositions(const std::vector<PositionStretch>& stre
 }
 
 std::vector<PositionFigures> positionFigures(const EyeTrace& trace, const EyeReport& report,
-                                             const std::vector<PositionStretch>& stretches) {
+                                             const std::vector<PositionStretch>& stretches,
+                                             const CameraView& view) {
     std::vector<PositionFigures> all;
     const bool degrees = !report.inDegrees.slowPhases.empty();
     const NystagmusAnalysis& phases = degrees ? report.inDegrees : report.analysis;
@@ -108,7 +109,7 @@ std::vector<PositionFigures> positionFigures(const EyeTrace& trace, const EyeRep
         PositionFigures f;
         f.stretch = stretch;
         f.figures = stretchFigures(trace, report, first, last);
-        f.reading = readStretch(f.figures);
+        f.reading = readStretch(f.figures, view);
         int firstBeat = -1, lastBeat = -1;
         for (const QuickPhase& q : phases.quickPhases) {
             if (q.firstFrame < first || q.firstFrame > last) continue;
@@ -121,8 +122,10 @@ std::vector<PositionFigures> positionFigures(const EyeTrace& trace, const EyeRep
         }
         for (const SlowPhase& s : phases.slowPhases) {
             if (s.firstFrame < first || s.lastFrame > last) continue;
-            // The picture's x runs to the patient's left, its y down.
-            const double horizontal = -s.velocity.x, vertical = -s.velocity.y;
+            // A camera facing the eye has the patient's right on the
+            // picture's left, a mirrored picture on its right; y runs down.
+            const double horizontal = view.mirrored ? s.velocity.x : -s.velocity.x;
+            const double vertical = -s.velocity.y;
             if (std::abs(horizontal) > std::abs(f.peakHorizontal)) f.peakHorizontal = horizontal;
             if (std::abs(vertical) > std::abs(f.peakVertical)) f.peakVertical = vertical;
         }

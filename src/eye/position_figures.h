@@ -32,8 +32,10 @@ struct PositionFigures {
     std::optional<double> fatigue;
 };
 
+// Directions by the patient's side through `view` (as `readStretch`).
 std::vector<PositionFigures> positionFigures(const EyeTrace& trace, const EyeReport& report,
-                                             const std::vector<PositionStretch>& stretches);
+                                             const std::vector<PositionStretch>& stretches,
+                                             const CameraView& view = {});
 
 // A finding in words, for the clinician: what the figures of the stretch
 // are and what they match in the published criteria for benign paroxysmal
