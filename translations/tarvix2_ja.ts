@@ -581,10 +581,6 @@ The targets&apos; angle from straight ahead, in degrees:</source>
         <translation>録画中 %1: %2 フレームをライブで追跡、%3 フレームは追跡できず (追跡が遅れたため)</translation>
     </message>
     <message>
-        <source>Live trace of the frames stored so far: the plot in pixels of the picture, the torsion and the figures of the last %1 s alone, in degrees from the eye model when the iris is measured. The whole recording is analysed when it stops.</source>
-        <translation>これまでに保存されたフレームのライブ記録です: グラフは画像のピクセル単位、回旋と数値は直近 %1 秒のみで、虹彩が測定できれば眼球モデルによる度単位です。録画を停止すると録画全体を解析します。</translation>
-    </message>
-    <message>
         <source>The plots and the numbers over the slow phases are in degrees (per second) when the recording has a scale, in pixels of the picture without one. Grey: eye not found (blink, lost). Red: quick phases.</source>
         <translation>グラフと緩徐相の上の数値は、目盛りのある録画では度 (毎秒)、ない録画では映像のピクセルです。灰色: 眼が見つからない (瞬目、欠損)。赤: 急速相。</translation>
     </message>
@@ -603,6 +599,10 @@ The targets&apos; angle from straight ahead, in degrees:</source>
     <message>
         <source>Picture mirr&amp;ored</source>
         <translation>映像は鏡像(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Live trace of the frames stored so far: the plot of the last %1 min in pixels of the picture, the torsion and the figures of the last %2 s alone, in degrees from the eye model when the iris is measured. The whole recording is analysed when it stops.</source>
+        <translation>これまでに保存されたフレームのライブ記録です: グラフは直近 %1 分を画像のピクセル単位で、回旋と数値は直近 %2 秒のみで、虹彩が測定できれば眼球モデルによる度単位です。録画を停止すると録画全体を解析します。</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "app/ui/eye_movement_window.h"
 #include "config/config_store.h"
 #include "sensors/head_orientation.h"
+#include "synthetic_eye.h"
 #include "video/recording_worker.h"
 
 using namespace tarvix;
@@ -101,6 +102,42 @@ class EyeWindowLiveTest : public QObject {
         QVERIFY(!window.hasTrace());
         recorder.requestStop();
         QVERIFY(recorder.waitFinished(15000));
+        window.close();
+        window.stopAnalysis(10000);
+    }
+
+    // A long recording's live plot shows its last two minutes, so that
+    // drawing it stays as quick as drawing two minutes.
+    void theLivePlotOfALongRecordingShowsItsLastTwoMinutes() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
+        LiveFrameQueue frames;
+        std::optional<std::string> recording = dir.filePath("long.wmv").toStdString();
+        EyeWindowPorts ports;
+        ports.reviewPosition = [] { return std::optional<MainController::ReviewPosition>(); };
+        ports.recordingPath = [&] { return recording; };
+        ports.liveFrames = &frames;
+        EyeMovementWindow window(nullptr, ports, dir.filePath("cache").toStdString(), nullLog());
+        window.showForReview();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.isOpen(), 30000);
+        // Each picture stored 30 times, as a camera of one picture a second
+        // would be: five minutes quickly.
+        const cv::Mat picture = democam::SyntheticEye({640, 480}, 30).render(0);
+        constexpr long kFrames = 5 * 60 * 30;
+        for (long n = 0; n < kFrames; n += 30) {
+            const long dropped = frames.dropped();
+            frames.offer(picture, n, 30);
+            if (frames.dropped() != dropped) {
+                QTest::qWait(5);
+                n -= 30;  // again, once there is room
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window.liveTraceFrames() == kFrames, 60000);
+        EyeTraceView& view = window.traceView();
+        QCOMPARE(view.frameAtX(-50), int(kFrames - 120 * 30));
+        QCOMPARE(view.frameAtX(100000), int(kFrames - 1));
+        recording.reset();
         window.close();
         window.stopAnalysis(10000);
     }

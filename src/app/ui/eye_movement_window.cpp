@@ -26,6 +26,10 @@ namespace tarvix {
 namespace {
 
 constexpr int kPollMs = 100;
+// The live plot shows the last two minutes: drawing the whole of an hour's
+// trace twice a second would hold the window's thread, and the live
+// picture on screen with it, for tens of milliseconds each time.
+constexpr double kLiveShownSeconds = 120;
 // The window's place, kept between runs in the user's configuration
 // ($XDG_CONFIG_HOME/tarvix2/eye-window.conf), never in the program folder's
 // settings file, whose eighteen lines the reference system reads too.
@@ -224,6 +228,7 @@ void EyeMovementWindow::clearShown() {
     liveFrames_ = 0;
     liveFigures_ = {};
     view_->clear();
+    view_->showWholeTrace();  // after the live trace's last minutes
     whole_->clear();
     range_->clear();
     scale_->clear();
@@ -304,15 +309,23 @@ void EyeMovementWindow::showLive(const LiveEyeSnapshot& snapshot) {
     view_->setTrace(snapshot.trace, snapshot.recent.analysis, snapshot.recent.torsion,
                     std::nullopt);
     view_->setCaption(headlineText(readStretch(liveFigures_, cameraView_)));
+    const int shown = int(kLiveShownSeconds * snapshot.trace->fps);
+    if (frames > shown) {
+        view_->showFrames(frames - shown, frames - 1);
+    } else {
+        view_->showWholeTrace();
+    }
     whole_->setText(stretchTableHtml(tr("Last %1 s, live (frames %2-%3)")
                                          .arg(LiveEyeTracker::kRecentSeconds, 0, 'g', 3)
                                          .arg(snapshot.recentFirst)
                                          .arg(frames - 1),
                                      liveFigures_, cameraView_));
     scale_->setText(
-        tr("Live trace of the frames stored so far: the plot in pixels of the picture, the "
-           "torsion and the figures of the last %1 s alone, in degrees from the eye model when "
-           "the iris is measured. The whole recording is analysed when it stops.")
+        tr("Live trace of the frames stored so far: the plot of the last %1 min in pixels of "
+           "the picture, the torsion and the figures of the last %2 s alone, in degrees from "
+           "the eye model when the iris is measured. The whole recording is analysed when it "
+           "stops.")
+            .arg(kLiveShownSeconds / 60, 0, 'g', 3)
             .arg(LiveEyeTracker::kRecentSeconds, 0, 'g', 3));
     status_->setText(tr("Recording %1: %2 frames traced live, %3 not traced (the trace was "
                         "behind)")
