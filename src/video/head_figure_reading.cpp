@@ -154,6 +154,16 @@ bool figureIsThere(const cv::Mat& square) {
     return white >= corner * 0.85 && grey >= disc * 0.5;
 }
 
+// The body mark drawn in the square's top-left corner: lying, a black bar
+// across the top (to x 13, y 9); seated, one down the side (to x 7, y 13).
+std::string postureOfSquare(const cv::Mat& square) {
+    constexpr double kDark = 100;
+    const bool acrossTop = cv::mean(square(cv::Rect(9, 4, 4, 5)))[0] < kDark;
+    const bool downSide = cv::mean(square(cv::Rect(1, 10, 4, 3)))[0] < kDark;
+    if (acrossTop == downSide) return "";
+    return acrossTop ? "supine" : "seated";
+}
+
 }  // namespace
 
 struct HeadFigureReader::Seen {
@@ -264,7 +274,9 @@ bool HeadFigureReader::see(const cv::Mat& square, Seen& seen) const {
 FigureReading HeadFigureReader::readSquare(const cv::Mat& square, const Quaternion* near) const {
     Seen seen;
     if (!see(square, seen)) return {};
-    return search(seen, near);
+    FigureReading out = search(seen, near);
+    out.posture = postureOfSquare(square);
+    return out;
 }
 
 FigureReading HeadFigureReader::follow(const cv::Mat& square, const FigureReading& before) const {
@@ -272,8 +284,11 @@ FigureReading HeadFigureReader::follow(const cv::Mat& square, const FigureReadin
     if (!see(square, seen)) return {};
     double score = 0;
     const Quaternion q = refine(seen, before.head, score);
-    if (score <= before.misfitPx + kFollowMarginPx) return {true, q, score, before.ambiguous};
-    return search(seen, &before.head);
+    FigureReading out = score <= before.misfitPx + kFollowMarginPx
+                            ? FigureReading{true, q, score, before.ambiguous, {}}
+                            : search(seen, &before.head);
+    out.posture = postureOfSquare(square);
+    return out;
 }
 
 FigureReading HeadFigureReader::search(const Seen& seen, const Quaternion* near) const {
@@ -388,6 +403,7 @@ class RecordingReading {
     }
 
     bool fitted(std::size_t i) const { return fitted_[i]; }
+    std::string posture(std::size_t i) const { return postureOfSquare(squares_[i]); }
     const FigureReading& fitAt(std::size_t i) const { return fits_[i]; }
 
   private:
@@ -458,6 +474,7 @@ std::vector<PictureHeadRow> readHeadTrackFromPicture(const std::string& path,
         const bool found = a.found && b.found;
         row.row.source = found ? "picture" : "none";
         if (!found) continue;
+        row.row.posture = reading.posture(i);
         const double t = after == before ? 0.0 : double(i - before) / double(after - before);
         const Quaternion q = slerp(a.head, b.head, t);
         row.row.w = q.w;

@@ -20,6 +20,9 @@ struct FigureReading {
     Quaternion head{};       // the orientation that draws it best (w >= 0)
     double misfitPx = 0;     // mean distance between its lines and the picture's
     bool ambiguous = false;  // an orientation far from it draws nearly as well
+    // The body mark in the square's corner: "supine", "seated", or "" when
+    // it shows neither.
+    std::string posture;
 };
 
 // One bit for each pixel of the figure's 85 x 85 square, row by row.
@@ -61,7 +64,8 @@ double rotationAngleDegrees(const Quaternion& a, const Quaternion& b);
 
 // A head track read from a recording's pictures: one row per frame in the
 // head track's own form, source "picture" where the figure was read and
-// "none" where there was no figure, with how well it fitted.
+// "none" where there was no figure, the posture from the frame's own body
+// mark ("" where there was no figure), with how well it fitted.
 struct PictureHeadRow {
     HeadTrackRow row;
     double misfitPx = 0;

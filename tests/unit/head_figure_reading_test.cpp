@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "eye/head_positions.h"
 #include "sensors/manual_head.h"
 #include "synthetic_eye.h"
 #include "video/frame_encoder.h"
@@ -48,15 +49,17 @@ Quaternion product(const Quaternion& a, const Quaternion& b) {
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
-cv::Mat eyeFrame(int number, const Quaternion* head) {
+cv::Mat eyeFrame(int number, const Quaternion* head, int posture = 1) {
     static const democam::SyntheticEye eye({640, 480}, FrameEncoder::kFramesPerSecond);
     cv::Mat frame = eye.render(std::uint64_t(number));
     std::tm when{};
     when.tm_year = 126;
     when.tm_mday = 15;
+    RecordingFrameOptions options;
+    options.posture = posture;
     if (head)
-        drawRecordingFrame(frame, RecordingFrameOptions{}, frame.cols, frame.rows,
-                           idBoxText(12345678), when, *head, theModel());
+        drawRecordingFrame(frame, options, frame.cols, frame.rows, idBoxText(12345678), when, *head,
+                           theModel());
     return frame;
 }
 
@@ -145,12 +148,93 @@ TEST(HeadFigureReading, aRecordingsFramesAreReadInTheHeadTracksForm) {
         EXPECT_EQ(r.frame, i);
         EXPECT_NEAR(r.timeS, double(i) / FrameEncoder::kFramesPerSecond, 1e-3);
         ASSERT_EQ(r.source, "picture");
+        EXPECT_EQ(r.posture, "supine");  // the body mark drawn by default
         EXPECT_LE(rotationAngleDegrees({r.w, r.x, r.y, r.z}, truth[std::size_t(i)]), kBoundDegrees);
     }
 
     const std::vector<PictureHeadRow> none = readHeadTrackFromPicture(without, theModel());
     ASSERT_EQ(none.size(), std::size_t(frames));
-    for (const PictureHeadRow& r : none) EXPECT_EQ(r.row.source, "none");
+    for (const PictureHeadRow& r : none) {
+        EXPECT_EQ(r.row.source, "none");
+        EXPECT_EQ(r.row.posture, "");
+    }
     EXPECT_TRUE(readHeadTrackFromPicture((dir / "missing.wmv").string(), theModel()).empty());
+    std::filesystem::remove_all(dir);
+}
+
+// The positional examination read from the picture alone: a right
+// Dix-Hallpike and a supine roll drawn with the seated body mark, read back
+// and told into positions as the head track would be, the same positions
+// with their moments of change within half a second.
+TEST(HeadFigureReading, APositionalExaminationIsToldFromThePictureAsFromTheTrack) {
+    // The seated figure's axes: the head turned to the patient's right about
+    // -z, the body laid back about -x (as the head positions read them).
+    const auto headRight = [](double d) { return turned(-d, 0, 0, 1); };
+    const auto layBack = [](double d) { return turned(-d, 1, 0, 0); };
+    const Quaternion sit{1, 0, 0, 0};
+    const Quaternion dixHallpike = product(layBack(110), headRight(45));
+    const Quaternion supine = layBack(90);
+    const Quaternion rollRight = product(layBack(90), headRight(90));
+    const Quaternion rollLeft = product(layBack(90), headRight(-90));
+    std::vector<HeadTrackRow> truth;
+    const auto hold = [&](const Quaternion& q, double seconds) {
+        for (int i = 0; i < int(seconds * 30); ++i) {
+            const long frame = long(truth.size());
+            truth.push_back({frame, frame / 30.0, "board", "seated", q.w, q.x, q.y, q.z});
+        }
+    };
+    const auto move = [&](const Quaternion& a, const Quaternion& b, double seconds) {
+        const int n = int(seconds * 30);
+        for (int i = 1; i <= n; ++i) {
+            const float u = float(i) / float(n + 1);
+            const float d = a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z < 0 ? -1.0f : 1.0f;
+            Quaternion q{a.w + (d * b.w - a.w) * u, a.x + (d * b.x - a.x) * u,
+                         a.y + (d * b.y - a.y) * u, a.z + (d * b.z - a.z) * u};
+            hold(q, 1.0 / 30);
+        }
+    };
+    hold(sit, 3);
+    move(sit, dixHallpike, 1.5);
+    hold(dixHallpike, 8);
+    move(dixHallpike, sit, 1.5);
+    hold(sit, 3);
+    move(sit, supine, 1);
+    hold(supine, 4);
+    move(supine, rollRight, 1);
+    hold(rollRight, 5);
+    move(rollRight, rollLeft, 1.5);
+    hold(rollLeft, 5);
+
+    const std::filesystem::path dir =
+        std::filesystem::path(TARVIX_BUILD_DIR) / "head_figure_positions";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "examination.wmv").string();
+    FrameEncoder encoder;
+    ASSERT_TRUE(encoder.open(path, {640, 480}));
+    for (const HeadTrackRow& r : truth) {
+        const Quaternion q{r.w, r.x, r.y, r.z};
+        ASSERT_TRUE(encoder.append(eyeFrame(int(r.frame), &q, 2)));
+    }
+    ASSERT_TRUE(encoder.close());
+
+    const std::vector<PictureHeadRow> read = readHeadTrackFromPicture(path, theModel());
+    ASSERT_EQ(read.size(), truth.size());
+    std::vector<HeadTrackRow> rows;
+    for (const PictureHeadRow& r : read) {
+        EXPECT_EQ(r.row.posture, "seated");
+        rows.push_back(r.row);
+    }
+    const auto fromTrack = headPositionStretches(truth, 30);
+    const auto fromPicture = headPositionStretches(rows, 30);
+    std::vector<std::string> trackNames, pictureNames;
+    for (const PositionStretch& s : fromTrack) trackNames.push_back(headPositionName(s.position));
+    for (const PositionStretch& s : fromPicture)
+        pictureNames.push_back(headPositionName(s.position));
+    EXPECT_EQ(trackNames,
+              (std::vector<std::string>{"sitting", "right Dix-Hallpike", "sitting", "supine",
+                                        "supine roll right", "supine roll left"}));
+    ASSERT_EQ(pictureNames, trackNames);
+    for (std::size_t i = 0; i < fromTrack.size(); ++i)
+        EXPECT_NEAR(fromPicture[i].firstFrame, fromTrack[i].firstFrame, 15) << trackNames[i];
     std::filesystem::remove_all(dir);
 }
