@@ -163,7 +163,6 @@ std::string summaryJson(const RecordingFigures& f) {
                                                 f.rangeTorsion.value_or(TorsionSummary{}), "  ");
     }
     out += ",\n  \"head_track\": " + std::string(f.headTrack ? "true" : "false");
-    out += ",\n  \"head_from_picture\": " + std::string(f.headFromPicture ? "true" : "false");
     out += ",\n  \"positions\": [";
     for (std::size_t i = 0; i < f.positions.size(); ++i) {
         const PositionEntry& p = f.positions[i];

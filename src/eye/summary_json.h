@@ -52,9 +52,6 @@ struct RecordingFigures {
     int torsionReference = -1;
     // The head positions from the recording's head track; no track, none.
     bool headTrack = false;
-    // The positions come from the head figure read back from the frames
-    // (a recording without a track).
-    bool headFromPicture = false;
     std::vector<PositionEntry> positions;
 };
 std::string summaryJson(const RecordingFigures& figures);

@@ -487,15 +487,4 @@ std::vector<PictureHeadRow> readHeadTrackFromPicture(const std::string& path,
     return rows;
 }
 
-std::optional<std::vector<HeadTrackRow>> headTrackFromPicture(const std::string& path) {
-    std::vector<HeadTrackRow> rows;
-    bool anyFound = false;
-    for (PictureHeadRow& r : readHeadTrackFromPicture(path, buildHeadModel())) {
-        anyFound = anyFound || r.row.source == "picture";
-        rows.push_back(std::move(r.row));
-    }
-    if (!anyFound) return std::nullopt;
-    return rows;
-}
-
 }  // namespace tarvix

@@ -1,7 +1,6 @@
 #pragma once
 #include <bitset>
 #include <opencv2/core.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,9 +85,5 @@ struct PictureReadOptions {
 std::vector<PictureHeadRow> readHeadTrackFromPicture(const std::string& path,
                                                      const HeadModel& model,
                                                      const PictureReadOptions& options = {});
-
-// The rows alone, for a recording without a head track: nothing when no
-// frame showed the figure (or the file cannot be read).
-std::optional<std::vector<HeadTrackRow>> headTrackFromPicture(const std::string& path);
 
 }  // namespace tarvix

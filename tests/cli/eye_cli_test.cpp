@@ -359,7 +359,6 @@ TEST(EyeCli, TheHeadTrackGivesThePositionsInTheJsonAndTheCsv) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const QJsonObject json = jsonOf(run.out);
     EXPECT_TRUE(json["head_track"].toBool());
-    EXPECT_FALSE(json["head_from_picture"].toBool());
     const QJsonArray positions = json["positions"].toArray();
     ASSERT_EQ(positions.size(), 2) << run.out;
     EXPECT_EQ(positions[0].toObject()["position"].toString(), "sitting");
@@ -377,12 +376,6 @@ TEST(EyeCli, TheHeadTrackGivesThePositionsInTheJsonAndTheCsv) {
     fs::remove(headTrackPath(path));
     const CliRun bare = runEyeCli({path}, folder.path(), folder.path());
     ASSERT_EQ(bare.exitCode, 0) << bare.err;
-    // Without the track the head is read from the figure in the frames: the
-    // demo eye's recording draws it unturned with the supine body mark.
-    const QJsonObject bareJson = jsonOf(bare.out);
-    EXPECT_FALSE(bareJson["head_track"].toBool());
-    EXPECT_TRUE(bareJson["head_from_picture"].toBool());
-    const QJsonArray barePositions = bareJson["positions"].toArray();
-    ASSERT_EQ(barePositions.size(), 1) << bare.out;
-    EXPECT_EQ(barePositions[0].toObject()["position"].toString(), "supine");
+    EXPECT_FALSE(jsonOf(bare.out)["head_track"].toBool());
+    EXPECT_TRUE(jsonOf(bare.out)["positions"].toArray().isEmpty());
 }

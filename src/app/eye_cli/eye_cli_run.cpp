@@ -10,7 +10,6 @@
 #include "eye/position_figures.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
-#include "video/head_figure_reading.h"
 #include "video/recording_repair.h"
 
 namespace tarvix {
@@ -97,12 +96,8 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
     // when the examiner made one, else from the eye model.
     const EyeReport report =
         analyseEyeTrace(trace, CalibrationStore(cache.folder()).load(path), options.range);
-    // The head positions from the head track beside the recording, or, for
-    // one without (older recordings, the reference system's), from the head
-    // figure burnt into its frames.
-    auto track = readHeadTrack(path);
-    const bool fromPicture = !track;
-    if (fromPicture) track = headTrackFromPicture(path);
+    // The head positions, when the recording has its head track beside it.
+    const auto track = readHeadTrack(path);
     std::vector<PositionFigures> positions;
     std::vector<std::string> framePosition;
     if (track) {
@@ -118,11 +113,7 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
         }
     }
     RecordingFigures figures = recordingFigures(path, trace, report);
-    if (track) {
-        addPositions(figures, positions);
-        figures.headTrack = !fromPicture;
-        figures.headFromPicture = fromPicture;
-    }
+    if (track) addPositions(figures, positions);
     const std::string json = summaryJson(figures);
     if (options.jsonFolder.empty()) {
         if (std::fwrite(json.data(), 1, json.size(), out) != json.size() || std::fflush(out) != 0) {
