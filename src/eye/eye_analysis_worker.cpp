@@ -44,6 +44,7 @@ void EyeAnalysisWorker::run(const std::string& path) {
     if (result.trace) {
         result.report =
             analyseEyeTrace(*result.trace, CalibrationStore(cache_.folder(), log_).load(path));
+        result.positions = recordingPositionStretches(path, result.trace->fps);
         if (thread_.stopRequested()) return;
         done_ = total_ = int(result.trace->samples.size());
     } else {

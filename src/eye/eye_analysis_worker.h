@@ -7,6 +7,7 @@
 
 #include "eye/eye_report.h"
 #include "eye/eye_trace.h"
+#include "eye/head_positions.h"
 #include "eye/trace_cache.h"
 #include "util/diagnostics_log.h"
 #include "util/worker_thread.h"
@@ -30,6 +31,8 @@ class EyeAnalysisWorker {
         std::string path;
         std::shared_ptr<const EyeTrace> trace;  // null when the analysis failed
         EyeReport report;                       // of `trace`, when there is one
+        // The head positions, when the recording has its head track.
+        std::optional<std::vector<PositionStretch>> positions;
         bool fromCache = false;
         std::string failure;  // why there is no trace
     };

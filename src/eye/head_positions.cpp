@@ -197,4 +197,11 @@ std::vector<PositionStretch> headPositionStretches(const std::vector<HeadTrackRo
     return stretches;
 }
 
+std::optional<std::vector<PositionStretch>> recordingPositionStretches(
+    const std::string& recordingPath, double framesPerSecond) {
+    const auto track = readHeadTrack(recordingPath);
+    if (!track) return std::nullopt;
+    return headPositionStretches(*track, framesPerSecond);
+}
+
 }  // namespace tarvix

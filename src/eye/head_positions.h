@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,12 @@ struct PositionStretch {
 std::vector<PositionStretch> headPositionStretches(const std::vector<HeadTrackRow>& rows,
                                                    double framesPerSecond,
                                                    double holdSeconds = 0.5);
+
+// The stretches of the recording at `recordingPath`, from the head track
+// beside it; nothing when it has none. The one way the eye window's worker
+// and tarvix2-eye come to a recording's positions (a file read: not for the
+// window's thread).
+std::optional<std::vector<PositionStretch>> recordingPositionStretches(
+    const std::string& recordingPath, double framesPerSecond);
 
 }  // namespace tarvix

@@ -97,13 +97,12 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
     const EyeReport report =
         analyseEyeTrace(trace, CalibrationStore(cache.folder()).load(path), options.range);
     // The head positions, when the recording has its head track beside it.
-    const auto track = readHeadTrack(path);
+    const auto stretches = recordingPositionStretches(path, trace.fps);
     std::vector<PositionFigures> positions;
     std::vector<std::string> framePosition;
-    if (track) {
-        const auto stretches = headPositionStretches(*track, trace.fps);
-        positions = positionFigures(trace, report, stretches);
-        framePosition = framePositions(stretches, frames);
+    if (stretches) {
+        positions = positionFigures(trace, report, *stretches);
+        framePosition = framePositions(*stretches, frames);
     }
     if (!options.csvFolder.empty()) {
         const std::string csv = (fs::path(options.csvFolder) / outputName(path, "csv")).string();
@@ -113,7 +112,7 @@ std::optional<Failure> analyseOne(const std::string& path, const EyeCliOptions& 
         }
     }
     RecordingFigures figures = recordingFigures(path, trace, report);
-    if (track) addPositions(figures, positions);
+    if (stretches) addPositions(figures, positions);
     const std::string json = summaryJson(figures);
     if (options.jsonFolder.empty()) {
         if (std::fwrite(json.data(), 1, json.size(), out) != json.size() || std::fflush(out) != 0) {

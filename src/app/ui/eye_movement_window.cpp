@@ -16,7 +16,6 @@
 #include "app/ui/camera_view_setting.h"
 #include "app/ui/eye_figures_text.h"
 #include "app/ui/qt_rect.h"
-#include "catalogue/head_track.h"
 #include "eye/position_figures.h"
 #include "eye/trace_csv.h"
 #include "util/atomic_file.h"
@@ -224,6 +223,7 @@ void EyeMovementWindow::applyCameraView() {
 void EyeMovementWindow::clearShown() {
     trace_.reset();
     report_ = {};
+    positions_.reset();
     rangeFigures_ = {};
     liveFrames_ = 0;
     liveFigures_ = {};
@@ -380,8 +380,8 @@ void EyeMovementWindow::showResult(EyeAnalysisWorker::Result result) {
                          .arg(result.fromCache ? tr(" (from the cache)") : QString()));
     rangeFirst_ = rangeLast_ = -1;
     showScaledReport();
-    if (const auto track = readHeadTrack(path_))
-        view_->setPositions(headPositionStretches(*track, trace_->fps));
+    positions_ = std::move(result.positions);
+    if (positions_) view_->setPositions(*positions_);
     csvButton_->setEnabled(true);
     pngButton_->setEnabled(true);
     calibrateButton_->setEnabled(true);
@@ -490,10 +490,7 @@ bool EyeMovementWindow::exportCsv(const QString& path) {
     if (!trace_ || path.isEmpty()) return false;
     // Each frame's head position, when the recording has its head track.
     std::vector<std::string> positions;
-    if (const auto track = readHeadTrack(path_)) {
-        positions =
-            framePositions(headPositionStretches(*track, trace_->fps), int(trace_->samples.size()));
-    }
+    if (positions_) positions = framePositions(*positions_, int(trace_->samples.size()));
     const bool written = writeFileAtomically(
         path.toStdString(),
         traceCsv(*trace_, report_.analysis, report_.scale.usable(), &report_.torsion, &positions));

@@ -137,6 +137,8 @@ class EyeMovementWindow : public QWidget {
     std::string path_;  // the recording shown or being analysed
     std::shared_ptr<const EyeTrace> trace_;
     EyeReport report_;  // of trace_, made by the worker
+    // Its head positions, when the recording has a head track (from the worker).
+    std::optional<std::vector<PositionStretch>> positions_;
     StretchFigures rangeFigures_;
     bool placed_ = false;
     int rangeFirst_ = -1;
